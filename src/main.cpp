@@ -1,0 +1,37 @@
+// qlptax: the Payroll Tax Tables utility.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/host_options.h"
+#include "platform/terminal_platform.h"
+#include "shell/main_flow.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    qlp::HostOptions options = qlp::parseHostOptions(arguments);
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "qlptax: %s\n\n%s", options.error.c_str(), qlp::hostOptionsHelp().c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(qlp::hostOptionsHelp().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("qlptax %s (withholding tables of June, 1992)\n", QLPTAX_VERSION_TEXT);
+        return 0;
+    }
+
+    qlp::ProgramExit result;
+    {
+        qlp::TerminalPlatform::Options terminalOptions;
+        terminalOptions.devices = options.devices;
+        qlp::TerminalPlatform platform(terminalOptions);
+        for (const auto& [letter, dir] : options.drives) platform.files().mapDrive(letter, dir);
+        result = qlp::runProgram(platform, options.dosTail);
+    }  // the terminal is given back here
+    // Lines printed on the way out stay in the user's terminal.
+    for (const std::string& line : result.lines) std::printf("%s\n", line.c_str());
+    return result.status;
+}

@@ -1,0 +1,355 @@
+#include "platform/dos_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+#include "platform/dos_error.h"
+
+namespace qlp {
+
+namespace dos {
+int fromErrno(int hostErrno) {
+    switch (hostErrno) {
+    case 0: return kNone;
+    case ENOENT: return kFileNotFound;
+    case ENOTDIR: return kPathNotFound;
+    case EROFS: return kWriteProtected;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EBUSY:
+    case ETXTBSY: return kPathFileAccess;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return kDiskFull;
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+    case ESTALE:
+    case ENOTCONN:
+    case EHOSTDOWN: return kDriveNotReady;
+    case EMFILE:
+    case ENFILE: return kTooManyFiles;
+    case ENAMETOOLONG:
+    case EINVAL: return kBadFileName;
+    case EEXIST: return kFileAlreadyExists;
+    default: return kDeviceIoError;
+    }
+}
+}  // namespace dos
+
+namespace {
+
+bool equalsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
+// The name of an existing entry of dir that matches name without regard to
+// case; the exact spelling wins, and name itself when nothing matches.
+std::string matchEntry(const std::string& dir, const std::string& name) {
+    struct stat st;
+    const std::string exact = dir.empty() ? name : dir + "/" + name;
+    if (::lstat(exact.c_str(), &st) == 0) return name;
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return name;
+    std::string found = name;
+    while (dirent* entry = ::readdir(d)) {
+        if (equalsIgnoreCase(entry->d_name, name)) {
+            found = entry->d_name;
+            break;
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+std::vector<std::string> splitComponents(std::string_view path) {
+    std::vector<std::string> parts;
+    std::string current;
+    for (char c : path) {
+        if (c == '\\' || c == '/') {
+            if (!current.empty()) parts.push_back(current);
+            current.clear();
+        } else {
+            current.push_back(c);
+        }
+    }
+    if (!current.empty()) parts.push_back(current);
+    return parts;
+}
+
+}  // namespace
+
+DosFile::DosFile(DosFileSystem& owner, int fd, std::string hostPath)
+    : owner_(owner), fd_(fd), hostPath_(std::move(hostPath)) {}
+
+DosFile::~DosFile() { close(); }
+
+int DosFile::seek(int64_t position) {
+    if (fd_ < 0) return dos::kBadFileNumber;
+    if (position < 0) return dos::kBadFileName;
+    position_ = position;
+    return 0;
+}
+
+int64_t DosFile::size() const {
+    struct stat st;
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return 0;
+    return st.st_size;
+}
+
+int DosFile::read(void* buffer, size_t count, size_t& got) {
+    got = 0;
+    if (fd_ < 0) return dos::kBadFileNumber;
+    if (int fault = owner_.injectedFault()) return fault;
+    auto* out = static_cast<uint8_t*>(buffer);
+    while (got < count) {
+        ssize_t n = ::pread(fd_, out + got, count - got, position_);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return dos::fromErrno(errno);
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+        position_ += n;
+    }
+    return 0;
+}
+
+int DosFile::write(const void* buffer, size_t count) {
+    if (fd_ < 0) return dos::kBadFileNumber;
+    if (int fault = owner_.injectedFault()) return fault;
+    const auto* in = static_cast<const uint8_t*>(buffer);
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = ::pwrite(fd_, in + done, count - done, position_);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return dos::fromErrno(errno);
+        }
+        done += static_cast<size_t>(n);
+        position_ += n;
+    }
+    return 0;
+}
+
+int DosFile::close() {
+    if (fd_ < 0) return 0;
+    int result = ::close(fd_) == 0 ? 0 : dos::fromErrno(errno);
+    fd_ = -1;
+    return result;
+}
+
+void DosFileSystem::mapDrive(char letter, std::string hostDirectory) {
+    while (hostDirectory.size() > 1 && hostDirectory.back() == '/') hostDirectory.pop_back();
+    drives_[static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))] = std::move(hostDirectory);
+}
+
+std::string DosFileSystem::driveRoot(char letter) const {
+    auto it = drives_.find(static_cast<char>(std::toupper(static_cast<unsigned char>(letter))));
+    return it == drives_.end() ? std::string() : it->second;
+}
+
+std::string DosFileSystem::hostPath(std::string_view dosName) const {
+    std::string root;
+    if (dosName.size() >= 2 && dosName[1] == ':' && std::isalpha(static_cast<unsigned char>(dosName[0]))) {
+        root = driveRoot(dosName[0]);
+        dosName.remove_prefix(2);
+    }
+    std::string path = root;
+    for (const std::string& part : splitComponents(dosName)) {
+        if (part == ".") continue;
+        std::string name = part == ".." ? part : matchEntry(path, part);
+        path = path.empty() ? name : (path == "/" ? "/" + name : path + "/" + name);
+    }
+    if (path.empty()) path = root.empty() ? "." : root;
+    return path;
+}
+
+int DosFileSystem::open(std::string_view dosName, DosOpenMode mode, std::unique_ptr<DosFile>& file) {
+    file.reset();
+    if (dosName.empty()) return dos::kBadFileName;
+    if (int fault = injectedFault()) return fault;
+    const std::string path = hostPath(dosName);
+    int flags = O_CLOEXEC;
+    switch (mode) {
+    case DosOpenMode::Binary: flags |= O_RDWR | O_CREAT; break;
+    case DosOpenMode::Input: flags |= O_RDONLY; break;
+    case DosOpenMode::Output: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
+    case DosOpenMode::Append: flags |= O_WRONLY | O_CREAT; break;
+    }
+    int fd = ::open(path.c_str(), flags, 0666);
+    if (fd < 0 && mode == DosOpenMode::Binary && (errno == EACCES || errno == EROFS)) {
+        // A read-only file can still be read; writes will report the error.
+        int saved = errno;
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) errno = saved;
+    }
+    if (fd < 0) return dos::fromErrno(errno);
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return dos::kPathFileAccess;
+    }
+    file = std::make_unique<DosFile>(*this, fd, path);
+    if (mode == DosOpenMode::Append) file->seek(file->size());
+    return 0;
+}
+
+int DosFileSystem::remove(std::string_view dosName) {
+    const std::string path = hostPath(dosName);
+    if (::unlink(path.c_str()) != 0) return dos::fromErrno(errno);
+    return 0;
+}
+
+bool DosFileSystem::exists(std::string_view dosName) const {
+    struct stat st;
+    return ::stat(hostPath(dosName).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DosFileSystem::findFirst(std::string_view pattern) const {
+    std::string dosPattern(pattern);
+    std::string dirPart, namePart;
+    auto cut = dosPattern.find_last_of("\\/:");
+    if (cut == std::string::npos) {
+        namePart = dosPattern;
+    } else {
+        dirPart = dosPattern.substr(0, cut + 1);
+        namePart = dosPattern.substr(cut + 1);
+    }
+    std::string dir = dirPart.empty() ? "." : hostPath(dirPart);
+    // DOS patterns match without regard to case; "*.*" also matches names
+    // without an extension.
+    std::string upperPattern;
+    for (char c : namePart) upperPattern.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    if (upperPattern.size() >= 2 && upperPattern.substr(upperPattern.size() - 2) == ".*") {
+        // "NAME.*" matches NAME and NAME.anything
+    }
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return false;
+    bool found = false;
+    while (dirent* entry = ::readdir(d)) {
+        std::string name = entry->d_name;
+        if (name.empty() || name[0] == '.') continue;  // hidden on the host
+        std::string upperName;
+        for (char c : name) upperName.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+        bool match = ::fnmatch(upperPattern.c_str(), upperName.c_str(), 0) == 0;
+        if (!match && upperPattern.size() >= 2 && upperPattern.substr(upperPattern.size() - 2) == ".*")
+            match = ::fnmatch(upperPattern.substr(0, upperPattern.size() - 2).c_str(), upperName.c_str(), 0) == 0;
+        if (!match) continue;
+        struct stat st;
+        if (::stat((dir + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+int DosFileSystem::readAll(std::string_view dosName, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    std::unique_ptr<DosFile> file;
+    if (int error = open(dosName, DosOpenMode::Input, file)) return error;
+    bytes.resize(static_cast<size_t>(file->size()));
+    size_t got = 0;
+    if (int error = file->read(bytes.data(), bytes.size(), got)) return error;
+    bytes.resize(got);
+    return file->close();
+}
+
+int DosFileSystem::replaceContents(std::string_view dosName, std::span<const uint8_t> bytes) {
+    const std::string target = hostPath(dosName);
+    std::string dir = ".";
+    if (auto slash = target.find_last_of('/'); slash != std::string::npos) dir = slash == 0 ? "/" : target.substr(0, slash);
+
+    mode_t permissions = 0666 & ~0022;
+    struct stat st;
+    if (::stat(target.c_str(), &st) == 0) permissions = st.st_mode & 07777;
+
+    if (int fault = injectedFault()) return fault;
+    std::random_device random;
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temporary = target + ".new" + std::to_string(random() % 1000000);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
+        if (fd < 0 && errno != EEXIST) return dos::fromErrno(errno);
+    }
+    if (fd < 0) return dos::kFileAlreadyExists;
+    auto abandon = [&](int error) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return error;
+    };
+    ::fchmod(fd, permissions);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        if (int fault = injectedFault()) return abandon(fault);
+        size_t chunk = std::min<size_t>(bytes.size() - done, 64 * 1024);
+        ssize_t n = ::write(fd, bytes.data() + done, chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return abandon(dos::fromErrno(errno));
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (int fault = injectedFault()) return abandon(fault);
+    if (::fsync(fd) != 0) return abandon(dos::fromErrno(errno));
+    if (::close(fd) != 0) {
+        int error = dos::fromErrno(errno);
+        ::unlink(temporary.c_str());
+        return error;
+    }
+    if (int fault = injectedFault()) {
+        ::unlink(temporary.c_str());
+        return fault;
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        int error = dos::fromErrno(errno);
+        ::unlink(temporary.c_str());
+        return error;
+    }
+    int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return 0;
+}
+
+double DosFileSystem::freeBytes(int drive) const {
+    std::string dir = ".";
+    if (drive > 0) {
+        std::string root = driveRoot(static_cast<char>('A' + drive - 1));
+        if (!root.empty()) dir = root;
+    }
+    struct statvfs vfs;
+    if (::statvfs(dir.c_str(), &vfs) != 0) return -1.0;
+    return static_cast<double>(vfs.f_bavail) * static_cast<double>(vfs.f_frsize);
+}
+
+void DosFileSystem::failOperation(int n, int dosError) {
+    faultCountdown_ = n;
+    faultError_ = dosError;
+}
+
+int DosFileSystem::injectedFault() {
+    if (faultCountdown_ <= 0) return 0;
+    if (--faultCountdown_ == 0) return faultError_;
+    return 0;
+}
+
+}  // namespace qlp

@@ -1,0 +1,94 @@
+// DOS files on a Linux host: DOS names are translated to host paths (drive
+// letters, backslashes, case-insensitive matching) and host errors come back
+// as DOS error numbers.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qlp {
+
+class DosFileSystem;
+
+// An open file. Every operation returns 0 or a DOS error number.
+class DosFile {
+public:
+    DosFile(DosFileSystem& owner, int fd, std::string hostPath);
+    ~DosFile();
+    DosFile(const DosFile&) = delete;
+    DosFile& operator=(const DosFile&) = delete;
+
+    int seek(int64_t position);
+    int64_t position() const { return position_; }
+    int64_t size() const;
+    // Reads up to count bytes at the current position; got tells how many.
+    int read(void* buffer, size_t count, size_t& got);
+    int write(const void* buffer, size_t count);
+    int close();
+    const std::string& hostPath() const { return hostPath_; }
+
+private:
+    DosFileSystem& owner_;
+    int fd_;
+    int64_t position_ = 0;
+    std::string hostPath_;
+};
+
+enum class DosOpenMode {
+    Binary,  // read and write, created when missing, never truncated
+    Input,   // read only; the file must exist
+    Output,  // write only; created or emptied
+    Append,  // write at the end; created when missing
+};
+
+class DosFileSystem {
+public:
+    // Drive X maps to a host directory; unmapped drives resolve to the
+    // current directory.
+    void mapDrive(char letter, std::string hostDirectory);
+
+    // The host path a DOS name stands for: drive letter resolved, backslashes
+    // turned into slashes, and each existing component matched without
+    // regard to letter case. Components that do not exist keep their spelling.
+    std::string hostPath(std::string_view dosName) const;
+
+    int open(std::string_view dosName, DosOpenMode mode, std::unique_ptr<DosFile>& file);
+    int remove(std::string_view dosName);
+    bool exists(std::string_view dosName) const;
+    // True when at least one normal file (not hidden, not a directory) matches
+    // the pattern; "*" and "?" in the last component.
+    bool findFirst(std::string_view pattern) const;
+
+    // Replaces the whole content of a file so that at every moment the file
+    // holds either its old bytes or the new ones: the new content is written
+    // to a temporary file beside it (same permissions), flushed and renamed
+    // over the original.
+    int replaceContents(std::string_view dosName, std::span<const uint8_t> bytes);
+
+    // Reads a whole file; 0 or a DOS error.
+    int readAll(std::string_view dosName, std::vector<uint8_t>& bytes);
+
+    // Free bytes of a drive (0 = current, 1 = A:, ...); negative when the
+    // drive is not there.
+    double freeBytes(int drive) const;
+
+    // Tests: make the n-th low-level operation from now (1 = the next one)
+    // fail with the given DOS error. 0 switches the fault off.
+    void failOperation(int n, int dosError);
+    // Counts one low-level operation; returns the injected error or 0.
+    int injectedFault();
+
+private:
+    std::string driveRoot(char letter) const;
+    std::map<char, std::string> drives_;
+    int faultCountdown_ = 0;
+    int faultError_ = 0;
+};
+
+}  // namespace qlp

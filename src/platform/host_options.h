@@ -1,0 +1,24 @@
+// Options that belong to the Linux host ("--drive", "--device", "--help",
+// "--version"); they are taken off the command line before the rest becomes
+// the DOS command tail.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace qlp {
+
+struct HostOptions {
+    std::map<char, std::string> drives;          // --drive X=DIR
+    std::map<std::string, std::string> devices;  // --device LPT1=TARGET
+    bool help = false;
+    bool version = false;
+    std::string error;    // a malformed host option
+    std::string dosTail;  // the rest, joined with blanks
+};
+
+HostOptions parseHostOptions(const std::vector<std::string>& arguments);
+std::string hostOptionsHelp();
+
+}  // namespace qlp

@@ -1,0 +1,79 @@
+// The PC as the program sees it: text screen, keyboard, speaker, clock, disk
+// files, output devices and program start. Two backends implement it: the
+// terminal (ncursesw) and the headless one that tests drive with scripts.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/dos_files.h"
+#include "platform/text_screen.h"
+
+namespace qlp {
+
+// A key as the BIOS delivers it: a character, or a zero character and a scan
+// code for an extended key.
+struct RawKey {
+    uint8_t ch = 0;
+    uint8_t scan = 0;
+};
+
+// Keyboard shift-state bits of the BIOS status byte.
+constexpr uint8_t kNumLockBit = 0x20;
+constexpr uint8_t kCapsLockBit = 0x40;
+
+struct CalendarDate {
+    int year = 1992;
+    int month = 1;
+    int day = 1;
+};
+
+// An opened output device ("LPT1:", "COM1:", ...). Errors are DOS numbers.
+class OutputDevice {
+public:
+    virtual ~OutputDevice() = default;
+    virtual int write(std::string_view bytes) = 0;
+    virtual int close() = 0;
+    virtual void setLineWidth(int width) { (void)width; }
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    TextScreen& screen() { return screen_; }
+    const TextScreen& screen() const { return screen_; }
+    DosFileSystem& files() { return files_; }
+
+    // Shows what the screen memory holds (the terminal sends the changed
+    // cells; headless does nothing).
+    virtual void present() {}
+
+    // Blocks until a key is waiting or timeoutMs has passed; true when a key
+    // is waiting. Never spins.
+    virtual bool waitForKey(int timeoutMs) = 0;
+    // Non-blocking test.
+    virtual bool keyWaiting() = 0;
+    // Reads the waiting key (blocks when none is).
+    virtual RawKey readRawKey() = 0;
+    virtual uint8_t shiftState() = 0;
+
+    virtual void tone(int ticks, int hertz) = 0;
+    virtual CalendarDate today() = 0;
+    virtual double diskFreeBytes(int drive) { return files_.freeBytes(drive); }
+
+    // Opens an output device by its DOS name; 0 or a DOS error number.
+    virtual int openDevice(std::string_view dosDevice, std::unique_ptr<OutputDevice>& device) = 0;
+
+    // Replaces this program by another one, found by its DOS name. Returns
+    // only when that fails (with a DOS error number).
+    virtual int startProgram(std::string_view dosName) = 0;
+
+protected:
+    TextScreen screen_;
+    DosFileSystem files_;
+};
+
+}  // namespace qlp

@@ -1,0 +1,44 @@
+// The platform on a Linux terminal, through ncursesw: the text screen
+// rendered in DOS colours with code page 437 shown as Unicode, keys decoded
+// from terminfo into BIOS keys, the bell for tones.
+#pragma once
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace qlp {
+
+class TerminalPlatform : public Platform {
+public:
+    struct Options {
+        std::map<std::string, std::string> devices;  // --device NAME=TARGET
+        FILE* input = nullptr;                        // defaults: stdin/stdout
+        FILE* output = nullptr;
+        const char* terminalType = nullptr;           // default: $TERM
+    };
+
+    explicit TerminalPlatform(Options options);
+    ~TerminalPlatform() override;
+
+    // Gives the terminal back (also done by the destructor and on signals).
+    void restore();
+
+    void present() override;
+    bool waitForKey(int timeoutMs) override;
+    bool keyWaiting() override;
+    RawKey readRawKey() override;
+    uint8_t shiftState() override;
+    void tone(int ticks, int hertz) override;
+    CalendarDate today() override;
+    int openDevice(std::string_view dosDevice, std::unique_ptr<OutputDevice>& device) override;
+    int startProgram(std::string_view dosName) override;
+
+private:
+    struct Impl;
+    Impl* impl_;
+};
+
+}  // namespace qlp

@@ -1,0 +1,21 @@
+// The main flow: start-up, title, session frame, company, session, exit.
+#pragma once
+
+#include <string>
+
+#include "shell/program_exit.h"
+
+namespace qlp {
+
+struct Program;
+class Platform;
+
+// Clears the screen white on black and ends the program.
+[[noreturn]] void exitProgram(Program& p);
+
+// Runs the program once on a platform; returns how it ended.
+ProgramExit runProgram(Platform& platform, const std::string& commandTail);
+// The same on a Program built by the caller (tests look at its state after).
+ProgramExit runProgram(Program& p);
+
+}  // namespace qlp

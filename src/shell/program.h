@@ -1,0 +1,53 @@
+// The program-wide state that the routines of every subsystem work on. One
+// Program is built per run (tests build a fresh one on a headless platform).
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "input/keyboard_layer.h"
+#include "platform/platform.h"
+#include "screen/window_stack.h"
+#include "session/session_state.h"
+#include "shell/settings.h"
+#include "taxdata/catalogue.h"
+#include "taxdata/tax_table.h"
+
+namespace qlp {
+
+struct Program {
+    explicit Program(Platform& platform);
+
+    Platform& platform;
+    TextScreen& screen() { return platform.screen(); }
+    DosFileSystem& files() { return platform.files(); }
+
+    Settings settings;
+    ColourPair currentColours{7, 0};
+    ColourPair activeColours{7, 0};  // the pair applied to output
+
+    KeyboardState keyboard;
+    int lastExitKey = 0;
+
+    // Results of the field editor and the picker.
+    std::string fieldResult;
+    double fieldAmount = 0;
+    int pickerWidth = 70;
+
+    WindowStack windows;
+
+    // Files opened by number (1 and 2 are the program's own).
+    std::array<std::unique_ptr<DosFile>, 4> openFiles;
+    void closeFile(int number);
+    void closeAllFiles();
+
+    std::string optionText;  // the command-line option after the tail rule
+    std::string commandTail;
+
+    TaxTableSet taxSet;
+    CatalogueState catalogue;
+    SessionState session;
+};
+
+}  // namespace qlp

@@ -1,0 +1,42 @@
+#include "shell/session_screen.h"
+
+#include <cstdlib>
+
+#include "input/text_helpers.h"
+#include "screen/console.h"
+#include "screen/message_box.h"
+#include "shell/program.h"
+
+namespace qlp {
+
+namespace {
+std::string repeat(int n, char c) { return std::string(static_cast<size_t>(n), c); }
+}  // namespace
+
+std::string taxYearText(const Program& p) {
+    const std::string& date = p.settings.releaseDate;
+    const std::string year = date.size() >= 4 ? date.substr(date.size() - 4) : date;
+    return "(" + std::to_string(std::atoi(trimBlanks(year).c_str())) + ")";
+}
+
+void drawSessionScreen(Program& p) {
+    p.session.ficaAnswer = "N";
+    p.session.federalAnswer = "N";
+    const std::string year = taxYearText(p);
+
+    showTitleLine(p);
+    locate(p, 2, 1);
+    showCursor(p, false);
+    colour(p, p.settings.colours.promptColours);
+    printText(p, centreText("PAYROLL TAX TABLES", 80));
+
+    colour(p, p.settings.colours.frameColours);
+    printAt(p, 3, 1, "\xC9" + repeat(40, '\xCD') + "\xCB" + repeat(37, '\xCD') + "\xBB");
+    printAt(p, 4, 1, "\xBA Update FICA Rates and Limits [ ] " + year + "\xBA Update Federal Tax Tables [ ] " + year + "\xBA");
+    printAt(p, 5, 1, "\xCC" + repeat(3, '\xCD') + "\xCB" + repeat(8, '\xCD') + "\xCB" + repeat(27, '\xCD') + "\xCA" + repeat(37, '\xCD') + "\xB9");
+    for (int row = 6; row <= 21; ++row) printAt(p, row, 1, "\xBA" + repeat(3, ' ') + "\xBA" + repeat(8, ' ') + "\xBA" + repeat(65, ' ') + "\xBA");
+    printAt(p, 22, 1, "\xC8" + repeat(3, '\xCD') + "\xCA" + repeat(8, '\xCD') + "\xCA" + repeat(65, '\xCD') + "\xBC");
+    applyCurrentColours(p);
+}
+
+}  // namespace qlp

@@ -1,0 +1,93 @@
+#include "shell/startup.h"
+
+#include <string>
+#include <vector>
+
+#include "files/common_control_file.h"
+#include "input/screen_helpers.h"
+#include "input/text_helpers.h"
+#include "platform/dos_error.h"
+#include "shell/program.h"
+#include "shell/program_exit.h"
+#include "taxdata/builtin_data.h"
+
+namespace qlp {
+
+namespace {
+int16_t int16At(std::span<const uint8_t> bytes, size_t offset) {
+    return static_cast<int16_t>(bytes[offset] | (bytes[offset + 1] << 8));
+}
+int32_t int32At(std::span<const uint8_t> bytes, size_t offset) {
+    return static_cast<int32_t>(static_cast<uint32_t>(bytes[offset]) | (static_cast<uint32_t>(bytes[offset + 1]) << 8) |
+                                (static_cast<uint32_t>(bytes[offset + 2]) << 16) | (static_cast<uint32_t>(bytes[offset + 3]) << 24));
+}
+std::string textAt(std::span<const uint8_t> bytes, size_t offset, size_t size) {
+    return std::string(reinterpret_cast<const char*>(bytes.data() + offset), size);
+}
+ColourPair pairAt(std::span<const uint8_t> block, size_t offset) { return ColourPair{int16At(block, offset), int16At(block, offset + 2)}; }
+}  // namespace
+
+void decodePlainCommonRecord(std::span<const uint8_t> record, Settings& s) {
+    s.companyName = textAt(record, 0, 30);
+    s.dataPath = textAt(record, 130, 20);
+    s.workingDate = int32At(record, 150);
+    for (int period = 0; period < 17; ++period) {
+        s.periodStart[period] = int32At(record, 154 + 8 * period);
+        s.periodEnd[period] = int32At(record, 158 + 8 * period);
+    }
+    std::span<const uint8_t> block = record.subspan(290);
+    s.currentPeriod = int16At(block, 0);
+    s.lastPeriod = int16At(block, 2);
+    s.codeFieldDigits = int16At(block, 4);
+    ColourScheme& c = s.colours;
+    c.displayType = int16At(block, 6);
+    c.fieldColours = pairAt(block, 71);
+    c.frameColours = pairAt(block, 75);
+    c.spareA = pairAt(block, 79);
+    c.titleLineColours = pairAt(block, 83);
+    c.listColours = pairAt(block, 87);
+    c.errorBoxColours = pairAt(block, 91);
+    c.promptColours = pairAt(block, 95);
+    c.questionBoxColours = pairAt(block, 115);
+    c.spareB = ColourPair{0, 0};
+}
+
+void readPlainCommonFile(Program& p) {
+    std::vector<uint8_t> bytes;
+    const int error = p.files().readAll("COMMON.DAT", bytes);
+    if (error == dos::kFileNotFound || error == dos::kPathNotFound)
+        throw ProgramExit{1, {"*ERROR* File Not Found - COMMON.DAT", "Start the program in the directory that holds the package's COMMON.DAT."}};
+    if (error != 0) throw ProgramExit{1, {"Error " + std::to_string(error) + " opening file COMMON.DAT.", ""}};
+    if (bytes.size() < static_cast<size_t>(kPlainCommonRecordSize))
+        throw ProgramExit{1, {"COMMON.DAT is too short to be a common control file (" + std::to_string(bytes.size()) + " bytes, " +
+                                  std::to_string(kPlainCommonRecordSize) + " needed).",
+                              "Nothing was changed."}};
+    decodePlainCommonRecord(bytes, p.settings);
+}
+
+void initialise(Program& p) {
+    Settings& s = p.settings;
+    s.extendedLayout = fileExists(p, "QLBNK.*");
+    if (s.extendedLayout) {
+        readCommonControlFile(p);
+    } else {
+        readPlainCommonFile(p);
+    }
+    s.lastSlot = s.extendedLayout ? 26 : 9;
+    s.listRows = s.extendedLayout ? 16 : 7;
+    s.companyName = trimBlanks(s.companyName);
+    s.dataPath = trimBlanks(s.dataPath);
+
+    const CalendarDate today = p.platform.today();
+    s.workingDate = (today.year % 100) * 10000 + today.month * 100 + today.day;
+
+    p.currentColours = s.colours.fieldColours;
+    p.activeColours = p.currentColours;
+    p.session.slotChanged.fill(false);
+
+    DataCursor release(BuiltInData::instance(), 0);
+    s.programVersion = release.readText();
+    s.releaseDate = release.readText();
+}
+
+}  // namespace qlp

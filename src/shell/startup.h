@@ -1,0 +1,23 @@
+// Start-up: settings from COMMON.DAT, the slot layout, the system date and
+// the version texts.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace qlp {
+
+struct Program;
+struct Settings;
+
+// Size of the plain COMMON.DAT record.
+constexpr int kPlainCommonRecordSize = 432;
+
+void initialise(Program& p);
+// Reads the plain COMMON.DAT; a missing, unreadable or short file ends the
+// program with a message and changes nothing.
+void readPlainCommonFile(Program& p);
+// Decodes a plain record (at least kPlainCommonRecordSize bytes).
+void decodePlainCommonRecord(std::span<const uint8_t> record, Settings& settings);
+
+}  // namespace qlp

@@ -1,0 +1,18 @@
+// The title screen with the command-line option, and the wait to begin.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qlp {
+
+struct Program;
+
+// The option text of a command tail: upper-cased, trimmed, cut to its last
+// eight characters and trimmed again.
+std::string optionTextOf(std::string_view commandTail);
+
+void showTitleScreen(Program& p);
+void waitToBegin(Program& p);
+
+}  // namespace qlp
