@@ -52,6 +52,51 @@ void decodePlainCommonRecord(std::span<const uint8_t> record, Settings& s) {
     c.spareB = ColourPair{0, 0};
 }
 
+namespace {
+void putInt16(std::vector<uint8_t>& bytes, size_t offset, int value) {
+    bytes[offset] = static_cast<uint8_t>(value & 0xFF);
+    bytes[offset + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+}
+void putInt32(std::vector<uint8_t>& bytes, size_t offset, int32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<uint8_t>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
+}
+void putText(std::vector<uint8_t>& bytes, size_t offset, const std::string& text, size_t width) {
+    for (size_t i = 0; i < width; ++i) bytes[offset + i] = i < text.size() ? static_cast<uint8_t>(text[i]) : ' ';
+}
+void putPair(std::vector<uint8_t>& bytes, size_t offset, const ColourPair& pair) {
+    putInt16(bytes, offset, pair.fg);
+    putInt16(bytes, offset + 2, pair.bg);
+}
+}  // namespace
+
+std::vector<uint8_t> encodePlainCommonRecord(const Settings& s) {
+    std::vector<uint8_t> record(kPlainCommonRecordSize, 0);
+    putText(record, 0, s.companyName, 30);
+    for (size_t offset : {30u, 60u, 90u}) putText(record, offset, "", 30);
+    putText(record, 120, "", 10);
+    putText(record, 130, s.dataPath, 20);
+    putInt32(record, 150, s.workingDate);
+    for (int period = 0; period < 17; ++period) {
+        putInt32(record, 154 + 8 * period, s.periodStart[period]);
+        putInt32(record, 158 + 8 * period, s.periodEnd[period]);
+    }
+    const size_t block = 290;
+    putInt16(record, block + 0, s.currentPeriod);
+    putInt16(record, block + 2, s.lastPeriod);
+    putInt16(record, block + 4, s.codeFieldDigits);
+    const ColourScheme& c = s.colours;
+    putInt16(record, block + 6, c.displayType);
+    putPair(record, block + 71, c.fieldColours);
+    putPair(record, block + 75, c.frameColours);
+    putPair(record, block + 79, c.spareA);
+    putPair(record, block + 83, c.titleLineColours);
+    putPair(record, block + 87, c.listColours);
+    putPair(record, block + 91, c.errorBoxColours);
+    putPair(record, block + 95, c.promptColours);
+    putPair(record, block + 115, c.questionBoxColours);
+    return record;
+}
+
 void readPlainCommonFile(Program& p) {
     std::vector<uint8_t> bytes;
     const int error = p.files().readAll("COMMON.DAT", bytes);

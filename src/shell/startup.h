@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace qlp {
 
@@ -19,5 +20,8 @@ void initialise(Program& p);
 void readPlainCommonFile(Program& p);
 // Decodes a plain record (at least kPlainCommonRecordSize bytes).
 void decodePlainCommonRecord(std::span<const uint8_t> record, Settings& settings);
+// The plain record of the given settings (the fields this program reads;
+// the others blank or zero).
+std::vector<uint8_t> encodePlainCommonRecord(const Settings& settings);
 
 }  // namespace qlp

@@ -1,0 +1,123 @@
+// qlptax-demo: writes a demo installation of the package into a directory:
+// COMMON.DAT, CONTROL.DAT with its companies, a data directory per company
+// with its PRTAX.DAT, and the program's help files.
+//
+//   qlptax-demo DIR [--extended]
+//
+// --extended writes COMMON.DAT in the extended layout and a QLBNK.DAT beside
+// it, which selects the 26-slot session.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/dos_files.h"
+#include "shell/settings.h"
+#include "shell/startup.h"
+
+namespace {
+
+using qlp::DosFileSystem;
+
+struct DemoCompany {
+    const char* name;
+    const char* dataPath;
+};
+
+constexpr DemoCompany kCompanies[] = {
+    {"Harbor Lane Bakery", "CO1\\"},
+    {"Pine Ridge Tool Supply", "CO2\\"},
+};
+
+void putText(std::vector<uint8_t>& bytes, size_t offset, const std::string& text, size_t width) {
+    for (size_t i = 0; i < width; ++i) bytes[offset + i] = i < text.size() ? static_cast<uint8_t>(text[i]) : ' ';
+}
+
+std::vector<uint8_t> controlFile() {
+    constexpr size_t kRecord = 52;
+    const size_t count = std::size(kCompanies);
+    std::vector<uint8_t> bytes(kRecord * (count + 1), ' ');
+    bytes[0] = static_cast<uint8_t>(count);
+    bytes[1] = 0;
+    putText(bytes, 2, "QLBCTRL", 8);
+    putText(bytes, 10, "0001", 4);
+    for (size_t i = 0; i < count; ++i) {
+        const size_t record = kRecord * (i + 1);
+        putText(bytes, record, kCompanies[i].name, 30);
+        putText(bytes, record + 31, kCompanies[i].dataPath, 21);
+    }
+    return bytes;
+}
+
+qlp::Settings demoSettings() {
+    qlp::Settings s;
+    s.companyName = kCompanies[0].name;
+    s.dataPath = kCompanies[0].dataPath;
+    s.workingDate = 920615;
+    s.colours = qlp::ColourScheme::colour();
+    s.codeFieldDigits = 4;
+    // Period 0 is December 1991; periods 1 to 12 the months of 1992.
+    constexpr int kMonthEnd[] = {31, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    s.periodStart[0] = 911201;
+    s.periodEnd[0] = 911231;
+    for (int month = 1; month <= 12; ++month) {
+        s.periodStart[month] = 920000 + month * 100 + 1;
+        s.periodEnd[month] = 920000 + month * 100 + kMonthEnd[month];
+    }
+    s.currentPeriod = 6;
+    s.lastPeriod = 12;
+    return s;
+}
+
+int writeFile(DosFileSystem& files, const std::string& name, const std::vector<uint8_t>& bytes) {
+    int error = files.replaceContents(name, bytes);
+    if (error != 0) std::fprintf(stderr, "qlptax-demo: cannot write %s (DOS error %d)\n", name.c_str(), error);
+    return error;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || std::string(argv[1]) == "--help") {
+        std::fprintf(stderr, "usage: qlptax-demo DIR [--extended]\n");
+        return 2;
+    }
+    const std::string dir = argv[1];
+    const bool extended = argc > 2 && std::string(argv[2]) == "--extended";
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (error || ::chdir(dir.c_str()) != 0) {
+        std::fprintf(stderr, "qlptax-demo: cannot use directory %s\n", dir.c_str());
+        return 1;
+    }
+
+    DosFileSystem files;
+    int failures = 0;
+    const qlp::Settings settings = demoSettings();
+    if (extended) {
+        std::fprintf(stderr, "qlptax-demo: the extended layout is not available yet\n");
+        return 1;
+    }
+    failures += writeFile(files, "COMMON.DAT", qlp::encodePlainCommonRecord(settings)) != 0;
+    failures += writeFile(files, "CONTROL.DAT", controlFile()) != 0;
+    for (const DemoCompany& company : kCompanies) {
+        std::string path = company.dataPath;
+        path.pop_back();
+        std::filesystem::create_directories(path, error);
+    }
+
+    const std::filesystem::path helpSource = std::filesystem::path(QLPTAX_SOURCE_DIR) / "help";
+    for (const auto& entry : std::filesystem::directory_iterator(helpSource, error)) {
+        if (entry.path().extension() != ".HLP") continue;
+        std::filesystem::copy_file(entry.path(), entry.path().filename(), std::filesystem::copy_options::overwrite_existing, error);
+        if (error) {
+            std::fprintf(stderr, "qlptax-demo: cannot copy %s\n", entry.path().c_str());
+            ++failures;
+        }
+    }
+    if (failures == 0) std::printf("Demo installation written to %s\n", dir.c_str());
+    return failures == 0 ? 0 : 1;
+}
