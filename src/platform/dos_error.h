@@ -23,7 +23,22 @@ constexpr int kPathFileAccess = 75;
 constexpr int kPathNotFound = 76;
 
 // Maps a host errno value to the DOS error number a user of the package
-// would have seen for the same trouble.
+// would have seen for the same trouble:
+//   ENOENT                                          53 file not found
+//   ENOTDIR                                         76 path not found
+//   EROFS                                           70 write protected
+//   EACCES, EPERM, EISDIR, EBUSY, ETXTBSY           75 path/file access error
+//   ENOSPC, EDQUOT, EFBIG                           61 disk full
+//   ENXIO, ENODEV, ENOMEDIUM, ESTALE, ENOTCONN,
+//   EHOSTDOWN, EHOSTUNREACH, ENETDOWN, ENETUNREACH  71 drive not ready (the
+//                                                      device or the network
+//                                                      drive has gone)
+//   EMFILE, ENFILE                                  67 too many files
+//   ENAMETOOLONG, EINVAL, ELOOP                     64 bad file name
+//   EEXIST                                          58 file already exists
+//   EBADF                                           52 bad file number
+//   0                                                0 no error
+//   anything else (EIO, ...)                        57 device I/O error
 int fromErrno(int hostErrno);
 
 }  // namespace qlp::dos

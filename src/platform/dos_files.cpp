@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
@@ -36,12 +37,17 @@ int fromErrno(int hostErrno) {
     case ENOMEDIUM:
     case ESTALE:
     case ENOTCONN:
-    case EHOSTDOWN: return kDriveNotReady;
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case ENETUNREACH: return kDriveNotReady;
     case EMFILE:
     case ENFILE: return kTooManyFiles;
     case ENAMETOOLONG:
-    case EINVAL: return kBadFileName;
+    case EINVAL:
+    case ELOOP: return kBadFileName;
     case EEXIST: return kFileAlreadyExists;
+    case EBADF: return kBadFileNumber;
     default: return kDeviceIoError;
     }
 }
@@ -130,6 +136,7 @@ int DosFile::read(void* buffer, size_t count, size_t& got) {
 
 int DosFile::write(const void* buffer, size_t count) {
     if (fd_ < 0) return dos::kBadFileNumber;
+    if (writeRefusal_) return writeRefusal_;
     if (int fault = owner_.injectedFault()) return fault;
     const auto* in = static_cast<const uint8_t*>(buffer);
     size_t done = 0;
@@ -191,11 +198,13 @@ int DosFileSystem::open(std::string_view dosName, DosOpenMode mode, std::unique_
     case DosOpenMode::Append: flags |= O_WRONLY | O_CREAT; break;
     }
     int fd = ::open(path.c_str(), flags, 0666);
+    int writeRefusal = 0;
     if (fd < 0 && mode == DosOpenMode::Binary && (errno == EACCES || errno == EROFS)) {
         // A read-only file can still be read; writes will report the error.
         int saved = errno;
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) errno = saved;
+        writeRefusal = dos::fromErrno(saved);
     }
     if (fd < 0) return dos::fromErrno(errno);
     struct stat st;
@@ -204,6 +213,7 @@ int DosFileSystem::open(std::string_view dosName, DosOpenMode mode, std::unique_
         return dos::kPathFileAccess;
     }
     file = std::make_unique<DosFile>(*this, fd, path);
+    if (writeRefusal) file->refuseWrites(writeRefusal);
     if (mode == DosOpenMode::Append) file->seek(file->size());
     return 0;
 }
@@ -234,9 +244,6 @@ bool DosFileSystem::findFirst(std::string_view pattern) const {
     // without an extension.
     std::string upperPattern;
     for (char c : namePart) upperPattern.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-    if (upperPattern.size() >= 2 && upperPattern.substr(upperPattern.size() - 2) == ".*") {
-        // "NAME.*" matches NAME and NAME.anything
-    }
     DIR* d = ::opendir(dir.c_str());
     if (!d) return false;
     bool found = false;
@@ -271,13 +278,23 @@ int DosFileSystem::readAll(std::string_view dosName, std::vector<uint8_t>& bytes
 }
 
 int DosFileSystem::replaceContents(std::string_view dosName, std::span<const uint8_t> bytes) {
-    const std::string target = hostPath(dosName);
+    std::string target = hostPath(dosName);
+    struct stat st;
+    if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        // Replace the file the link points to, not the link.
+        if (char* real = ::realpath(target.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+    const bool existed = ::stat(target.c_str(), &st) == 0;
+    if (existed) {
+        if (!S_ISREG(st.st_mode)) return dos::kPathFileAccess;
+        // A file the user may not write stays as it is, as with a write in place.
+        if (::access(target.c_str(), W_OK) != 0) return dos::fromErrno(errno);
+    }
     std::string dir = ".";
     if (auto slash = target.find_last_of('/'); slash != std::string::npos) dir = slash == 0 ? "/" : target.substr(0, slash);
-
-    mode_t permissions = 0666 & ~0022;
-    struct stat st;
-    if (::stat(target.c_str(), &st) == 0) permissions = st.st_mode & 07777;
 
     if (int fault = injectedFault()) return fault;
     std::random_device random;
@@ -285,7 +302,7 @@ int DosFileSystem::replaceContents(std::string_view dosName, std::span<const uin
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         temporary = target + ".new" + std::to_string(random() % 1000000);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, existed ? (st.st_mode & 0777) : 0666);
         if (fd < 0 && errno != EEXIST) return dos::fromErrno(errno);
     }
     if (fd < 0) return dos::kFileAlreadyExists;
@@ -294,7 +311,14 @@ int DosFileSystem::replaceContents(std::string_view dosName, std::span<const uin
         ::unlink(temporary.c_str());
         return error;
     };
-    ::fchmod(fd, permissions);
+    if (existed) {
+        // Same owner and group where the host allows it (the group matters on
+        // shared directories), then exactly the old permission bits.
+        if (::fchown(fd, st.st_uid, st.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+            // Not permitted: the file keeps the writer's owner and group.
+        }
+        if (::fchmod(fd, st.st_mode & 07777) != 0) return abandon(dos::fromErrno(errno));
+    }
     size_t done = 0;
     while (done < bytes.size()) {
         if (int fault = injectedFault()) return abandon(fault);
@@ -322,6 +346,7 @@ int DosFileSystem::replaceContents(std::string_view dosName, std::span<const uin
         ::unlink(temporary.c_str());
         return error;
     }
+    // The rename itself must reach the disk before the write counts as done.
     int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);

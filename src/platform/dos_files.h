@@ -32,10 +32,14 @@ public:
     int write(const void* buffer, size_t count);
     int close();
     const std::string& hostPath() const { return hostPath_; }
+    // Every write reports this DOS error (a file opened for reading only
+    // because the host refused write access).
+    void refuseWrites(int dosError) { writeRefusal_ = dosError; }
 
 private:
     DosFileSystem& owner_;
     int fd_;
+    int writeRefusal_ = 0;
     int64_t position_ = 0;
     std::string hostPath_;
 };
@@ -67,8 +71,12 @@ public:
 
     // Replaces the whole content of a file so that at every moment the file
     // holds either its old bytes or the new ones: the new content is written
-    // to a temporary file beside it (same permissions), flushed and renamed
-    // over the original.
+    // to a temporary file beside it (created exclusively, same owner, group
+    // and permissions where the host allows), flushed and renamed over the
+    // original. A link is followed and the file it names replaced. A file
+    // that may not be written is refused with the error a write in place
+    // would give. Counts as low-level operations: the creation, each 64 KiB
+    // chunk, the flush and the rename.
     int replaceContents(std::string_view dosName, std::span<const uint8_t> bytes);
 
     // Reads a whole file; 0 or a DOS error.

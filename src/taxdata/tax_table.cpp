@@ -1,6 +1,5 @@
 #include "taxdata/tax_table.h"
 
-#include <cmath>
 
 namespace qlp {
 
@@ -45,7 +44,11 @@ std::string_view wageBasisText(std::string_view code) {
 }
 
 int32_t rescalePercent(int32_t fiveDecimals) {
-    return static_cast<int32_t>(std::floor(static_cast<double>(fiveDecimals) / 100.0 + 0.5));
+    // floor(v / 100 + 0.5) == floor((v + 50) / 100), done in whole numbers.
+    const int64_t shifted = static_cast<int64_t>(fiveDecimals) + 50;
+    int64_t quotient = shifted / 100;
+    if (shifted % 100 != 0 && shifted < 0) --quotient;
+    return static_cast<int32_t>(quotient);
 }
 
 int bracketsInForce(const TaxTable& table) {

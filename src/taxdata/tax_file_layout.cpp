@@ -1,0 +1,245 @@
+#include "taxdata/tax_file_layout.h"
+
+#include <algorithm>
+
+#include "input/text_helpers.h"
+#include "platform/dos_error.h"
+#include "platform/dos_files.h"
+#include "screen/message_box.h"
+#include "shell/program.h"
+#include "taxdata/tax_file_bytes.h"
+
+namespace qlp {
+
+namespace {
+
+// Reads fields one after the other from a position.
+class FieldReader {
+public:
+    FieldReader(std::span<const uint8_t> bytes, size_t position) : bytes_(bytes), position_(position) {}
+
+    int16_t int16() {
+        const int16_t v = taxbytes::getInt16(bytes_, position_);
+        position_ += 2;
+        return v;
+    }
+    int32_t int32() {
+        const int32_t v = taxbytes::getInt32(bytes_, position_);
+        position_ += 4;
+        return v;
+    }
+    std::string text(size_t width) {
+        std::string v = taxbytes::getText(bytes_, position_, width);
+        position_ += width;
+        return v;
+    }
+    // A one-byte code; a blank byte is an empty code (it is written back as a
+    // blank).
+    std::string code() {
+        std::string v = text(1);
+        if (v == " ") v.clear();
+        return v;
+    }
+    // Earlier releases left blanks in some 32-bit fields: four blanks or tabs
+    // mean 0, anything else is the binary value.
+    int32_t int32OrBlank() {
+        const std::string raw = taxbytes::getText(bytes_, position_, 4);
+        const int32_t v = int32();
+        return trimBlanks(raw).empty() ? 0 : v;
+    }
+
+private:
+    std::span<const uint8_t> bytes_;
+    size_t position_;
+};
+
+class FieldWriter {
+public:
+    FieldWriter(std::vector<uint8_t>& bytes, size_t position) : bytes_(bytes), position_(position) {}
+
+    void int16(int16_t v) {
+        taxbytes::putInt16(bytes_, position_, v);
+        position_ += 2;
+    }
+    void int32(int32_t v) {
+        taxbytes::putInt32(bytes_, position_, v);
+        position_ += 4;
+    }
+    void text(std::string_view v, size_t width) {
+        taxbytes::putText(bytes_, position_, v, width);
+        position_ += width;
+    }
+    // Exactly one byte: the code's first character, a blank when it is empty.
+    void code(std::string_view v) { text(v.substr(0, std::min<size_t>(v.size(), 1)), 1); }
+
+private:
+    std::vector<uint8_t>& bytes_;
+    size_t position_;
+};
+
+void readRecord(FieldReader& in, TaxTable& table, const TaxFileLayout& layout) {
+    table.name = trimBlanks(in.text(kTaxTableNameWidth));
+    table.wageBasis = in.code();
+    if (layout.currentFields) {
+        table.basisPercent = in.int32();
+        table.amountType = in.code();
+        table.limit = in.int32();
+    }
+    table.standardDeduction = in.int32();
+    table.exemption = in.int32();
+    table.credit = in.int32();
+    for (int k = 1; k <= layout.brackets; ++k) table.brackets[k].notOver = in.int32();
+    for (int k = 1; k <= layout.brackets; ++k) table.brackets[k].baseAmount = in.int32();
+    for (int k = 1; k <= layout.brackets; ++k) table.brackets[k].percent = in.int32();
+    table.note = in.text(layout.noteWidth);
+}
+
+void writeRecord(FieldWriter& out, const TaxTable& table, const TaxFileLayout& layout) {
+    out.text(table.name, kTaxTableNameWidth);
+    out.code(table.wageBasis);
+    if (layout.currentFields) {
+        out.int32(table.basisPercent);
+        out.code(table.amountType);
+        out.int32(table.limit);
+    }
+    out.int32(table.standardDeduction);
+    out.int32(table.exemption);
+    out.int32(table.credit);
+    for (int k = 1; k <= layout.brackets; ++k) out.int32(table.brackets[k].notOver);
+    for (int k = 1; k <= layout.brackets; ++k) out.int32(table.brackets[k].baseAmount);
+    for (int k = 1; k <= layout.brackets; ++k) out.int32(table.brackets[k].percent);
+    out.text(table.note, layout.noteWidth);
+}
+
+// Empties a slot the file does not hold. The current layout clears the whole
+// table; the legacy one only the fields it stores (its sets use no others).
+void clearUnheldSlot(TaxTableSet& set, int slot, const TaxFileLayout& layout) {
+    if (layout.currentFields) {
+        clearSlot(set, slot);
+        return;
+    }
+    TaxTable& table = set.slots[slot];
+    table.name.clear();
+    table.wageBasis.clear();
+    table.standardDeduction = 0;
+    table.exemption = 0;
+    table.credit = 0;
+    for (int k = 1; k <= layout.brackets; ++k) table.brackets[k] = TaxBracket{};
+}
+
+}  // namespace
+
+int decodeTaxFile(std::span<const uint8_t> bytes, TaxTableSet& set, const TaxFileLayout& layout) {
+    if (bytes.size() < layout.marker.size()) return kTaxFileNotFound;
+    if (taxbytes::getText(bytes, 0, layout.marker.size()) != layout.marker) return kTaxFileCorrupted;
+    if (bytes.size() < kTaxFileHeaderSize) return kTaxFileCorrupted;
+    const int tableCount = taxbytes::getInt16(bytes, layout.tableCountOffset());
+    if (tableCount < 0 || tableCount > kSlotCount) return kTaxFileCorrupted;
+    if (bytes.size() < layout.requiredSize(tableCount)) return kTaxFileCorrupted;
+
+    TaxTableSet result = set;
+    result.version = layout.version;
+    FieldReader in(bytes, layout.marker.size());
+    result.headerNumber1 = in.int32();
+    result.headerText1 = in.text(layout.headerTextWidth);
+    result.headerText2 = in.text(layout.headerTextWidth);
+    result.ficaRate1 = in.int32();
+    result.ficaRate2 = in.int32();
+    result.ficaLimit = in.int32();
+    result.headerNumber2 = in.int32();
+    result.ficaExtraLimit = in.int32();
+    result.headerNumber3 = in.int32();
+    result.tableCount = in.int16();
+    result.socialSecurityRate1 = in.int32OrBlank();
+    result.socialSecurityRate2 = in.int32OrBlank();
+    result.socialSecurityLimit = in.int32OrBlank();
+    result.medicareRate1 = in.int32OrBlank();
+    result.medicareRate2 = in.int32OrBlank();
+    result.medicareLimit = in.int32OrBlank();
+    result.headerNote = in.text(layout.headerNoteWidth);
+
+    for (int n = 1; n <= tableCount; ++n) {
+        FieldReader record(bytes, layout.recordSpacing * static_cast<size_t>(n));
+        readRecord(record, result.slots[n], layout);
+    }
+    for (int n = tableCount + 1; n <= kSlotCount; ++n) clearUnheldSlot(result, n, layout);
+
+    set = std::move(result);
+    return kTaxFileRead;
+}
+
+std::vector<uint8_t> encodeTaxFile(const TaxTableSet& set, std::vector<uint8_t> oldBytes, const TaxFileLayout& layout) {
+    // The session keeps tableCount within 0..26; a stray value is written as
+    // the nearest count the file can hold, so header and records agree.
+    const int tableCount = std::clamp<int>(set.tableCount, 0, kSlotCount);
+    std::vector<uint8_t> bytes = std::move(oldBytes);
+    taxbytes::ensureSize(bytes, kTaxFileHeaderSize);
+
+    FieldWriter out(bytes, 0);
+    out.text(layout.marker, layout.marker.size());
+    out.int32(set.headerNumber1);
+    out.text(set.headerText1, layout.headerTextWidth);
+    out.text(set.headerText2, layout.headerTextWidth);
+    out.int32(set.ficaRate1);
+    out.int32(set.ficaRate2);
+    out.int32(set.ficaLimit);
+    out.int32(set.headerNumber2);
+    out.int32(set.ficaExtraLimit);
+    out.int32(set.headerNumber3);
+    out.int16(static_cast<int16_t>(tableCount));
+    out.int32(set.socialSecurityRate1);
+    out.int32(set.socialSecurityRate2);
+    out.int32(set.socialSecurityLimit);
+    out.int32(set.medicareRate1);
+    out.int32(set.medicareRate2);
+    out.int32(set.medicareLimit);
+    out.text(set.headerNote, layout.headerNoteWidth);
+
+    // Ascending order: each record's first name byte lands on the last note
+    // byte of the record before it.
+    for (int n = 1; n <= tableCount; ++n) {
+        FieldWriter record(bytes, layout.recordSpacing * static_cast<size_t>(n));
+        writeRecord(record, set.slots[n], layout);
+    }
+    return bytes;
+}
+
+std::string taxFilePath(const Program& p) { return p.settings.dataPath + std::string(kTaxFileName); }
+
+int readTaxFile(Program& p, const TaxFileLayout& layout) {
+    p.closeFile(1);
+    const std::string name = taxFilePath(p);
+    std::vector<uint8_t> bytes;
+    // Opened for reading only: a missing file is not created, and a
+    // write-protected one can still be read.
+    if (p.files().open(name, DosOpenMode::Input, p.openFiles[1]) == 0) {
+        DosFile& file = *p.openFiles[1];
+        // Nothing past the largest file the layout can describe is looked at.
+        const int64_t largest = static_cast<int64_t>(layout.requiredSize(kSlotCount));
+        bytes.resize(static_cast<size_t>(std::clamp<int64_t>(file.size(), 0, largest)));
+        size_t got = 0;
+        if (file.read(bytes.data(), bytes.size(), got) != 0) got = 0;
+        bytes.resize(got);
+    }
+    p.closeFile(1);
+
+    const int status = decodeTaxFile(bytes, p.taxSet, layout);
+    if (status == kTaxFileNotFound) messageBox(p, kTaxFileNotFoundText, "", kNoticeMode);
+    if (status == kTaxFileCorrupted) messageBox(p, kTaxFileCorruptedText, "", kNoticeMode);
+    return status;
+}
+
+int writeTaxFile(Program& p, const TaxFileLayout& layout) {
+    p.closeFile(1);
+    const std::string name = taxFilePath(p);
+    std::vector<uint8_t> oldBytes;
+    int error = p.files().readAll(name, oldBytes);
+    if (error == dos::kFileNotFound) {
+        oldBytes.clear();
+        error = 0;
+    }
+    if (error) return error;
+    return p.files().replaceContents(name, encodeTaxFile(p.taxSet, std::move(oldBytes), layout));
+}
+
+}  // namespace qlp

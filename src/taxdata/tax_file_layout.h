@@ -1,0 +1,82 @@
+// PRTAX.DAT in either of its layouts. Both are a 256-byte header followed by
+// fixed records, record n (the table of slot n) at recordSpacing * n; each
+// record's fields take one byte more than the spacing, so its last note byte
+// is the first name byte of the next record. The two layouts differ only in
+// the widths and fields described by TaxFileLayout; the V26 and V25 modules
+// give the concrete layouts and the entry points the rest of the program uses.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "taxdata/tax_table.h"
+
+namespace qlp {
+
+struct Program;
+
+// Reader results; the message has been shown when the Program-level reader
+// returns one of them.
+constexpr int kTaxFileRead = 0;
+constexpr int kTaxFileNotFound = -1;
+constexpr int kTaxFileCorrupted = -5;
+
+constexpr std::string_view kTaxFileNotFoundText = "Payroll tax table file not found.";
+constexpr std::string_view kTaxFileCorruptedText = "Payroll tax table file corrupted.";
+
+constexpr std::string_view kTaxFileName = "PRTAX.DAT";
+constexpr size_t kTaxFileHeaderSize = 256;
+constexpr size_t kTaxTableNameWidth = 70;
+
+struct TaxFileLayout {
+    TaxFileVersion version;
+    std::string_view marker;  // the first 9 bytes, compared exactly
+    size_t headerTextWidth;   // headerText1 and headerText2
+    size_t headerNoteWidth;
+    size_t recordSpacing;     // record n starts at recordSpacing * n
+    int brackets;             // brackets 1..brackets of each column are stored
+    size_t noteWidth;
+    bool currentFields;       // basisPercent, amountType and limit are stored
+
+    // Bytes of one record's fields (one more than recordSpacing).
+    constexpr size_t recordLength() const {
+        return kTaxTableNameWidth + 1 + (currentFields ? 9 : 0) + 12 + 12 * static_cast<size_t>(brackets) + noteWidth;
+    }
+    // Smallest file that holds the header and tableCount records.
+    constexpr size_t requiredSize(int tableCount) const {
+        return tableCount <= 0 ? kTaxFileHeaderSize
+                               : recordSpacing * static_cast<size_t>(tableCount) + recordLength();
+    }
+    // Offset of tableCount in the header.
+    constexpr size_t tableCountOffset() const { return 9 + 4 + 2 * headerTextWidth + 6 * 4; }
+};
+
+// Decodes a whole file into set: 0, kTaxFileNotFound (fewer than 9 bytes) or
+// kTaxFileCorrupted (wrong marker, file ending inside the header or inside a
+// record that tableCount promises, tableCount outside 0..26). On failure the
+// set is left exactly as it was.
+int decodeTaxFile(std::span<const uint8_t> bytes, TaxTableSet& set, const TaxFileLayout& layout);
+
+// The bytes an in-place write of set over oldBytes leaves: the header and
+// records 1..tableCount written over the old content, which is never cut
+// short; where the file grows, bytes not written are zero.
+std::vector<uint8_t> encodeTaxFile(const TaxTableSet& set, std::vector<uint8_t> oldBytes, const TaxFileLayout& layout);
+
+// dataPath + "PRTAX.DAT".
+std::string taxFilePath(const Program& p);
+
+// Reads the company's file into p.taxSet; shows the failure in a notice and
+// returns the status of decodeTaxFile. A file that cannot be opened or read
+// counts as not found; nothing is created or changed.
+int readTaxFile(Program& p, const TaxFileLayout& layout);
+
+// Writes p.taxSet with a safe write (the file holds either its old bytes or
+// the new ones at every moment). Returns 0 or the DOS error number of the
+// failing step; shows nothing.
+int writeTaxFile(Program& p, const TaxFileLayout& layout);
+
+}  // namespace qlp

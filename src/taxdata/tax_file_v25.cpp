@@ -1,0 +1,15 @@
+#include "taxdata/tax_file_v25.h"
+
+namespace qlp {
+
+int decodeTaxFileV25(std::span<const uint8_t> bytes, TaxTableSet& set) { return decodeTaxFile(bytes, set, kTaxFileLayoutV25); }
+
+std::vector<uint8_t> encodeTaxFileV25(const TaxTableSet& set, std::vector<uint8_t> oldBytes) {
+    return encodeTaxFile(set, std::move(oldBytes), kTaxFileLayoutV25);
+}
+
+int readTaxFileV25(Program& p) { return readTaxFile(p, kTaxFileLayoutV25); }
+
+int writeTaxFileV25(Program& p) { return writeTaxFile(p, kTaxFileLayoutV25); }
+
+}  // namespace qlp

@@ -1,0 +1,15 @@
+#include "taxdata/tax_file_v26.h"
+
+namespace qlp {
+
+int decodeTaxFileV26(std::span<const uint8_t> bytes, TaxTableSet& set) { return decodeTaxFile(bytes, set, kTaxFileLayoutV26); }
+
+std::vector<uint8_t> encodeTaxFileV26(const TaxTableSet& set, std::vector<uint8_t> oldBytes) {
+    return encodeTaxFile(set, std::move(oldBytes), kTaxFileLayoutV26);
+}
+
+int readTaxFileV26(Program& p) { return readTaxFile(p, kTaxFileLayoutV26); }
+
+int writeTaxFileV26(Program& p) { return writeTaxFile(p, kTaxFileLayoutV26); }
+
+}  // namespace qlp
