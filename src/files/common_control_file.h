@@ -2,10 +2,62 @@
 // "QLBNK.*" file is present.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
 namespace qlp {
 
 struct Program;
+struct Settings;
 
+// Settings of the package that the file holds and this program reads
+// without acting on them.
+struct PackageSettings {
+    std::array<int, 5> countSettings{};  // at 404; a stored 0 is taken as 1
+    std::array<int, 5> limitSettings{};  // at 435; a stored value above 99 is taken as 0
+    int stopValueA = 0;                  // at 416
+    int stopValueB = 0;                  // at 445
+};
+
+// File positions of the layout that other code and the tests refer to.
+namespace extended_common {
+constexpr size_t kStopValueA = 416;
+constexpr size_t kStopValueB = 445;
+constexpr size_t kPrinter1 = 453;
+constexpr size_t kPrinter2 = 552;
+constexpr size_t kPrintModes = 652;
+constexpr size_t kF4Allowed = 701;
+constexpr size_t kCustomerTerm = 1508;
+constexpr size_t kVendorTerm = 1543;
+// The bytes up to the last field of block 3: enough when the stop values
+// say that nothing further is read.
+constexpr size_t kBytesThroughBlock3 = 452;
+// The bytes up to the last field this program uses (the vendor term).
+constexpr size_t kBytesUsed = 1547;
+// The whole layout, up to the end of block 11.
+constexpr size_t kFileSize = 2114;
+}  // namespace extended_common
+
+// True when the stop values end the reading after block 3 (A 999, B 0).
+bool stopsAfterBlock3(int stopValueA, int stopValueB);
+
+// Decodes the extended layout into settings and package. Returns 0, or the
+// number of bytes a file would need when bytes ends before a field this
+// program uses; then settings and package are left as they were.
+size_t decodeExtendedCommonFile(std::span<const uint8_t> bytes, Settings& settings, PackageSettings& package);
+
+// The file a package with these settings would hold: every field of the
+// layout at its place, the fields this program does not use blank or zero,
+// the stop values 0 (everything is read back).
+std::vector<uint8_t> encodeExtendedCommonFile(const Settings& settings);
+
+// Reads COMMON.DAT from the current directory (the extended layout) into
+// p.settings and p.packageSettings. A missing, unreadable or short file ends
+// the program with a message and changes nothing.
 void readCommonControlFile(Program& p);
 
 }  // namespace qlp

@@ -6,10 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "files/common_control_file.h"
 #include "input/keyboard_layer.h"
 #include "platform/platform.h"
 #include "screen/window_stack.h"
 #include "session/session_state.h"
+#include "shell/company_list.h"
 #include "shell/settings.h"
 #include "taxdata/catalogue.h"
 #include "taxdata/tax_table.h"
@@ -41,6 +43,8 @@ struct Program {
     std::array<std::unique_ptr<DosFile>, 4> openFiles;
     void closeFile(int number);
     void closeAllFiles();
+    // Record length of the random file open on each number (0: not random).
+    std::array<int, 4> recordLength{};
 
     std::string optionText;  // the command-line option after the tail rule
     std::string commandTail;
@@ -48,6 +52,10 @@ struct Program {
     TaxTableSet taxSet;
     CatalogueState catalogue;
     SessionState session;
+
+    PackageSettings packageSettings;  // read from COMMON.DAT, not acted on
+    CompanyList companies;            // from CONTROL.DAT
+    ReportOutputChoice reportOutput;
 };
 
 }  // namespace qlp

@@ -1,0 +1,115 @@
+#include "files/shared_file.h"
+
+#include <cstdlib>
+
+#include "input/key_codes.h"
+#include "platform/dos_error.h"
+#include "screen/console.h"
+#include "screen/message_box.h"
+#include "shell/program.h"
+#include "shell/program_exit.h"
+
+namespace qlp {
+
+namespace {
+
+// Binary, input and output files get this record length, as the package
+// passes it for them; it is also the length of a random file opened with 0.
+constexpr int kDefaultRecordLength = 128;
+
+// BASIC's "Bad record number".
+constexpr int kBadRecordNumber = 63;
+
+bool isRetryable(int error) { return error == dos::kWriteProtected || error == dos::kDriveNotReady; }
+
+DosOpenMode hostModeOf(SharedFileKind kind) {
+    switch (kind) {
+    case SharedFileKind::Binary: return DosOpenMode::Binary;
+    case SharedFileKind::Input: return DosOpenMode::Input;
+    case SharedFileKind::Output: return DosOpenMode::Output;
+    // Random files are only read here (CONTROL.DAT) and must exist: a
+    // missing one has to come back as "not found" rather than be created.
+    case SharedFileKind::Random: return DosOpenMode::Input;
+    }
+    return DosOpenMode::Input;
+}
+
+// One attempt: 0 or the DOS error of the open.
+int openOnce(Program& p, const std::string& name, int number, SharedFileKind kind, int recordLength) {
+    if (number < 1 || number >= static_cast<int>(p.openFiles.size())) return dos::kBadFileNumber;
+    p.closeFile(number);
+    p.recordLength[number] = 0;
+    const int error = p.files().open(name, hostModeOf(kind), p.openFiles[number]);
+    if (error != 0) {
+        p.openFiles[number].reset();
+        return error;
+    }
+    if (kind == SharedFileKind::Random) p.recordLength[number] = recordLength > 0 ? recordLength : kDefaultRecordLength;
+    return 0;
+}
+
+}  // namespace
+
+SharedFileKind sharedFileKindOf(std::string_view mode) {
+    if (mode == "BINARY" || mode == "NETWORK BINARY" || mode == "NETWORK RETRY BINARY") return SharedFileKind::Binary;
+    if (mode == "INPUT" || mode == "NETWORK INPUT" || mode == "NETWORK RETRY INPUT") return SharedFileKind::Input;
+    if (mode == "OUTPUT" || mode == "NETWORK OUTPUT" || mode == "NETWORK RETRY OUTPUT") return SharedFileKind::Output;
+    return SharedFileKind::Random;
+}
+
+std::string sharedFileNameFor(std::string_view name, std::string_view mode) {
+    std::string result(name);
+    const bool networkBinary = mode == "NETWORK BINARY" || mode == "NETWORK RETRY BINARY";
+    if (networkBinary && !result.empty() && result.back() == '.') result += "DAT";
+    return result;
+}
+
+std::string sharedFileErrorText(int error, std::string_view name) {
+    const std::string drive(name.substr(0, 1));
+    switch (std::abs(error)) {
+    case dos::kFileNotFound: return "*ERROR* File Not Found - " + std::string(name);
+    case dos::kWriteProtected: return "Disk in drive " + drive + " is write protected.";
+    case dos::kDriveNotReady: return "Please insert data disk in drive " + drive + " and close door.";
+    default: return "Error " + std::to_string(std::abs(error)) + " opening file " + std::string(name) + ".";
+    }
+}
+
+int openSharedFile(Program& p, std::string_view name, int fileNumber, std::string_view mode, int recordLength) {
+    const int number = std::abs(fileNumber);
+    const std::string fileName = sharedFileNameFor(name, mode);
+    const SharedFileKind kind = sharedFileKindOf(mode);
+    for (;;) {
+        int status = openOnce(p, fileName, number, kind, recordLength);
+        if (status == 0) return 0;
+        if (isRetryable(status)) status = -status;
+        if (fileNumber <= 0) return status;
+
+        const std::string message = sharedFileErrorText(status, fileName);
+        messageBox(p, message, "", kQuestionMode);
+        if (p.lastExitKey == keys::kEsc) cancelProgram(p, message);
+        if (status > 0) return status;
+    }
+}
+
+int readRecord(Program& p, int fileNumber, int64_t recordNumber, std::vector<uint8_t>& record) {
+    const int number = std::abs(fileNumber);
+    if (number < 1 || number >= static_cast<int>(p.openFiles.size()) || !p.openFiles[number] || p.recordLength[number] <= 0)
+        return dos::kBadFileNumber;
+    if (recordNumber < 1) return kBadRecordNumber;
+    const int length = p.recordLength[number];
+    record.assign(static_cast<size_t>(length), 0);
+    DosFile& file = *p.openFiles[number];
+    if (int error = file.seek((recordNumber - 1) * length)) return error;
+    size_t got = 0;
+    if (int error = file.read(record.data(), record.size(), got)) return error;
+    return got == record.size() ? 0 : dos::kInputPastEnd;
+}
+
+void cancelProgram(Program& p, std::string_view message) {
+    p.closeAllFiles();
+    colour(p, 7, 0);
+    clearScreen(p);
+    throw ProgramExit{1, {std::string(message), "", "cancelled by user."}};
+}
+
+}  // namespace qlp

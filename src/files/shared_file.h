@@ -1,0 +1,48 @@
+// The one open through which the program opens the package's shared data
+// files: named modes, the "NETWORK" extension rule, and the common error
+// dialogue with retry and cancel.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qlp {
+
+struct Program;
+
+enum class SharedFileKind { Binary, Input, Output, Random };
+
+// How a mode text opens a file (the mode text is compared exactly; any text
+// that is not a binary, input or output mode means random access).
+SharedFileKind sharedFileKindOf(std::string_view mode);
+
+// The name a mode opens: the "NETWORK BINARY" modes append "DAT" to a name
+// ending in ".".
+std::string sharedFileNameFor(std::string_view name, std::string_view mode);
+
+// The message of the error class of a DOS error number for the file name.
+std::string sharedFileErrorText(int error, std::string_view name);
+
+// Opens name on file number |fileNumber|. 0 when open; otherwise a DOS error
+// number, negated for the retryable write-protect (70) and drive-not-ready
+// (71) errors of a silent call. A positive fileNumber shows the error in a
+// question box: ESC ends the program, any other key retries 70 and 71 and
+// returns the other errors; a fileNumber of 0 or below returns at once and
+// writes nothing on the screen.
+int openSharedFile(Program& p, std::string_view name, int fileNumber, std::string_view mode, int recordLength);
+
+// Reads record recordNumber (1 = the first) of the random file open on
+// fileNumber into record, sized to the file's record length. 0 when the
+// whole record was there; dos::kInputPastEnd when the file ends before the
+// record does (the missing bytes are zero); another DOS error number when
+// the read failed or no random file is open on that number.
+int readRecord(Program& p, int fileNumber, int64_t recordNumber, std::vector<uint8_t>& record);
+
+// Ends the program after a failure the user chose not to retry: all files
+// closed, the screen cleared white on black, and the message, a blank line
+// and "cancelled by user." printed.
+[[noreturn]] void cancelProgram(Program& p, std::string_view message);
+
+}  // namespace qlp

@@ -1,0 +1,99 @@
+#include "shell/company_list.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "files/shared_file.h"
+#include "input/key_codes.h"
+#include "input/text_helpers.h"
+#include "platform/dos_error.h"
+#include "screen/message_box.h"
+#include "shell/program.h"
+
+namespace qlp {
+
+namespace {
+
+constexpr std::string_view kControlFile = "CONTROL.DAT";
+
+// Reads the open CONTROL.DAT (file 2) into list. A header count below 0 is
+// taken as 0, above 99 as 99; the list ends early at the first record that
+// is not wholly in the file. 0 or the DOS error of a failed read.
+int readCompanyRecords(Program& p, CompanyList& list) {
+    std::vector<uint8_t> record;
+    list.companyCount = 0;
+    int error = readRecord(p, 2, 1, record);
+    if (error == dos::kInputPastEnd) return 0;
+    if (error != 0) return error;
+    const int count = std::clamp(static_cast<int>(static_cast<int16_t>(record[0] | (record[1] << 8))), 0, kMaxCompanies);
+
+    list.currentCompany = 0;
+    for (int i = 1; i <= count; ++i) {
+        error = readRecord(p, 2, i + 1, record);
+        if (error == dos::kInputPastEnd) break;
+        if (error != 0) return error;
+        CompanyEntry& entry = list.companyList[i];
+        entry.name.assign(reinterpret_cast<const char*>(record.data()), 30);
+        entry.dataPath = trimBlanks(std::string_view(reinterpret_cast<const char*>(record.data()) + 31, 21));
+        list.companyCount = i;
+        if (trimBlanks(entry.name) == p.settings.companyName) list.currentCompany = i;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void readCompanyList(Program& p) {
+    CompanyList list;
+    for (;;) {
+        // Every failed open has shown its message; ENTER tries again (a file
+        // that is not there may be restored meanwhile), ESC has ended the run.
+        while (openSharedFile(p, kControlFile, 2, "", kControlRecordLength) != 0) {
+        }
+        list = CompanyList{};
+        const int error = readCompanyRecords(p, list);
+        p.closeFile(2);
+        if (error == 0) break;
+        const std::string message = "Error " + std::to_string(error) + " reading file CONTROL.DAT.";
+        messageBox(p, message, "", kQuestionMode);
+        if (p.lastExitKey == keys::kEsc) cancelProgram(p, message);
+    }
+
+    if (list.currentCompany == 0) list.currentCompany = 1;
+    if (list.companyCount >= 1 && trimBlanks(list.companyList[1].name) == "INSTALLF") list.companyCount = 1;
+    // The INSTALLF rule leaves one entry; a start-up company further down the
+    // list must not be preselected beyond it.
+    if (list.companyCount >= 1 && list.currentCompany > list.companyCount) list.currentCompany = 1;
+    p.companies = std::move(list);
+}
+
+void selectCompany(Program& p, int index) {
+    if (index < 1 || index > p.companies.companyCount) return;
+    const CompanyEntry& entry = p.companies.companyList[index];
+    p.companies.currentCompany = index;
+    p.settings.companyName = entry.name;
+    p.settings.dataPath = trimBlanksAndNuls(entry.dataPath);
+}
+
+void determineCompanyVersion(Program& p) {
+    const std::string name = p.settings.dataPath + "PRTAX.DAT";
+    bool current = false;
+    // An input open never creates the file; a missing one is reported later
+    // by the company's open.
+    if (p.files().exists(name)) {
+        p.closeFile(1);
+        if (p.files().open(name, DosOpenMode::Input, p.openFiles[1]) == 0) {
+            char marker[9] = {};
+            size_t got = 0;
+            if (p.openFiles[1]->read(marker, sizeof marker, got) == 0 && got == sizeof marker)
+                current = upperCase(std::string_view(marker, sizeof marker)) == "PRTAX.V26";
+        }
+        p.closeFile(1);
+    }
+    p.taxSet.version = current ? TaxFileVersion::V26 : TaxFileVersion::V25;
+    if (!current) p.reportOutput = ReportOutputChoice{};
+}
+
+}  // namespace qlp

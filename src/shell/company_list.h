@@ -1,0 +1,49 @@
+// The package's company list (CONTROL.DAT) and the layout check of the
+// chosen company's PRTAX.DAT.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace qlp {
+
+struct Program;
+
+constexpr int kMaxCompanies = 99;
+constexpr int kControlRecordLength = 52;
+
+struct CompanyEntry {
+    std::string name;      // the 30 characters as read
+    std::string dataPath;  // trimmed of blanks and tabs
+};
+
+struct CompanyList {
+    std::array<CompanyEntry, kMaxCompanies + 1> companyList;  // 1..99
+    int companyCount = 0;
+    int currentCompany = 0;  // 1-based; the company the picker preselects
+};
+
+// Where the print command's next report goes: destination 1 (a printer) on
+// printer 1 unless the user chooses otherwise.
+struct ReportOutputChoice {
+    int destination = 1;  // 0 screen, 1 printer or file
+    int printerNumber = 1;
+    bool operator==(const ReportOutputChoice&) const = default;
+};
+
+// Reads CONTROL.DAT from the current directory into p.companies. While the
+// file cannot be opened or read the user sees why and can retry (ENTER) or
+// end the program (ESC). At most 99 companies; only whole records count.
+void readCompanyList(Program& p);
+
+// Takes company index (1..companyCount) as the one to open: its name and
+// its data path (trimmed of blanks, tabs and NULs) replace the start-up ones.
+void selectCompany(Program& p, int index);
+
+// Sets p.taxSet.version from the first 9 bytes of dataPath + "PRTAX.DAT":
+// V26 for the marker "PRTAX.V26" in any letter case, V25 otherwise (also when
+// the file is missing, short or unreadable; it is never created). V25 resets
+// p.reportOutput to its defaults.
+void determineCompanyVersion(Program& p);
+
+}  // namespace qlp
