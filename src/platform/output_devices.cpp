@@ -1,0 +1,296 @@
+#include "platform/output_devices.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/dos_error.h"
+
+extern char** environ;
+
+namespace qlp {
+
+namespace {
+
+// The error a failed write on a device gives.
+int writeError(int hostErrno) {
+    switch (hostErrno) {
+    case EAGAIN:
+    case ETIMEDOUT: return dos::kDeviceTimeout;
+    case EPIPE:
+    case EIO: return dos::kDeviceIoError;
+    default: return dos::fromErrno(hostErrno);
+    }
+}
+
+// The error a failed open of a device target gives.
+int openError(int hostErrno) {
+    switch (hostErrno) {
+    case ENOENT:
+    case ENXIO:
+    case ENODEV:
+    case ENOTDIR: return dos::kDeviceUnavailable;
+    default: return dos::fromErrno(hostErrno);
+    }
+}
+
+// A device that breaks lines longer than its line width, as DOS does after
+// WIDTH "LPT1:", n: a carriage return and line feed after every width
+// characters since the last line end. Width 0 (or 255) leaves lines alone.
+class LineDevice : public OutputDevice {
+public:
+    int write(std::string_view bytes) override {
+        if (width_ <= 0 || width_ >= 255) return writeRaw(bytes);
+        std::string out;
+        out.reserve(bytes.size() + 8);
+        for (char c : bytes) {
+            if (c == '\r' || c == '\n') {
+                column_ = 0;
+            } else {
+                if (column_ == width_) {
+                    out += "\r\n";
+                    column_ = 0;
+                }
+                ++column_;
+            }
+            out += c;
+        }
+        return writeRaw(out);
+    }
+    void setLineWidth(int width) override { width_ = width; }
+
+protected:
+    virtual int writeRaw(std::string_view bytes) = 0;
+
+private:
+    int width_ = 0;
+    int column_ = 0;
+};
+
+int writeAll(int fd, std::string_view bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return writeError(errno);
+        }
+        done += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+class DiscardDevice : public LineDevice {
+public:
+    int close() override { return 0; }
+
+protected:
+    int writeRaw(std::string_view) override { return 0; }
+};
+
+class FileDevice : public LineDevice {
+public:
+    explicit FileDevice(int fd) : fd_(fd) {}
+    ~FileDevice() override { close(); }
+    int close() override {
+        if (fd_ < 0) return 0;
+        const int rc = ::close(fd_);
+        fd_ = -1;
+        return rc == 0 || errno == EINTR ? 0 : writeError(errno);
+    }
+
+protected:
+    int writeRaw(std::string_view bytes) override { return fd_ < 0 ? dos::kBadFileNumber : writeAll(fd_, bytes); }
+
+private:
+    int fd_;
+};
+
+// A command that reads the device output on its standard input. Its own
+// output goes to /dev/null so that it cannot write over the screen.
+class CommandDevice : public LineDevice {
+public:
+    CommandDevice(int fd, pid_t child) : fd_(fd), child_(child) {}
+    ~CommandDevice() override { close(); }
+
+    int close() override {
+        int result = 0;
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+        if (child_ > 0) {
+            int status = 0;
+            while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+            }
+            child_ = -1;
+            // A spooler that refused the job: the printer was not ready.
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) result = dos::kDeviceIoError;
+        }
+        return result;
+    }
+
+protected:
+    int writeRaw(std::string_view bytes) override {
+        if (fd_ < 0) return dos::kBadFileNumber;
+        // A command that has ended must give an error, not a SIGPIPE that
+        // would end this program: hold the signal back while writing and
+        // take away the one the write raised.
+        sigset_t pipeOnly, previous;
+        sigemptyset(&pipeOnly);
+        sigaddset(&pipeOnly, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipeOnly, &previous);
+        const int result = writeAll(fd_, bytes);
+        if (result != 0) {
+            const timespec noWait{0, 0};
+            while (sigtimedwait(&pipeOnly, nullptr, &noWait) > 0) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+        return result;
+    }
+
+private:
+    int fd_;
+    pid_t child_;
+};
+
+int openCommand(const std::string& command, std::unique_ptr<OutputDevice>& device) {
+    std::vector<std::string> words = splitCommandWords(command);
+    if (words.empty()) return dos::kDeviceUnavailable;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return dos::fromErrno(errno);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults, none;
+    sigemptyset(&defaults);
+    for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&defaults, sig);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t child = -1;
+    const int rc = posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(fds[0]);
+    if (rc != 0) {
+        ::close(fds[1]);
+        return openError(rc);
+    }
+    device = std::make_unique<CommandDevice>(fds[1], child);
+    return 0;
+}
+
+int openPath(const std::string& path, std::unique_ptr<OutputDevice>& device) {
+    struct stat info {};
+    int fd;
+    if (::stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode)) {
+        // A device node (a printer port, a serial line): opened without
+        // waiting for a carrier, then written to with blocking writes.
+        fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    } else {
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY | O_CLOEXEC, 0666);
+    }
+    if (fd < 0) return openError(errno);
+    device = std::make_unique<FileDevice>(fd);
+    return 0;
+}
+
+std::string deviceNameOf(std::string_view dosDevice) {
+    std::string name;
+    for (char c : dosDevice) name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    while (!name.empty() && (name.back() == ':' || name.back() == ' ')) name.pop_back();
+    return name;
+}
+
+}  // namespace
+
+std::vector<std::string> splitCommandWords(std::string_view command) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : command) {
+        if (c == ' ' || c == '\t') {
+            if (!word.empty()) words.push_back(std::move(word));
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) words.push_back(std::move(word));
+    return words;
+}
+
+bool commandOnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    if (path == nullptr || name.empty() || name.find('/') != std::string::npos) return false;
+    std::string_view rest(path);
+    while (true) {
+        const size_t colon = rest.find(':');
+        std::string dir(rest.substr(0, colon));
+        if (dir.empty()) dir = ".";
+        const std::string candidate = dir + "/" + name;
+        struct stat info {};
+        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+            return true;
+        if (colon == std::string_view::npos) return false;
+        rest.remove_prefix(colon + 1);
+    }
+}
+
+int deviceTarget(std::string_view dosDevice, const std::map<std::string, std::string>& routes, std::string& target) {
+    const std::string name = deviceNameOf(dosDevice);
+    const bool printer = name == "LPT1" || name == "LPT2" || name == "LPT3" || name == "LP43";
+    const bool serial = name.size() == 4 && name.compare(0, 3, "COM") == 0 && name[3] >= '1' && name[3] <= '4';
+    if (!printer && !serial && name != "SCRN") return dos::kDeviceUnavailable;
+    if (auto it = routes.find(name); it != routes.end()) {
+        target = it->second;
+        return 0;
+    }
+    if (serial) {
+        target = "/dev/ttyS" + std::string(1, static_cast<char>(name[3] - 1));
+    } else if (printer) {
+        if (!commandOnPath("lp")) return dos::kDeviceUnavailable;
+        target = "|lp";
+    } else {
+        target.clear();
+    }
+    return 0;
+}
+
+int openDeviceTarget(const std::string& target, std::unique_ptr<OutputDevice>& device) {
+    if (target.empty()) {
+        device = std::make_unique<DiscardDevice>();
+        return 0;
+    }
+    if (target[0] == '|') return openCommand(target.substr(1), device);
+    return openPath(target, device);
+}
+
+int openOutputDevice(std::string_view dosDevice, const std::map<std::string, std::string>& routes,
+                     std::unique_ptr<OutputDevice>& device) {
+    std::string target;
+    if (int rc = deviceTarget(dosDevice, routes, target); rc != 0) return rc;
+    return openDeviceTarget(target, device);
+}
+
+}  // namespace qlp

@@ -1,0 +1,45 @@
+// The PC's output devices on a Linux host. Each DOS device goes to a target:
+// a host file or device node, a command fed through a pipe ("|lp -d office",
+// split into words, started without a shell), or nowhere.
+//
+//   LPT1: LPT2: LPT3: LP43:  the print spooler "|lp" when lp is on PATH;
+//                            without one, opening reports device unavailable
+//   COM1: .. COM4:           /dev/ttyS0 .. /dev/ttyS3
+//   SCRN:                    discarded: the program's screen belongs to the
+//                            text screen, so the screen device writes nowhere
+//                            unless it is sent somewhere with --device SCRN=...
+//
+// A file target is appended to, as a printer adds pages; it is created when
+// missing. Errors are DOS error numbers.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace qlp {
+
+// Where a device goes: "" (nowhere), a path, or "|command words".
+// routes holds the --device settings (names upper case, without colon).
+// Returns 0, or 68 when the device is unknown or has no default target.
+int deviceTarget(std::string_view dosDevice, const std::map<std::string, std::string>& routes, std::string& target);
+
+// Opens a device on its target; 0 or a DOS error number.
+int openOutputDevice(std::string_view dosDevice, const std::map<std::string, std::string>& routes,
+                     std::unique_ptr<OutputDevice>& device);
+
+// Opens a target as deviceTarget gives it; 0 or a DOS error number.
+int openDeviceTarget(const std::string& target, std::unique_ptr<OutputDevice>& device);
+
+// The words of a command line, split at blanks and tabs (no quoting, no
+// shell expansion).
+std::vector<std::string> splitCommandWords(std::string_view command);
+
+// True when an executable of that name is in one of the PATH directories.
+bool commandOnPath(const std::string& name);
+
+}  // namespace qlp

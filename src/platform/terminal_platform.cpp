@@ -1,0 +1,546 @@
+#include "platform/terminal_platform.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <linux/kd.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#define NCURSES_WIDECHAR 1
+#include <ncursesw/curses.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <mutex>
+#include <stdexcept>
+
+#include "platform/cp437.h"
+#include "platform/dos_error.h"
+#include "platform/output_devices.h"
+#include "platform/terminal_keys.h"
+#include "shell/program_exit.h"
+
+namespace qlp {
+
+namespace {
+
+constexpr int kEscapeDelayMs = 25;
+
+// What a signal handler needs to give the terminal back: only
+// async-signal-safe calls (write, tcsetattr) on data prepared beforehand.
+struct SignalRestore {
+    volatile sig_atomic_t armed = 0;
+    int fd = -1;
+    termios saved{};
+    char sequence[256] = {};
+    size_t length = 0;
+};
+
+// The one terminal that owns the process's signals. A signal handler and an
+// atexit function cannot be handed an object, so this is the one place the
+// backend keeps state outside its object.
+SignalRestore gSignalRestore;
+TerminalPlatform* gAtExitOwner = nullptr;
+
+void restoreOnSignal(int sig) {
+    if (gSignalRestore.armed) {
+        gSignalRestore.armed = 0;
+        ssize_t ignored = ::write(gSignalRestore.fd, gSignalRestore.sequence, gSignalRestore.length);
+        (void)ignored;
+        ::tcsetattr(gSignalRestore.fd, TCSAFLUSH, &gSignalRestore.saved);
+    }
+    // End the program the way the signal would have.
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+void restoreAtExit() {
+    if (gAtExitOwner != nullptr) gAtExitOwner->restore();
+}
+
+constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// A terminfo string without its padding ("$<5>"), for writing it raw.
+std::string withoutPadding(const char* cap) {
+    std::string out;
+    if (cap == nullptr || cap == reinterpret_cast<const char*>(-1)) return out;
+    for (const char* s = cap; *s != 0; ++s) {
+        if (s[0] == '$' && s[1] == '<') {
+            const char* end = std::strchr(s, '>');
+            if (end != nullptr) {
+                s = end;
+                continue;
+            }
+        }
+        out += *s;
+    }
+    return out;
+}
+
+const char* terminfoString(const char* name) {
+    char* value = tigetstr(const_cast<char*>(name));
+    return value == reinterpret_cast<char*>(-1) ? nullptr : value;
+}
+
+// DOS colour numbers in curses' order (curses has red and blue swapped).
+constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
+                                    COLOR_RED, COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+// xterm-style sequences for the keys the program needs, for terminals whose
+// terminfo entry leaves them out (tmux and screen under TERM=screen).
+struct FallbackKey {
+    const char* sequence;
+    int functionKey;  // KEY_F(n) number, or 0 for one of the extra codes
+    RawKey key;
+};
+
+constexpr int kFirstPrivateKeyCode = 0x6000;
+
+}  // namespace
+
+struct TerminalPlatform::Impl {
+    Options options;
+    FILE* in = nullptr;
+    FILE* out = nullptr;
+    int inFd = -1;
+    int outFd = -1;
+    SCREEN* term = nullptr;
+    bool active = false;  // the terminal is in the program's mode
+    bool unicode = true;
+    int colourCount = 0;  // 0 (attributes only), 8 or 16
+    KeyDecoder decoder;
+    std::deque<RawKey> pending;
+    std::array<uint8_t, TextScreen::kBytes> shown{};
+    bool shownValid = false;
+    int cursorState = -1;  // curs_set value last sent
+    bool tooSmall = false;
+    bool ledsReadable = false;
+    termios savedTermios{};
+    bool haveTermios = false;
+    struct sigaction previousActions[3]{};
+    bool signalsInstalled = false;
+
+    void select() const { set_term(term); }
+    void startCurses(const TerminalPlatform::Options& o);
+    void setUpColours();
+    void setUpKeys();
+    void installSignals(TerminalPlatform* owner);
+    void removeSignals(TerminalPlatform* owner);
+    void resume(TerminalPlatform* owner);
+
+    short pairOf(uint8_t attr, attr_t& attrs) const;
+    void drawCell(int row, int col, uint8_t ch, uint8_t attr);
+    void showSizeNotice();
+    bool checkSize();
+    // Reads one event from the terminal within timeoutMs (-1: no limit);
+    // decoded keys go to pending. False when nothing came.
+    bool readEvent(int timeoutMs, TextScreen& screen);
+    void decodeEscape();
+    void queue(const std::optional<RawKey>& key);
+    bool inputGone() const;
+};
+
+void TerminalPlatform::Impl::startCurses(const TerminalPlatform::Options& o) {
+    in = o.input != nullptr ? o.input : stdin;
+    out = o.output != nullptr ? o.output : stdout;
+    inFd = fileno(in);
+    outFd = fileno(out);
+    const int ttyFd = ::isatty(outFd) ? outFd : inFd;
+    haveTermios = ::tcgetattr(ttyFd, &savedTermios) == 0;
+    if (haveTermios) gSignalRestore.fd = ttyFd;
+
+    // ncursesw writes UTF-8 only under a UTF-8 locale; without one the
+    // screen falls back to ASCII stand-ins for the line characters.
+    if (std::strcmp(std::setlocale(LC_CTYPE, nullptr), "C") == 0) std::setlocale(LC_CTYPE, "");
+    unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+
+    term = newterm(o.terminalType, out, in);
+    if (term == nullptr) {
+        throw std::runtime_error(std::string("cannot use the terminal type ") +
+                                 (o.terminalType != nullptr ? o.terminalType : "of $TERM"));
+    }
+    set_term(term);
+    raw();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    set_escdelay(kEscapeDelayMs);
+    leaveok(stdscr, FALSE);
+    setUpColours();
+    setUpKeys();
+    active = true;
+
+    unsigned char leds = 0;
+    ledsReadable = ::ioctl(inFd, KDGKBLED, &leds) == 0;
+}
+
+void TerminalPlatform::Impl::setUpColours() {
+    if (!has_colors() || start_color() == ERR) return;
+    if (COLORS >= 16 && COLOR_PAIRS >= 256) {
+        colourCount = 16;
+    } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
+        colourCount = 8;
+    } else {
+        return;
+    }
+    // Pair number: background * n + (foreground XOR 7), so that light grey
+    // on black is pair 0, which curses sends as explicit white on black
+    // (pairs above 255 are kept out of: they cost curses memory it does not
+    // give back).
+    const int n = colourCount;
+    for (int bg = 0; bg < n; ++bg) {
+        for (int fg = 0; fg < n; ++fg) {
+            const int pair = bg * n + (fg ^ 7);
+            if (pair == 0) continue;
+            const short cfg = static_cast<short>(kCursesColour[fg & 7] + (fg & 8));
+            const short cbg = static_cast<short>(kCursesColour[bg & 7] + (bg & 8));
+            init_pair(static_cast<short>(pair), cfg, cbg);
+        }
+    }
+}
+
+void TerminalPlatform::Impl::setUpKeys() {
+    const char* name = termname();
+    if (name != nullptr && std::strncmp(name, "linux", 5) == 0) decoder.scheme = FunctionKeyScheme::LinuxConsole;
+    for (const ExtendedKeyName& entry : extendedKeyNames()) {
+        const char* sequence = terminfoString(entry.name);
+        if (sequence == nullptr) continue;
+        const int code = key_defined(sequence);
+        if (code > 0) decoder.extendedKeys[code] = entry.key;
+    }
+    if (decoder.scheme != FunctionKeyScheme::Xterm) return;
+    static const FallbackKey fallbacks[] = {
+        {"\033[1;2P", 13, {}}, {"\033[1;2Q", 14, {}}, {"\033[1;2R", 15, {}}, {"\033[1;2S", 16, {}},
+        {"\033[15;2~", 17, {}}, {"\033[17;2~", 18, {}}, {"\033[18;2~", 19, {}}, {"\033[19;2~", 20, {}},
+        {"\033[20;2~", 21, {}}, {"\033[21;2~", 22, {}}, {"\033[23;2~", 23, {}}, {"\033[24;2~", 24, {}},
+        {"\033[1;3P", 49, {}}, {"\033[1;3Q", 50, {}}, {"\033[1;3R", 51, {}}, {"\033[1;3S", 52, {}},
+        {"\033[15;3~", 53, {}}, {"\033[17;3~", 54, {}}, {"\033[18;3~", 55, {}}, {"\033[19;3~", 56, {}},
+        {"\033[20;3~", 57, {}}, {"\033[21;3~", 58, {}},
+        {"\033[5;5~", 0, {0, scan::kCtrlPgUp}}, {"\033[6;5~", 0, {0, scan::kCtrlPgDn}},
+    };
+    int privateCode = kFirstPrivateKeyCode;
+    for (const FallbackKey& fallback : fallbacks) {
+        if (key_defined(fallback.sequence) != 0) continue;  // bound already, or clashes
+        if (fallback.functionKey != 0) {
+            define_key(fallback.sequence, KEY_F(fallback.functionKey));
+        } else {
+            define_key(fallback.sequence, privateCode);
+            decoder.extendedKeys[privateCode] = fallback.key;
+            ++privateCode;
+        }
+    }
+}
+
+void TerminalPlatform::Impl::installSignals(TerminalPlatform* owner) {
+    if (!haveTermios || signalsInstalled) return;
+    std::string sequence = withoutPadding(terminfoString("sgr0")) + withoutPadding(terminfoString("cnorm")) +
+                           withoutPadding(terminfoString("rmkx")) + withoutPadding(terminfoString("rmcup"));
+    if (sequence.size() >= sizeof gSignalRestore.sequence) sequence.clear();
+    gSignalRestore.armed = 0;
+    std::memcpy(gSignalRestore.sequence, sequence.data(), sequence.size());
+    gSignalRestore.length = sequence.size();
+    gSignalRestore.saved = savedTermios;
+    struct sigaction action {};
+    action.sa_handler = restoreOnSignal;
+    sigemptyset(&action.sa_mask);
+    for (int i = 0; i < 3; ++i) sigaction(kHandledSignals[i], &action, &previousActions[i]);
+    gSignalRestore.armed = 1;
+    signalsInstalled = true;
+    gAtExitOwner = owner;
+}
+
+void TerminalPlatform::Impl::removeSignals(TerminalPlatform* owner) {
+    if (!signalsInstalled) return;
+    gSignalRestore.armed = 0;
+    for (int i = 0; i < 3; ++i) sigaction(kHandledSignals[i], &previousActions[i], nullptr);
+    signalsInstalled = false;
+    if (gAtExitOwner == owner) gAtExitOwner = nullptr;
+}
+
+void TerminalPlatform::Impl::resume(TerminalPlatform* owner) {
+    if (active) return;
+    select();
+    reset_prog_mode();
+    clearok(curscr, TRUE);
+    shownValid = false;
+    cursorState = -1;
+    active = true;
+    installSignals(owner);
+}
+
+short TerminalPlatform::Impl::pairOf(uint8_t attr, attr_t& attrs) const {
+    const int fg = attr & 15;
+    const int bg = (attr >> 4) & 15;
+    attrs = A_NORMAL;
+    if (colourCount == 0) {
+        if ((bg & 7) != 0) attrs |= A_REVERSE;
+        if ((fg & 8) != 0) attrs |= A_BOLD;
+        return 0;
+    }
+    int pair;
+    if (colourCount == 16) {
+        pair = bg * 16 + (fg ^ 7);
+    } else {
+        if ((fg & 8) != 0) attrs |= A_BOLD;
+        pair = (bg & 7) * 8 + ((fg & 7) ^ 7);
+    }
+    return static_cast<short>(pair);
+}
+
+void TerminalPlatform::Impl::drawCell(int row, int col, uint8_t ch, uint8_t attr) {
+    attr_t attrs;
+    const short pair = pairOf(attr, attrs);
+    wchar_t text[2] = {unicode ? static_cast<wchar_t>(cp437ToUnicode(ch)) : static_cast<wchar_t>(cp437ToAscii(ch)), 0};
+    cchar_t cell;
+    setcchar(&cell, text, attrs, pair, nullptr);
+    mvwadd_wch(stdscr, row, col, &cell);
+}
+
+void TerminalPlatform::Impl::showSizeNotice() {
+    werase(stdscr);
+    const std::string lines[] = {
+        "This program needs a screen of 80 x 25.",
+        "This one is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ".",
+        "Please make the window larger.",
+    };
+    const int top = LINES > 3 ? (LINES - 3) / 2 : 0;
+    for (int i = 0; i < 3 && top + i < LINES; ++i) {
+        const int width = static_cast<int>(lines[i].size());
+        const int left = COLS > width ? (COLS - width) / 2 : 0;
+        mvwaddnstr(stdscr, top + i, left, lines[i].c_str(), COLS - left);
+    }
+    curs_set(0);
+    cursorState = 0;
+    wnoutrefresh(stdscr);
+    doupdate();
+}
+
+// True when the terminal is large enough; shows the notice when it is not.
+bool TerminalPlatform::Impl::checkSize() {
+    const bool small = LINES < TextScreen::kRows || COLS < TextScreen::kCols;
+    if (small) {
+        showSizeNotice();
+    } else if (tooSmall) {
+        // Back to a usable size: everything is drawn again.
+        werase(stdscr);
+        clearok(curscr, TRUE);
+        shownValid = false;
+        cursorState = -1;
+    }
+    tooSmall = small;
+    return !small;
+}
+
+void TerminalPlatform::Impl::queue(const std::optional<RawKey>& key) {
+    if (!key) return;
+    if (tooSmall) {
+        beep();  // the user cannot see what a key would do
+        return;
+    }
+    pending.push_back(*key);
+}
+
+// ESC has come: a key that follows at once makes it an Alt key; the rest of
+// an escape sequence the terminal description does not know is dropped.
+void TerminalPlatform::Impl::decodeEscape() {
+    wint_t next = 0;
+    wtimeout(stdscr, 0);
+    const int rc = wget_wch(stdscr, &next);
+    if (rc == ERR) {
+        queue(RawKey{27, 0});
+        return;
+    }
+    if (rc == OK && (next == '[' || next == 'O')) {
+        // An unknown CSI or SS3 sequence: parameters and intermediates up to
+        // a final byte.
+        wint_t c = 0;
+        int got = wget_wch(stdscr, &c);
+        if (got == ERR) {
+            if (next == 'O') queue(RawKey{0, altLetterScan('O')});
+            return;
+        }
+        if (next == '[') {
+            while (got == OK && c >= 0x20 && c <= 0x3F) got = wget_wch(stdscr, &c);
+        }
+        return;
+    }
+    std::optional<RawKey> followUp =
+        rc == KEY_CODE_YES ? decoder.fromKeyCode(static_cast<int>(next)) : decoder.fromCharacter(next);
+    if (followUp) {
+        if (auto alt = decoder.withAlt(*followUp)) {
+            queue(alt);
+            return;
+        }
+    }
+    queue(RawKey{27, 0});
+    queue(followUp);
+}
+
+bool TerminalPlatform::Impl::inputGone() const {
+    pollfd fd{inFd, POLLIN, 0};
+    if (::poll(&fd, 1, 0) < 0) return false;
+    return (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (fd.revents & POLLIN) == 0;
+}
+
+bool TerminalPlatform::Impl::readEvent(int timeoutMs, TextScreen& screen) {
+    (void)screen;
+    wtimeout(stdscr, timeoutMs);
+    wint_t ch = 0;
+    const int rc = wget_wch(stdscr, &ch);
+    if (rc == ERR) return false;
+    if (rc == KEY_CODE_YES) {
+        if (ch == KEY_RESIZE) {
+            checkSize();
+            return true;
+        }
+        queue(decoder.fromKeyCode(static_cast<int>(ch)));
+        return true;
+    }
+    if (ch == 27) {
+        decodeEscape();
+        return true;
+    }
+    queue(decoder.fromCharacter(ch));
+    return true;
+}
+
+TerminalPlatform::TerminalPlatform(Options options) : impl_(new Impl) {
+    impl_->options = std::move(options);
+    try {
+        impl_->startCurses(impl_->options);
+    } catch (...) {
+        delete impl_;
+        throw;
+    }
+    static std::once_flag atExitRegistered;
+    std::call_once(atExitRegistered, [] { std::atexit(restoreAtExit); });
+    impl_->installSignals(this);
+    impl_->checkSize();
+}
+
+TerminalPlatform::~TerminalPlatform() {
+    restore();
+    impl_->select();
+    delscreen(impl_->term);
+    delete impl_;
+}
+
+void TerminalPlatform::restore() {
+    impl_->removeSignals(this);
+    if (!impl_->active) return;
+    impl_->select();
+    curs_set(1);
+    endwin();
+    impl_->active = false;
+}
+
+void TerminalPlatform::present() {
+    Impl& t = *impl_;
+    t.resume(this);
+    t.select();
+    if (t.tooSmall) return;
+    const uint8_t* memory = screen_.memory();
+    for (int i = 0; i < TextScreen::kRows * TextScreen::kCols; ++i) {
+        const uint8_t ch = memory[2 * i];
+        const uint8_t attr = memory[2 * i + 1];
+        if (t.shownValid && t.shown[2 * i] == ch && t.shown[2 * i + 1] == attr) continue;
+        t.drawCell(i / TextScreen::kCols, i % TextScreen::kCols, ch, attr);
+    }
+    std::memcpy(t.shown.data(), memory, TextScreen::kBytes);
+    t.shownValid = true;
+    const int cursor = screen_.cursorVisible() ? 1 : 0;
+    if (cursor != t.cursorState) {
+        curs_set(cursor);
+        t.cursorState = cursor;
+    }
+    wmove(stdscr, screen_.cursorRow() - 1, screen_.cursorCol() - 1);
+    wnoutrefresh(stdscr);
+    doupdate();
+}
+
+bool TerminalPlatform::waitForKey(int timeoutMs) {
+    Impl& t = *impl_;
+    t.resume(this);
+    t.select();
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+    while (t.pending.empty()) {
+        int wait = -1;
+        if (timeoutMs >= 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0 && timeoutMs > 0) return false;
+            wait = static_cast<int>(left < 0 ? 0 : left);
+        }
+        const bool resized = t.tooSmall;
+        if (!t.readEvent(wait, screen_)) {
+            if (t.inputGone()) throw ProgramExit{1, {"qlptax: the terminal has gone away."}};
+            if (timeoutMs >= 0) return false;
+            continue;
+        }
+        // Back from a too small screen: draw it all again.
+        if (resized && !t.tooSmall) present();
+        if (timeoutMs == 0) break;
+    }
+    return !t.pending.empty();
+}
+
+bool TerminalPlatform::keyWaiting() { return waitForKey(0); }
+
+RawKey TerminalPlatform::readRawKey() {
+    while (!waitForKey(-1)) {
+    }
+    RawKey key = impl_->pending.front();
+    impl_->pending.pop_front();
+    return key;
+}
+
+uint8_t TerminalPlatform::shiftState() {
+    Impl& t = *impl_;
+    if (!t.ledsReadable) return 0;
+    unsigned char flags = 0;
+    if (::ioctl(t.inFd, KDGKBLED, &flags) != 0) return 0;
+    uint8_t state = 0;
+    if ((flags & K_NUMLOCK) != 0) state |= kNumLockBit;
+    if ((flags & K_CAPSLOCK) != 0) state |= kCapsLockBit;
+    return state;
+}
+
+void TerminalPlatform::tone(int ticks, int hertz) {
+    (void)ticks;
+    (void)hertz;
+    impl_->select();
+    beep();
+}
+
+CalendarDate TerminalPlatform::today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return CalendarDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+int TerminalPlatform::openDevice(std::string_view dosDevice, std::unique_ptr<OutputDevice>& device) {
+    return openOutputDevice(dosDevice, impl_->options.devices, device);
+}
+
+int TerminalPlatform::startProgram(std::string_view dosName) {
+    const std::string path = files().hostPath(dosName);
+    if (path.empty()) return dos::kFileNotFound;
+    restore();
+    std::fflush(nullptr);
+    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+    ::execv(path.c_str(), argv);
+    return dos::fromErrno(errno);
+}
+
+}  // namespace qlp
