@@ -1,0 +1,761 @@
+#include "input/field_editor.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "input/key_codes.h"
+#include "input/keyboard_layer.h"
+#include "input/text_helpers.h"
+#include "screen/console.h"
+#include "screen/help.h"
+#include "shell/program.h"
+
+namespace qlp {
+
+namespace {
+
+namespace ft = field_types;
+
+bool isAmountType(int type) { return type == ft::kAmount || (type >= ft::kAmountByMask && type <= 28); }
+
+bool isDigit(int key) { return key >= '0' && key <= '9'; }
+
+void refuse(Program& p) { beep(p, 1, 1500); }
+
+// Characters from (1-based) position `from`, at most `count` of them; ""
+// when the text is shorter.
+std::string mid(std::string_view text, size_t from, size_t count) {
+    if (from < 1 || from > text.size()) return "";
+    return std::string(text.substr(from - 1, count));
+}
+
+std::string padRight(std::string_view text, size_t width) {
+    std::string result(text);
+    if (result.size() < width) result.append(width - result.size(), ' ');
+    return result;
+}
+
+std::string padLeft(std::string_view text, size_t width) {
+    std::string result(text);
+    if (result.size() < width) result.insert(0, width - result.size(), ' ');
+    return result;
+}
+
+// The shortest decimal text that reads back as the value, never with an
+// exponent ("1250", "12.5", "0.001").
+std::string plainDecimalText(double value) {
+    if (!std::isfinite(value)) value = 0;
+    char buffer[400];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    if (error != std::errc()) return "0";
+    std::string text(buffer, end);
+    if (text == "-0") text = "0";
+    return text;
+}
+
+// Adds one to a string of decimal digits.
+void incrementDigits(std::string& digits) {
+    for (size_t i = digits.size(); i-- > 0;) {
+        if (digits[i] != '9') {
+            ++digits[i];
+            return;
+        }
+        digits[i] = '0';
+    }
+    digits.insert(digits.begin(), '1');
+}
+
+// |value| rounded to `places` decimals, halves away from zero, as whole and
+// fraction digits. Works on the shortest decimal form of the value, so that
+// 12.345 rounds to 12.35 although its binary form lies just below.
+void roundedDigits(double value, int places, std::string& whole, std::string& fraction) {
+    std::string text = plainDecimalText(std::fabs(value));
+    const size_t point = text.find('.');
+    whole = text.substr(0, point);
+    fraction = point == std::string::npos ? "" : text.substr(point + 1);
+    const size_t keep = static_cast<size_t>(std::max(places, 0));
+    if (fraction.size() > keep) {
+        const bool up = fraction[keep] >= '5';
+        fraction.resize(keep);
+        if (up) {
+            std::string all = whole + fraction;
+            const size_t before = all.size();
+            incrementDigits(all);
+            const size_t wholeLength = whole.size() + (all.size() - before);
+            whole = all.substr(0, wholeLength);
+            fraction = all.substr(wholeLength);
+        }
+    } else {
+        fraction.append(keep - fraction.size(), '0');
+    }
+    const size_t firstNonZero = whole.find_first_not_of('0');
+    whole = firstNonZero == std::string::npos ? "0" : whole.substr(firstNonZero);
+}
+
+std::string withThousands(const std::string& digits) {
+    std::string result;
+    const size_t n = digits.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0) result += ',';
+        result += digits[i];
+    }
+    return result;
+}
+
+// A number printed by a numeric picture: "#" digit positions, "," for
+// thousands separators, "." the point and a trailing "-" for the sign;
+// other characters of the mask are printed as they stand.
+std::string pictureText(double number, std::string_view mask) {
+    size_t start = std::string_view::npos;
+    for (size_t i = 0; i < mask.size(); ++i) {
+        if (mask[i] == '#' || (mask[i] == '.' && i + 1 < mask.size() && mask[i + 1] == '#')) {
+            start = i;
+            break;
+        }
+    }
+    const int wholeForm = number < 0 ? -1 : 1;
+    if (start == std::string_view::npos) {
+        std::string whole, fraction;
+        roundedDigits(number, 0, whole, fraction);
+        return std::string(mask) + "%" + (wholeForm < 0 ? "-" : "") + whole;
+    }
+    size_t end = start;
+    bool point = false;
+    int before = 0;
+    int after = 0;
+    bool commas = false;
+    while (end < mask.size()) {
+        const char c = mask[end];
+        if (c == '.' && !point) {
+            point = true;
+        } else if (c == '#' || c == ',') {
+            if (point) {
+                after += c == '#';
+            } else {
+                ++before;
+                commas = commas || c == ',';
+            }
+        } else {
+            break;
+        }
+        ++end;
+    }
+    const bool trailingMinus = end < mask.size() && mask[end] == '-';
+    const std::string prefix(mask.substr(0, start));
+    const std::string suffix(mask.substr(end + (trailingMinus ? 1 : 0)));
+
+    std::string whole, fraction;
+    roundedDigits(number, after, whole, fraction);
+    const bool negative = number < 0 && (whole != "0" || fraction.find_first_not_of('0') != std::string::npos);
+    std::string wholeText = commas ? withThousands(whole) : whole;
+    const std::string leadingSign = negative && !trailingMinus ? "-" : "";
+    if (wholeText == "0" && static_cast<int>(leadingSign.size() + 1) > before) wholeText.clear();
+    std::string body = leadingSign + wholeText;
+    const std::string tail = (point ? "." + fraction : "") + (trailingMinus ? (negative ? "-" : " ") : "");
+    if (static_cast<int>(body.size()) > before) return prefix + "%" + body + tail + suffix;
+    return prefix + padLeft(body, static_cast<size_t>(before)) + tail + suffix;
+}
+
+// One run of editField: the working state of the field.
+class FieldEdit {
+public:
+    FieldEdit(Program& p, int row, int col, int type, int& width, int& maxLength, std::string_view mask, std::string_view value)
+        : p_(p), row_(row), col_(col), type_(type), width_(width), maxLength_(maxLength), mask_(mask), value_(value) {}
+
+    void run();
+
+private:
+    void prepare();
+    void restart();
+    void keyLoop();
+    void finish();
+    void placeCursor();
+    void paint(const ColourPair& colours);
+    void backspaceStep();
+    void insertCharacter(int key);
+    int editMode();
+    ColourPair reversed() const { return ColourPair{p_.currentColours.bg, p_.currentColours.fg}; }
+    int maxLength() const { return std::max(maxLength_, 0); }
+
+    Program& p_;
+    int row_;
+    int col_;
+    int type_;
+    int& width_;
+    int& maxLength_;
+    std::string mask_;
+    std::string value_;
+
+    bool displayOnly_ = false;
+    bool spaceQuits_ = false;
+    int decimals_ = 0;  // D: digits after the mask's point
+    double scale_ = 1;
+    bool negativesAllowed_ = false;
+    int entrySign_ = 1;
+    std::string entryValue_;
+
+    std::string buffer_;
+    int count_ = 0;
+    bool touched_ = false;
+    int decimalState_ = -1;
+    int sign_ = 1;
+    std::string placeholder_;
+    int exitKey_ = 0;
+};
+
+void FieldEdit::run() {
+    prepare();
+    restart();
+    if (!displayOnly_) keyLoop();
+    finish();
+}
+
+void FieldEdit::prepare() {
+    if (width_ < 0) {
+        displayOnly_ = true;
+        width_ = -width_;
+    }
+    p_.keyboard.upperCaseKeys = true;
+    if (type_ == ft::kTextSpaceQuits) {
+        spaceQuits_ = true;
+        type_ = ft::kTextAsTyped;
+    }
+    if (type_ == ft::kTextAsTyped) {
+        p_.keyboard.upperCaseKeys = false;
+        type_ = ft::kText;
+    }
+    if (type_ == ft::kHidden) p_.keyboard.upperCaseKeys = false;
+
+    // Types 21..28 force the point into a mask that has none, leaving
+    // (type - 20) digit positions to its right.
+    if (type_ > ft::kAmountByMask && type_ <= 28 && mask_.find('.') == std::string::npos) {
+        const int wanted = type_ - ft::kAmountByMask;
+        int seen = 0;
+        for (size_t i = mask_.size(); i-- > 0;) {
+            if (mask_[i] != '#') continue;
+            if (++seen > wanted) {
+                mask_[i] = '.';
+                break;
+            }
+        }
+    }
+
+    const size_t point = mask_.find('.');
+    decimals_ = point == std::string::npos ? 0 : static_cast<int>(std::count(mask_.begin() + static_cast<long>(point), mask_.end(), '#'));
+    scale_ = std::pow(10.0, decimals_);
+    negativesAllowed_ = mask_.find('-') != std::string::npos;
+
+    entrySign_ = 1;
+    entryValue_ = value_;
+    if (negativesAllowed_ && numericValue(value_) < 0) {
+        entrySign_ = -1;
+        entryValue_ = value_.substr(1);
+    }
+    if (type_ == ft::kDate) {
+        entryValue_ = mid(entryValue_, 3, 2) + mid(entryValue_, 5, 2) + mid(entryValue_, 1, 2);
+        if (numericValue(entryValue_) == 0) entryValue_.clear();
+    }
+    if (type_ == ft::kCode || type_ == ft::kCodeShifted) {
+        if (numericValue(entryValue_) == 0) entryValue_.clear();
+        if (p_.settings.codeFieldDigits == 6) {
+            width_ = 4;
+            maxLength_ = 4;
+            entryValue_ = entryValue_.substr(0, 4);
+            // The shifted code field keeps its first column free; the
+            // caller's column is never changed.
+            if (type_ == ft::kCodeShifted) ++col_;
+        }
+    }
+}
+
+void FieldEdit::restart() {
+    count_ = 0;
+    touched_ = false;
+    decimalState_ = -1;
+    sign_ = entrySign_;
+    placeholder_.clear();
+    buffer_ = entryValue_;
+    if (type_ == ft::kText && !mask_.empty() && trimBlanks(value_).empty()) {
+        placeholder_.assign(static_cast<size_t>(maxLength()), mask_[0]);
+        buffer_ = placeholder_;
+    }
+    if (!displayOnly_) paint(reversed());
+}
+
+void FieldEdit::paint(const ColourPair& colours) {
+    colour(p_, colours);
+    locate(p_, row_, col_);
+    showField(p_, buffer_, width_, type_, mask_, scale_, sign_);
+    showCursor(p_, false);
+}
+
+void FieldEdit::placeCursor() {
+    int column = col_ + count_;
+    bool visible = false;
+    if (type_ == ft::kText) {
+        visible = true;
+    } else if (type_ == ft::kDate) {
+        column += count_ < 2 ? 0 : (count_ < 4 ? 1 : 2);
+        visible = true;
+    } else if (type_ == ft::kCode || type_ == ft::kCodeShifted) {
+        column += count_ > 3 ? 1 : 0;
+        visible = true;
+    }
+    locate(p_, row_, column);
+    showCursor(p_, visible);
+}
+
+void FieldEdit::keyLoop() {
+    for (;;) {
+        placeCursor();
+        int key = readKey(p_);
+        if (key == keys::kEsc) {
+            if (touched_) {
+                restart();
+                continue;
+            }
+            exitKey_ = key;
+            return;
+        }
+        if (key == keys::kSpace && spaceQuits_ && !touched_) {
+            exitKey_ = key;
+            return;
+        }
+        if (key == keys::kF2) {
+            key = editMode();
+            if (key == keys::kEsc) {
+                restart();
+                continue;
+            }
+            touched_ = true;
+            decimalState_ = -1;
+        }
+        if (key == keys::kBackspace && (count_ > 0 || touched_)) {
+            backspaceStep();
+            key = 0;
+        } else if (key < 32 || key > 128) {
+            exitKey_ = key;
+            return;
+        }
+
+        // Key filter by type; a refused key goes on as no key.
+        if (isAmountType(type_)) {
+            if (key == '.') {
+                if (decimalState_ == -1) {
+                    decimalState_ = 0;
+                    if (count_ == 0) {
+                        buffer_ = "0";
+                        count_ = 1;
+                        touched_ = true;
+                    }
+                    if (count_ + decimals_ <= maxLength()) {
+                        buffer_.append(static_cast<size_t>(decimals_), '0');
+                        count_ += decimals_;
+                    } else {
+                        refuse(p_);
+                        decimalState_ = -1;
+                    }
+                } else {
+                    refuse(p_);
+                }
+            }
+            if (key != '-' && !isDigit(key)) key = 0;
+        } else if (type_ >= ft::kDate && type_ <= ft::kCodeShifted) {
+            if (!isDigit(key) && !(type_ == ft::kWholeNumber && key == '-')) key = 0;
+        }
+
+        // The first keystroke replaces the old value.
+        if (!touched_) {
+            buffer_.clear();
+            count_ = 0;
+            touched_ = true;
+        }
+
+        if (key == '-' && (isAmountType(type_) || type_ == ft::kWholeNumber)) {
+            if (negativesAllowed_) sign_ = -sign_;
+            key = 0;
+        }
+        if (key >= 1 && key <= 127) insertCharacter(key);
+
+        paint(reversed());
+        if (isAmountType(type_) && sign_ == -1 && numericValue(buffer_) == 0) {
+            // A typed minus shows before any digit.
+            const size_t minus = mask_.find('-');
+            if (minus != std::string::npos) {
+                colour(p_, reversed());
+                printAt(p_, row_, col_ + static_cast<int>(minus), "-");
+            }
+        }
+    }
+}
+
+void FieldEdit::insertCharacter(int key) {
+    if (decimalState_ == -1 && count_ >= maxLength()) {
+        refuse(p_);
+    } else if (decimalState_ == decimals_) {
+        refuse(p_);
+    } else if (decimalState_ >= 0) {
+        ++decimalState_;
+        const int position = count_ - decimals_ + decimalState_ - 1;
+        if (position >= 0 && position < static_cast<int>(buffer_.size())) buffer_[static_cast<size_t>(position)] = static_cast<char>(key);
+    } else {
+        buffer_ += static_cast<char>(key);
+        ++count_;
+    }
+}
+
+void FieldEdit::backspaceStep() {
+    if (decimalState_ > 0) {
+        const int position = count_ - decimals_ + decimalState_ - 1;
+        if (position >= 0 && position < static_cast<int>(buffer_.size())) buffer_[static_cast<size_t>(position)] = '0';
+        --decimalState_;
+    } else if (decimalState_ == 0) {
+        count_ = std::max(count_ - decimals_, 0);
+        buffer_.resize(static_cast<size_t>(count_));
+        decimalState_ = -1;
+    } else if (count_ > 0) {
+        buffer_.pop_back();
+        --count_;
+    } else {
+        refuse(p_);
+    }
+}
+
+int FieldEdit::editMode() {
+    const ColourPair prompt = p_.settings.colours.promptColours;
+    const size_t limit = static_cast<size_t>(maxLength());
+    std::string text = (sign_ == -1 ? "-" : "") + buffer_;
+    size_t position = trimBlanks(text).size();
+    bool insertMode = false;
+
+    colour(p_, p_.currentColours);
+    locate(p_, row_, col_);
+    printChars(p_, width_, ' ');
+    colour(p_, prompt);
+    printAt(p_, 2, 13, "EDIT");
+
+    const bool numeric = isAmountType(type_) || type_ == ft::kWholeNumber;
+    for (;;) {
+        colour(p_, reversed());
+        printAt(p_, row_, col_, padOrCut(text, limit));
+        locate(p_, row_, col_ + static_cast<int>(position));
+        showCursor(p_, true);
+        const int key = readKey(p_);
+
+        const bool ending = key == keys::kEnter || key == keys::kEsc || key == keys::kTab || key == keys::kShiftTab ||
+                            key == keys::kUp || key == keys::kDown || (key >= keys::kF2 && key <= keys::kF10) ||
+                            (key >= keys::kShiftF1 && key <= keys::kShiftF10);
+        if (ending) {
+            if (negativesAllowed_) {
+                const double amount = numericValue(text);
+                sign_ = amount < 0 ? -1 : 1;
+                buffer_ = plainDecimalText(std::fabs(amount));
+            } else {
+                buffer_ = text;
+            }
+            if (buffer_.size() > limit) buffer_.resize(limit);
+            count_ = static_cast<int>(buffer_.size());
+            colour(p_, prompt);
+            printAt(p_, 2, 13, "    ");
+            showCursor(p_, false);
+            return key == keys::kF2 ? 128 : key;
+        }
+
+        switch (key) {
+        case keys::kF1:
+            showHelp(p_, "GENERAL", "EDIT MODE");
+            break;
+        case keys::kHome:
+            position = 0;
+            break;
+        case keys::kEnd:
+            position = text.size();
+            break;
+        case keys::kLeft:
+            if (position > 0) {
+                --position;
+            } else {
+                refuse(p_);
+            }
+            break;
+        case keys::kRight:
+            if (position + 1 < limit) {
+                ++position;
+            } else {
+                refuse(p_);
+            }
+            break;
+        case keys::kIns:
+            insertMode = !insertMode;
+            colour(p_, prompt);
+            printAt(p_, 2, 13, insertMode ? "INS " : "EDIT");
+            break;
+        case keys::kDel:
+            if (position < text.size()) text.erase(position, 1);
+            break;
+        case keys::kBackspace:
+            if (position > text.size()) {
+                --position;
+            } else if (position == 0) {
+                refuse(p_);
+            } else {
+                text.erase(position - 1, 1);
+                --position;
+            }
+            break;
+        default:
+            if (key >= 32 && key <= 127) {
+                if (numeric && key == '-') {
+                    if (!negativesAllowed_) break;
+                    sign_ = -sign_;
+                }
+                if (position > text.size()) text.resize(position, ' ');
+                const char ch = static_cast<char>(key);
+                if (insertMode) {
+                    text.insert(position, 1, ch);
+                    if (text.size() > limit) text.resize(limit);
+                } else if (position < limit) {
+                    if (position < text.size()) {
+                        text[position] = ch;
+                    } else {
+                        text += ch;
+                    }
+                }
+                if (position < limit) {
+                    ++position;
+                } else {
+                    refuse(p_);
+                }
+            } else {
+                refuse(p_);
+            }
+            break;
+        }
+    }
+}
+
+void FieldEdit::finish() {
+    if (exitKey_ == keys::kEsc) buffer_ = entryValue_;
+    if (type_ == ft::kTelephone && count_ < 10 && touched_) buffer_ = padLeft(buffer_, 10);
+    if (type_ == ft::kText) buffer_ = padOrCut(buffer_, static_cast<size_t>(width_));
+    if ((type_ == ft::kCode || type_ == ft::kCodeShifted) && buffer_.size() == 4) buffer_ += "00";
+    if (type_ == ft::kDate && count_ == 4 && p_.settings.workingDate > 0) {
+        const int year = (p_.settings.workingDate / 10000) % 100;
+        buffer_ += static_cast<char>('0' + year / 10);
+        buffer_ += static_cast<char>('0' + year % 10);
+    }
+    paint(p_.currentColours);
+    applyCurrentColours(p_);
+    if (displayOnly_) return;
+
+    if (type_ == ft::kDate) buffer_ = mid(buffer_, 5, 2) + mid(buffer_, 1, 2) + mid(buffer_, 3, 2);
+    const double amount = sign_ * numericValue(buffer_);
+    p_.fieldAmount = amount == 0 ? 0.0 : amount;
+    if (sign_ == -1) buffer_ = "-" + buffer_;
+    p_.fieldResult = !placeholder_.empty() && buffer_ == placeholder_ ? value_ : buffer_;
+    p_.lastExitKey = exitKey_;
+}
+
+}  // namespace
+
+double numericValue(std::string_view text) {
+    std::string number;
+    size_t i = 0;
+    bool started = false;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ' ' || c == '\t') continue;
+        if (!started && (c == '-' || c == '+')) {
+            number += c;
+            started = true;
+        } else if (c >= '0' && c <= '9') {
+            number += c;
+            started = true;
+        } else if (c == '.' && !point) {
+            number += c;
+            point = true;
+            started = true;
+        } else {
+            break;
+        }
+    }
+    if (number.find_first_of("0123456789") == std::string::npos) return 0;
+    return std::strtod(number.c_str(), nullptr);
+}
+
+void showField(Program& p, std::string_view value, int width, int type, std::string_view mask, double scale, int sign) {
+    const size_t w = static_cast<size_t>(std::max(width, 0));
+    std::string text;
+    if (type == ft::kHidden) {
+        text = padOrCut(std::string(value.size(), '*'), w);
+    } else if (type == ft::kText || type == ft::kTextAsTyped || type == ft::kTextSpaceQuits) {
+        text = padOrCut(value, w);
+    } else if (isAmountType(type)) {
+        const double number = sign * numericValue(value) / (scale == 0 ? 1.0 : scale);
+        const size_t digitPositions = static_cast<size_t>(std::count(mask.begin(), mask.end(), '#'));
+        if (value.size() <= digitPositions) {
+            text = pictureText(number, mask);
+        } else {
+            // Too many digits for the mask: a plain picture without
+            // separators, using the separators' places for digits.
+            const size_t point = mask.find('.');
+            const std::string_view wholePart = mask.substr(0, point);
+            const std::string_view fractionPart = point == std::string_view::npos ? std::string_view() : mask.substr(point + 1);
+            auto positions = [](std::string_view part) {
+                return static_cast<size_t>(std::count(part.begin(), part.end(), '#') + std::count(part.begin(), part.end(), ','));
+            };
+            std::string format(positions(wholePart), '#');
+            if (point != std::string_view::npos) format += "." + std::string(positions(fractionPart), '#');
+            if (!mask.empty() && mask.back() == '-') format += '-';
+            text = padLeft(pictureText(number, format), w);
+        }
+    } else if (type == ft::kWholeNumber) {
+        text = pictureText(sign * numericValue(value), mask);
+    } else if (type == ft::kDate) {
+        const std::string v = padRight(value.substr(0, 6), 6);
+        text = v.substr(0, 2) + "/" + v.substr(2, 2) + "/" + v.substr(4, 2);
+    } else if (type == ft::kTelephone) {
+        const std::string v = padLeft(value.substr(0, 10), 10);
+        text = "(" + v.substr(0, 3) + ") " + v.substr(3, 3) + "-" + v.substr(6, 4);
+    } else if (type == ft::kIdentity) {
+        const std::string v = padRight(value.substr(0, 9), 9);
+        text = v.substr(0, 3) + "-" + v.substr(3, 2) + "-" + v.substr(5, 4);
+    } else if (type == ft::kCode || type == ft::kCodeShifted) {
+        const std::string v = padRight(value.substr(0, 6), 6);
+        text = v.substr(0, 4);
+        if (p.settings.codeFieldDigits == 6) text += "-" + v.substr(4, 2);
+    } else {
+        return;
+    }
+    printText(p, text);
+}
+
+void editField(Program& p, int row, int col, int type, int& width, int& maxLength, std::string_view mask, std::string_view value) {
+    FieldEdit edit(p, row, col, type, width, maxLength, mask, value);
+    edit.run();
+}
+
+void editChoice(Program& p, int row, int col, std::string_view keys, std::vector<std::string>& texts, std::string_view value) {
+    p.keyboard.upperCaseKeys = false;
+    if (texts.empty()) texts.resize(1);
+    size_t textWidth = 0;
+    for (size_t i = 1; i <= keys.size() && i < texts.size(); ++i) textWidth = std::max(textWidth, texts[i].size());
+    texts[0] = std::string(textWidth, ' ');
+    char choice = value.empty() ? '\0' : value[0];
+
+    auto show = [&](const ColourPair& colours) {
+        const size_t found = choice == '\0' ? std::string_view::npos : keys.find(choice);
+        const size_t element = found == std::string_view::npos ? 0 : found + 1;
+        colour(p, colours);
+        printAt(p, row, col, padRight(element < texts.size() ? texts[element] : std::string(), textWidth));
+        locate(p, row, col);
+    };
+
+    for (;;) {
+        show(ColourPair{p.currentColours.bg, p.currentColours.fg});
+        showCursor(p, true);
+        int key = readKey(p);
+        if (key > 255) key = 0;
+        const bool exitKey = key == keys::kEnter || key == keys::kEsc || key == keys::kUp || key == keys::kDown ||
+                             key == keys::kPgUp || key == keys::kPgDn || key == keys::kHome || key == keys::kEnd ||
+                             key == keys::kLeft || key == keys::kRight || key == keys::kTab || key == keys::kShiftTab ||
+                             key == keys::kBackspace || (key >= keys::kF1 && key <= keys::kF10) ||
+                             (key >= keys::kShiftF1 && key <= keys::kShiftF10);
+        if (exitKey) {
+            show(p.currentColours);
+            showCursor(p, false);
+            applyCurrentColours(p);
+            p.fieldResult = choice == '\0' ? std::string() : std::string(1, choice);
+            p.lastExitKey = key;
+            return;
+        }
+        if (key > 0 && key < 128 && keys.find(static_cast<char>(key)) != std::string_view::npos) {
+            choice = static_cast<char>(key);
+        } else if (key == keys::kSpace && !keys.empty()) {
+            const size_t found = choice == '\0' ? std::string_view::npos : keys.find(choice);
+            choice = found == std::string_view::npos || found + 1 >= keys.size() ? keys[0] : keys[found + 1];
+        } else {
+            refuse(p);
+        }
+    }
+}
+
+std::string formatAmount(double amount, int decimals, std::string_view maskText) {
+    (void)decimals;
+    if (maskText.size() > 24) return "";
+    std::string mask(maskText);
+
+    // Digit positions before and after the point decide whether the
+    // separators still fit.
+    const size_t point = mask.find('.');
+    auto positions = [](std::string_view part) {
+        return static_cast<int>(std::count(part.begin(), part.end(), '#') + std::count(part.begin(), part.end(), ','));
+    };
+    int before = positions(std::string_view(mask).substr(0, point));
+    const int after = point == std::string::npos ? 0 : 1 + positions(std::string_view(mask).substr(point + 1));
+
+    if (!std::isfinite(amount)) amount = 0;
+    // The amount is a scaled integer; a fraction, which no caller passes,
+    // is dropped rather than rounded.
+    const double magnitude = std::trunc(std::fabs(amount));
+    const bool negative = std::trunc(amount) < 0;
+    std::string t = plainDecimalText(magnitude);
+
+    const bool hasComma = mask.find(',') != std::string::npos;
+    bool separators = hasComma;
+    if (hasComma) {
+        before -= before / 4;
+        if (static_cast<int>(t.size()) + 1 > before + after) separators = false;
+    }
+
+    bool percentSuffix = false;
+    bool trailingMinus = false;
+    const size_t percent = mask.find('%');
+    if (percent != std::string::npos && percent + 1 == mask.size()) {
+        mask.pop_back();
+        percentSuffix = true;
+    }
+    const size_t minus = mask.find('-');
+    if (minus != std::string::npos && minus + 1 == mask.size()) {
+        mask.pop_back();
+        trailingMinus = true;
+    }
+    // Without a trailing minus the sign leads, also when the mask has no
+    // "-" at all, so that a negative amount never reads as positive.
+    const bool leadingMinus = !trailingMinus;
+
+    const size_t length = mask.size();
+    const size_t maskPoint = mask.find('.');
+    const size_t d = maskPoint == std::string::npos ? 0 : mask.size() - maskPoint - 1;
+
+    if (t.size() < d) t.insert(0, d - t.size(), '0');
+    if (d > 0) t.insert(t.size() - d, ".");
+    if (!t.empty() && t[0] == '.') t.insert(0, "0");
+
+    if (mask.find('$') != std::string::npos) t.insert(0, "$");
+    if (negative && leadingMinus) t.insert(0, "-");
+    if (mask.find('+') != std::string::npos && (t.empty() || t[0] != '-')) t.insert(0, "+");
+
+    if (separators) {
+        const size_t dot = t.find('.');
+        const long end = dot == std::string::npos ? static_cast<long>(t.size()) + 1 : static_cast<long>(dot) + 1;
+        for (long position = end - 4; position >= 1; position -= 3) {
+            if (t[static_cast<size_t>(position - 1)] >= '0' && t[static_cast<size_t>(position - 1)] <= '9') t.insert(static_cast<size_t>(position), ",");
+        }
+    }
+
+    std::string result = t.size() > length ? "%" + t : padLeft(t, length);
+    if (mask.find('*') != std::string::npos) std::replace(result.begin(), result.end(), ' ', '*');
+    if (percentSuffix) {
+        result += '%';
+    } else if (trailingMinus && negative) {
+        result += '-';
+    }
+    return result;
+}
+
+}  // namespace qlp

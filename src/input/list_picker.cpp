@@ -1,0 +1,333 @@
+#include "input/list_picker.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "input/key_codes.h"
+#include "input/keyboard_layer.h"
+#include "input/screen_helpers.h"
+#include "input/text_helpers.h"
+#include "screen/console.h"
+#include "screen/help.h"
+#include "screen/message_box.h"
+#include "screen/window_stack.h"
+#include "shell/program.h"
+
+namespace qlp {
+
+namespace {
+
+class Picker {
+public:
+    Picker(Program& p, const std::vector<std::string>& items, int itemCount, int& selection)
+        : p_(p), items_(items), itemCount_(itemCount), selection_(selection) {}
+
+    void setUp(int style, int centre, int wordColumn, int fg, int bg, std::string_view title, std::string_view footer, int row, int col);
+    void run();
+    void end();
+
+private:
+    void placeList();
+    void showSearchLine();
+    void paintItem(int item, const ColourPair& colours);
+    void showScrollMarks();
+    void search(int key);
+    bool matches(int item) const;
+    const std::string& itemText(int item) const { return items_[static_cast<size_t>(item - 1)]; }
+    void clearSearch() { searchText_.clear(); }
+
+    Program& p_;
+    const std::vector<std::string>& items_;
+    int itemCount_;
+    int& selection_;
+
+    int style_ = 0;
+    int wordColumn_ = 0;
+    ColourPair list_;
+    int left_ = 0, right_ = 0, top_ = 0, bottom_ = 0, width_ = 0;
+    int visibleRows_ = 10;
+    bool hasFooter_ = false;
+    int topItem_ = 1;
+    int paintedTop_ = -1;
+    std::string searchText_;
+    int searchStart_ = 1;
+    bool searchShown_ = false;
+    int itemColumn_ = 0;
+    int itemWidth_ = 0;
+
+    FunctionKeySet savedKeys_;
+    bool savedUpperCase_ = false;
+};
+
+void Picker::setUp(int style, int centre, int wordColumn, int fg, int bg, std::string_view title, std::string_view footer, int row, int col) {
+    style_ = style;
+    wordColumn_ = wordColumn;
+    list_ = ColourPair{fg, bg};
+
+    FunctionKeySet& keys = p_.keyboard.fkeys;
+    savedKeys_ = keys;
+    for (size_t key = 2; key <= 20; ++key) keys.enabled[key] = 0;
+    keys.enabled[10] = -1;
+    keys.labels[8] = "Next";
+    savedUpperCase_ = p_.keyboard.upperCaseKeys;
+    p_.keyboard.upperCaseKeys = false;
+    pushWindow(p_);
+    drawFunctionKeyLine(p_);
+
+    switch (style) {
+    case 5:
+        left_ = 79 - (5 + p_.pickerWidth);
+        width_ = 2 + p_.pickerWidth;
+        break;
+    case 1:
+    case 4:
+        left_ = 29;
+        width_ = 20;
+        break;
+    case 25:
+        left_ = 26;
+        width_ = 26;
+        break;
+    case 2:
+        left_ = 20;
+        width_ = 38;
+        break;
+    default:
+        left_ = 13;
+        width_ = 50;
+        break;
+    }
+    top_ = 5;
+    if (row > 0 && col > 0) {
+        top_ = row;
+        left_ = col;
+    }
+    right_ = left_ + width_ + 3;
+    bottom_ = top_ + 15;
+    if (bottom_ > 23) {
+        bottom_ = 22;
+        visibleRows_ = bottom_ - top_ - 5;
+    }
+    // A box placed too low for even one row still shows one.
+    visibleRows_ = std::max(visibleRows_, 1);
+    if (itemCount_ < visibleRows_) {
+        bottom_ -= visibleRows_ - itemCount_;
+        visibleRows_ = itemCount_;
+    }
+    hasFooter_ = !footer.empty();
+    if (!hasFooter_) {
+        ++top_;
+        --bottom_;
+    }
+
+    colour(p_, 0, 0);
+    drawBox(p_, left_ - 2, right_ - 2, top_ + 1, bottom_ + 1);
+    colour(p_, list_);
+    drawBox(p_, left_, right_, top_, bottom_);
+    printAt(p_, top_ + 1, roundHalfEven(left_ + 2 + (width_ - static_cast<double>(title.size())) / 2.0), title);
+    if (hasFooter_) printAt(p_, bottom_ - 1, roundHalfEven(left_ + 2 + (width_ - static_cast<double>(footer.size())) / 2.0), footer);
+
+    itemColumn_ = left_ + 2;
+    itemWidth_ = width_;
+    if (centre != 0) {
+        size_t longest = 0;
+        for (int item = 1; item <= itemCount_; ++item) longest = std::max(longest, itemText(item).size());
+        // An item wider than the box is cut at its inner edge rather than
+        // drawn over the frame.
+        itemWidth_ = std::min(static_cast<int>(longest), width_);
+        itemColumn_ = roundHalfEven(left_ + 2 + (width_ - itemWidth_) / 2.0);
+    }
+
+    selection_ = std::clamp(selection_, 1, itemCount_);
+    placeList();
+}
+
+void Picker::placeList() {
+    if (selection_ <= visibleRows_) {
+        topItem_ = 1;
+    } else if (selection_ > itemCount_ - visibleRows_) {
+        topItem_ = itemCount_ - visibleRows_ + 1;
+    } else {
+        topItem_ = selection_;
+    }
+}
+
+void Picker::showSearchLine() {
+    colour(p_, list_);
+    if (!searchText_.empty()) {
+        printAt(p_, bottom_, left_ + 2, "\xAE" + std::string(static_cast<size_t>(right_ - left_ - 5), ' ') + "\xAF");
+        printAt(p_, bottom_, left_ + 3, " SEARCH: " + searchText_ + "_");
+        searchShown_ = true;
+        enableFkey(p_, 8, true);
+    } else {
+        if (searchShown_) printAt(p_, bottom_, left_ + 2, std::string(static_cast<size_t>(right_ - left_ - 3), '\xCD'));
+        searchShown_ = false;
+        searchStart_ = 1;
+        enableFkey(p_, 8, false);
+    }
+}
+
+void Picker::paintItem(int item, const ColourPair& colours) {
+    const int screenRow = top_ + 2 + (item - topItem_ + 1);
+    std::string text;
+    if (style_ == 4) {
+        text = padOrCut(itemText(item).substr(0, 8), 8) + std::string(static_cast<size_t>(std::max(itemWidth_ - 7, 0)), ' ');
+    } else {
+        text = padOrCut(itemText(item), static_cast<size_t>(itemWidth_ + 1));
+    }
+    colour(p_, colours);
+    printAt(p_, screenRow, itemColumn_, text);
+}
+
+void Picker::showScrollMarks() {
+    colour(p_, list_);
+    printAt(p_, top_ + 3, left_ + 1, topItem_ > 1 ? "\x18" : " ");
+    const int lastRow = hasFooter_ ? bottom_ - 3 : bottom_ - 1;
+    printAt(p_, lastRow, left_ + 1, itemCount_ - visibleRows_ >= topItem_ ? "\x19" : " ");
+}
+
+bool Picker::matches(int item) const {
+    const std::string text = upperCase(itemText(item));
+    if (text.compare(0, searchText_.size(), searchText_) == 0) return true;
+    if (wordColumn_ > 1) {
+        const size_t from = static_cast<size_t>(wordColumn_ - 2);
+        if (from < text.size() && text.find(" " + searchText_, from) != std::string::npos) return true;
+    }
+    return false;
+}
+
+void Picker::search(int key) {
+    bool added = false;
+    const int previousStart = searchStart_;
+    if (key == keys::kF8) {
+        ++searchStart_;
+    } else if (static_cast<int>(searchText_.size()) < right_ - left_ - 14) {
+        searchText_ += static_cast<char>(std::toupper(key));
+        added = true;
+    }
+    for (int item = std::max(searchStart_, 1); item <= itemCount_; ++item) {
+        if (matches(item)) {
+            selection_ = item;
+            searchStart_ = item;
+            placeList();
+            return;
+        }
+    }
+    if (added) searchText_.pop_back();
+    // A further letter searches again from the current match.
+    searchStart_ = previousStart;
+    beep(p_, 1, 1500);
+}
+
+void Picker::run() {
+    for (;;) {
+        showSearchLine();
+        drawFunctionKeyLine(p_);
+        if (topItem_ != paintedTop_) {
+            for (int i = 0; i < visibleRows_ && topItem_ + i <= itemCount_; ++i) paintItem(topItem_ + i, list_);
+            paintedTop_ = topItem_;
+        }
+        paintItem(selection_, ColourPair{list_.bg, list_.fg});
+        locate(p_, top_ + 2 + (selection_ - topItem_ + 1), itemColumn_);
+        showCursor(p_, false);
+        showScrollMarks();
+
+        int key = readKey(p_);
+        p_.lastExitKey = key;
+        paintItem(selection_, list_);
+
+        switch (key) {
+        case keys::kF1:
+            showHelp(p_, "GENERAL", "POPMENU");
+            break;
+        case keys::kHome:
+            selection_ = 1;
+            topItem_ = 1;
+            clearSearch();
+            break;
+        case keys::kEnd:
+            selection_ = itemCount_;
+            topItem_ = std::max(itemCount_ - visibleRows_ + 1, 1);
+            clearSearch();
+            break;
+        case keys::kBackspace:
+            if (!searchText_.empty()) {
+                searchText_.pop_back();
+                break;
+            }
+            [[fallthrough]];
+        case keys::kUp:
+        case keys::kLeft:
+        case keys::kShiftTab:
+            if (selection_ > 1) {
+                --selection_;
+                if (selection_ < topItem_) topItem_ = selection_;
+            }
+            clearSearch();
+            break;
+        case keys::kDown:
+        case keys::kRight:
+        case keys::kTab:
+            if (selection_ < itemCount_) {
+                ++selection_;
+                if (selection_ > topItem_ + visibleRows_ - 1) ++topItem_;
+            }
+            clearSearch();
+            break;
+        case keys::kPgUp:
+            selection_ = std::max(selection_ - visibleRows_, 1);
+            topItem_ = std::max(topItem_ - visibleRows_, 1);
+            clearSearch();
+            break;
+        case keys::kPgDn:
+            selection_ = std::min(selection_ + visibleRows_, itemCount_);
+            topItem_ = std::max(std::min(topItem_ + visibleRows_, itemCount_ - visibleRows_ + 1), 1);
+            clearSearch();
+            break;
+        case keys::kF8:
+            search(key);
+            break;
+        case keys::kEnter:
+        case keys::kEsc:
+        case keys::kF10:
+            p_.fieldResult = itemText(selection_);
+            p_.fieldAmount = selection_;
+            if (key == keys::kF10) p_.lastExitKey = keys::kEnter;
+            return;
+        default:
+            if (key >= 32 && key <= 122) {
+                search(key);
+            } else {
+                beep(p_, 1, 1500);
+            }
+            break;
+        }
+    }
+}
+
+void Picker::end() {
+    popWindow(p_);
+    applyCurrentColours(p_);
+    FunctionKeySet& keys = p_.keyboard.fkeys;
+    for (size_t key = 2; key <= 20; ++key) keys.enabled[key] = savedKeys_.enabled[key];
+    keys.labels[8] = savedKeys_.labels[8];
+    p_.keyboard.upperCaseKeys = savedUpperCase_;
+}
+
+}  // namespace
+
+void pickFromList(Program& p, int style, const std::vector<std::string>& items, int itemCount, int& selection, int centre,
+                  int wordColumn, int fg, int bg, std::string_view title, std::string_view footer, int row, int col) {
+    itemCount = std::min(itemCount, static_cast<int>(items.size()));
+    if (itemCount <= 0) {
+        messageBox(p, "There are no items to display.", "", kNoticeMode);
+        p.lastExitKey = keys::kEsc;
+        return;
+    }
+    Picker picker(p, items, itemCount, selection);
+    picker.setUp(style, centre, wordColumn, fg, bg, title, footer, row, col);
+    picker.run();
+    picker.end();
+}
+
+}  // namespace qlp

@@ -1,0 +1,178 @@
+#include "screen/help.h"
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "input/keyboard_layer.h"
+#include "input/screen_helpers.h"
+#include "input/text_helpers.h"
+#include "screen/console.h"
+#include "screen/window_stack.h"
+#include "shell/program.h"
+
+namespace qlp {
+
+namespace {
+
+using LineSource = std::function<bool(std::string&)>;
+
+// Lines longer than this are kept only in part; no header or text line of a
+// help file comes near it.
+constexpr size_t kLongestLine = 4096;
+
+// Reads the lines of an open text file one by one. Lines end with CR LF (a
+// lone CR or LF also ends one); Ctrl-Z ends the file.
+class TextLineReader {
+public:
+    explicit TextLineReader(DosFile& file) : file_(file) {}
+
+    bool next(std::string& line) {
+        line.clear();
+        bool any = false;
+        for (;;) {
+            int c = get();
+            if (c < 0) return any;
+            any = true;
+            if (c == '\r') {
+                if (peek() == '\n') get();
+                return true;
+            }
+            if (c == '\n') return true;
+            if (line.size() < kLongestLine) line += static_cast<char>(c);
+        }
+    }
+
+private:
+    int peek() {
+        if (position_ >= filled_ && !fill()) return -1;
+        return buffer_[position_];
+    }
+    int get() {
+        const int c = peek();
+        if (c >= 0) ++position_;
+        return c;
+    }
+    bool fill() {
+        if (ended_) return false;
+        size_t got = 0;
+        if (file_.read(buffer_, sizeof buffer_, got) != 0 || got == 0) {
+            ended_ = true;
+            return false;
+        }
+        const auto* end = std::find(buffer_, buffer_ + got, static_cast<unsigned char>(26));
+        if (end != buffer_ + got) {
+            got = static_cast<size_t>(end - buffer_);
+            ended_ = true;
+        }
+        filled_ = got;
+        position_ = 0;
+        return got > 0;
+    }
+
+    DosFile& file_;
+    unsigned char buffer_[4096];
+    size_t filled_ = 0;
+    size_t position_ = 0;
+    bool ended_ = false;
+};
+
+bool isHeader(const std::string& line) { return !line.empty() && line[0] == '%'; }
+
+std::string lastFour(std::string_view text) { return std::string(text.substr(text.size() > 4 ? text.size() - 4 : 0)); }
+
+bool findHelpTextIn(const LineSource& nextLine, std::string_view topic, std::vector<std::string>& text) {
+    text.clear();
+    std::string line;
+    bool found = false;
+    while (!found && nextLine(line)) found = isHeader(line) && helpHeaderMatches(line, topic);
+    if (!found) return false;
+
+    // Headers that follow share the text; then the text runs up to the next
+    // header, the end of the file or the twelfth line.
+    bool more = nextLine(line);
+    while (more && isHeader(line)) more = nextLine(line);
+    while (more && !isHeader(line) && static_cast<int>(text.size()) < kHelpMaxLines) {
+        text.push_back(line.substr(0, kHelpLineWidth));
+        more = nextLine(line);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool helpHeaderMatches(std::string_view line, std::string_view topic) {
+    if (line.empty() || line[0] != '%') return false;
+    if (line.substr(1) == topic) return true;
+    const size_t all = line.find("ALL");
+    if (all == std::string_view::npos || all == 0) return false;
+    // "ALL" at position p covers the topics that begin with characters 2 to
+    // p - 1 of the line and end with its last four characters.
+    return line.substr(1, all - 1) == topic.substr(0, all - 1) && lastFour(line) == lastFour(topic);
+}
+
+bool findHelpText(const std::vector<std::string>& lines, std::string_view topic, std::vector<std::string>& text) {
+    size_t next = 0;
+    return findHelpTextIn(
+        [&](std::string& line) {
+            if (next >= lines.size()) return false;
+            line = lines[next++];
+            return true;
+        },
+        topic, text);
+}
+
+void showHelp(Program& p, std::string_view file, std::string_view topic) {
+    const auto savedFlags = p.keyboard.fkeys.enabled;
+    for (int key = 1; key <= 20; ++key) p.keyboard.fkeys.enabled[static_cast<size_t>(key)] = 0;
+
+    // The help file is read through a handle of its own, so that a file the
+    // caller holds open (file 2 may be report output) stays open.
+    const std::string name = std::string(file) + ".HLP";
+    std::vector<std::string> text;
+    bool found = false;
+    {
+        std::unique_ptr<DosFile> help;
+        if (p.files().open(name, DosOpenMode::Binary, help) == 0) help->close();  // creates a missing file empty
+        help.reset();
+        if (p.files().open(name, DosOpenMode::Input, help) == 0) {
+            TextLineReader reader(*help);
+            found = findHelpTextIn([&](std::string& line) { return reader.next(line); }, topic, text);
+            help->close();
+        }
+    }
+    // A header with no text after it offers no help either.
+    if (text.empty()) found = false;
+
+    const int n = found ? static_cast<int>(text.size()) : 2;
+    const int t = roundHalfEven(n / 2.0 - 2);
+    const int b = n - t + 2;
+    const ColourPair prompt = p.settings.colours.promptColours;
+
+    pushWindow(p);
+    drawFunctionKeyLine(p);
+    colour(p, 0, 0);
+    drawBox(p, 3, 74, 13 - t, b + 13);
+    colour(p, prompt.bg, prompt.fg);
+    drawBox(p, 5, 76, 12 - t, b + 12);
+    printAt(p, 12 - t, 37, "\xAE HELP \xAF");
+    printAt(p, b + 12, 34, "\xAE Press ESC. \xAF");
+    if (found) {
+        size_t width = 0;
+        for (const std::string& line : text) width = std::max(width, line.size());
+        const int col = roundHalfEven((80.0 - static_cast<double>(width)) / 2.0 + 1.0);
+        for (int i = 1; i <= n; ++i) printAt(p, 12 - t + i, col, text[static_cast<size_t>(i - 1)]);
+    } else {
+        printAt(p, 16, 20, "There is no help available for this item.");
+    }
+    locate(p, 18, 40);
+    showCursor(p, false);
+
+    readKey(p);
+
+    popWindow(p);
+    p.keyboard.fkeys.enabled = savedFlags;
+    applyCurrentColours(p);
+}
+
+}  // namespace qlp
