@@ -112,9 +112,10 @@ bool stopsAfterBlock3(int stopValueA, int stopValueB) { return stopValueB == 0 &
 
 size_t decodeExtendedCommonFile(std::span<const uint8_t> bytes, Settings& settings, PackageSettings& package) {
     const Bytes in(bytes);
-    if (bytes.size() < kBytesThroughBlock3) return kBytesThroughBlock3;
-    const bool stop = stopsAfterBlock3(in.int16(kStopValueA), in.int16(kStopValueB));
-    if (!stop && bytes.size() < kBytesUsed) return kBytesUsed;
+    // A file too short to hold the stop values needs everything.
+    const bool stop = bytes.size() >= kStopValueB + 2 && stopsAfterBlock3(in.int16(kStopValueA), in.int16(kStopValueB));
+    const size_t needed = stop ? kBytesThroughBlock3 : kBytesUsed;
+    if (bytes.size() < needed) return needed;
 
     Settings s = settings;
     PackageSettings k = package;
