@@ -292,6 +292,8 @@ void Picker::run() {
         case keys::kF10:
             p_.fieldResult = itemText(selection_);
             p_.fieldAmount = selection_;
+            // Callers that act on F10 differently from ENTER read pickerKey.
+            p_.pickerKey = key;
             if (key == keys::kF10) p_.lastExitKey = keys::kEnter;
             return;
         default:

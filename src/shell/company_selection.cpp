@@ -1,12 +1,55 @@
 #include "shell/company_selection.h"
 
+#include <string>
+#include <vector>
+
+#include "input/key_codes.h"
+#include "input/list_picker.h"
+#include "input/screen_helpers.h"
+#include "input/text_helpers.h"
+#include "screen/message_box.h"
+#include "shell/company_list.h"
 #include "shell/program.h"
+#include "taxdata/catalogue.h"
+#include "taxdata/tax_file_v25.h"
+#include "taxdata/tax_file_v26.h"
 
 namespace qlp {
 
-// The company step arrives with the company-and-session work; until then the
-// flow ends after the session frame.
-int openCompany(Program&) { return -1; }
-void runUpdateSession(Program&) {}
+void chooseCompany(Program& p) {
+    CompanyList& companies = p.companies;
+    showTitleLine(p);
+    drawFunctionKeyLine(p);
+    showPrompt(p, "Choose a company from the list, then press ENTER.  ESC = Return to DOS.");
+
+    std::vector<std::string> names;
+    for (int i = 1; i <= companies.companyCount; ++i) names.push_back(companies.companyList[i].name);
+    int count = companies.companyCount;
+    int selection = companies.currentCompany;
+    const ColourPair prompt = p.settings.colours.promptColours;
+    pickFromList(p, 2, names, count, selection, 0, 1, prompt.bg, prompt.fg, "CHOOSE A COMPANY", "", 0, 0);
+    if (p.lastExitKey == keys::kEnter && selection >= 1 && selection <= companies.companyCount) {
+        companies.currentCompany = selection;
+        selectCompany(p, selection);
+    }
+    if (p.lastExitKey != keys::kEsc) p.lastExitKey = 0;
+    determineCompanyVersion(p);
+}
+
+int openCompany(Program& p) {
+    readCompanyList(p);
+    chooseCompany(p);
+    if (p.lastExitKey == keys::kEsc) return -1;
+    showTitleLine(p);
+    if (!fileExists(p, p.settings.dataPath + "PRTAX.DAT")) {
+        messageBox(p, "There must be at least one employee card set up for", "this company before transfering your tax tables.", kNoticeMode);
+        return -1;
+    }
+    const int status = p.taxSet.version == TaxFileVersion::V26 ? readTaxFileV26(p) : readTaxFileV25(p);
+    for (int s = 1; s <= p.taxSet.tableCount && s <= kSlotCount; ++s) p.taxSet.slots[s].name = trimBlanks(p.taxSet.slots[s].name);
+    if (status < 0) return status;
+    buildCatalogueList(p);
+    return 1;
+}
 
 }  // namespace qlp

@@ -5,8 +5,9 @@ namespace qlp {
 
 struct Program;
 
+// The CHOOSE A COMPANY picker; lastExitKey is Esc when the user gave up.
+void chooseCompany(Program& p);
 // 1 when a session can run; -1 or the reader's negative status otherwise.
 int openCompany(Program& p);
-void runUpdateSession(Program& p);
 
 }  // namespace qlp

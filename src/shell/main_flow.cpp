@@ -1,6 +1,8 @@
 #include "shell/main_flow.h"
 
 #include "screen/console.h"
+#include "session/table_entry.h"
+#include "session/update_session.h"
 #include "shell/company_selection.h"
 #include "shell/program.h"
 #include "shell/session_screen.h"
@@ -21,7 +23,10 @@ ProgramExit runProgram(Program& p) {
         showTitleScreen(p);
         waitToBegin(p);
         drawSessionScreen(p);
-        if (openCompany(p) > 0) runUpdateSession(p);
+        if (openCompany(p) > 0) {
+            drawInitialSlotList(p);
+            runUpdateSession(p);
+        }
         exitProgram(p);
     } catch (ProgramExit& exit) {
         p.closeAllFiles();

@@ -36,6 +36,7 @@ struct Program {
     std::string fieldResult;
     double fieldAmount = 0;
     int pickerWidth = 70;
+    int pickerKey = 0;  // the key that closed the picker, F10 kept as F10
 
     WindowStack windows;
 

@@ -1,0 +1,82 @@
+#include "session/session_save.h"
+
+#include <string>
+
+#include "input/screen_helpers.h"
+#include "input/text_helpers.h"
+#include "platform/dos_error.h"
+#include "screen/message_box.h"
+#include "screen/window_stack.h"
+#include "session/table_entry.h"
+#include "shell/program.h"
+#include "taxdata/catalogue.h"
+#include "taxdata/tax_file_v25.h"
+#include "taxdata/tax_file_v26.h"
+
+namespace qlp {
+
+namespace {
+
+std::string failureReason(int error) {
+    switch (error) {
+    case dos::kDiskFull: return "the disk is full";
+    case dos::kWriteProtected: return "the disk is write protected";
+    case dos::kDriveNotReady: return "the drive is not ready";
+    case dos::kPathFileAccess: return "access was denied";
+    case dos::kFileNotFound:
+    case dos::kPathNotFound: return "its directory is missing";
+    default: return "a disk error occurred";
+    }
+}
+
+}  // namespace
+
+SaveResult saveSession(Program& p) {
+    SessionState& session = p.session;
+    TaxTableSet& set = p.taxSet;
+    if (checkBlankTables(p)) return SaveResult::Refused;
+
+    showPrompt(p, "Saving changes to the tax table");
+    pushWindow(p);
+    session.somethingSaved = false;
+
+    if (trimBlanks(session.ficaAnswer) == "Y") {
+        loadBuiltInFica(p);
+        session.somethingSaved = true;
+    }
+    if (trimBlanks(session.federalAnswer) == "Y") {
+        positionOnFederalTable(p, 1);
+        loadBuiltInTable(p, 1);
+        positionOnFederalTable(p, 2);
+        loadBuiltInTable(p, 2);
+        session.somethingSaved = true;
+    }
+    for (int s = 3; s <= p.settings.lastSlot; ++s) {
+        const std::string code = trimBlanks(session.slotCode[s]);
+        if (!code.empty() && session.slotChanged[s]) {
+            if (findBuiltInTable(p, code, set.slots[s].name) == kTableFound) {
+                loadBuiltInTable(p, s);
+                session.somethingSaved = true;
+            }
+        } else if (trimBlanks(set.slots[s].name).empty()) {
+            clearSlot(set, s);
+        }
+    }
+    // The count covers the highest used slot of all 26, so that tables above
+    // the slots this layout shows (written where 26 slots are used) stay
+    // visible to the payroll program.
+    set.tableCount = kSlotCount;
+    while (set.tableCount >= 3 && trimBlanks(set.slots[set.tableCount].name).empty()) --set.tableCount;
+
+    const int error = set.version == TaxFileVersion::V26 ? writeTaxFileV26(p) : writeTaxFileV25(p);
+    if (error != 0) {
+        popWindow(p);
+        messageBox(p, "Tax tables NOT saved: " + failureReason(error) + " (error " + std::to_string(error) + ").",
+                   "PRTAX.DAT is unchanged.  F10 = Try again  ESC = Quit", kNoticeMode);
+        p.lastExitKey = 0;
+        return SaveResult::Failed;
+    }
+    return SaveResult::Saved;
+}
+
+}  // namespace qlp

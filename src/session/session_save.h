@@ -1,0 +1,16 @@
+// Saving the update session to the company's PRTAX.DAT.
+#pragma once
+
+namespace qlp {
+
+struct Program;
+
+enum class SaveResult {
+    Saved,    // written; the session ends
+    Refused,  // the blank-table rule refused; nothing written
+    Failed,   // the write failed; the file is as it was, the session goes on
+};
+
+SaveResult saveSession(Program& p);
+
+}  // namespace qlp

@@ -1,0 +1,241 @@
+#include "session/table_entry.h"
+
+#include <string>
+
+#include "input/field_editor.h"
+#include "input/key_codes.h"
+#include "input/list_picker.h"
+#include "input/screen_helpers.h"
+#include "input/text_helpers.h"
+#include "screen/console.h"
+#include "screen/help.h"
+#include "screen/message_box.h"
+#include "shell/program.h"
+#include "taxdata/catalogue.h"
+
+namespace qlp {
+
+namespace {
+
+int slotOfWindowRow(const Program& p, int windowRow) { return windowRow + p.session.listTop + 1; }
+
+// The code a slot's name carries: the text before its first colon, at most
+// 8 characters; a name without a colon gives its first 8 characters.
+std::string codeOfName(const std::string& name) {
+    const size_t colon = name.find(':');
+    return name.substr(0, colon == std::string::npos ? 8 : std::min<size_t>(colon, 8));
+}
+
+void blankCodeColumn(Program& p, int windowRow) {
+    colour(p, p.settings.colours.fieldColours);
+    printAt(p, windowRow + 5, 6, std::string(8, ' '));
+    applyCurrentColours(p);
+}
+
+}  // namespace
+
+void drawSlotRow(Program& p, int windowRow, int slot) {
+    if (slot < 1 || slot > kSlotCount) return;
+    const int row = windowRow + 5;
+    colour(p, p.settings.colours.fieldColours);
+    if (p.settings.extendedLayout) {
+        printAt(p, row, 3, std::string(1, static_cast<char>(64 + slot)));
+    } else if (slot <= 9) {
+        printAt(p, row, 2, " " + std::to_string(slot) + " ");
+    } else {
+        printAt(p, row, 2, std::to_string(slot));
+    }
+    const std::string& name = p.taxSet.slots[slot].name;
+    // The code column is always repainted whole, so that a shorter code
+    // never leaves characters of the previous one behind.
+    const std::string code = trimBlanks(name).empty() ? std::string() : codeOfName(name);
+    printAt(p, row, 6, padOrCut(code, 8));
+    printAt(p, row, 16, padOrCut(name, 63));
+    applyCurrentColours(p);
+}
+
+void redrawSlotList(Program& p) {
+    for (int r = 1; r <= p.settings.listRows && r + p.session.listTop <= p.settings.lastSlot; ++r)
+        drawSlotRow(p, r, slotOfWindowRow(p, r));
+}
+
+void drawInitialSlotList(Program& p) {
+    colour(p, p.settings.colours.fieldColours);
+    printAt(p, 4, 71, "N");
+    printAt(p, 4, 33, "N");
+    for (int s = 3; s <= kSlotCount; ++s) {
+        p.session.slotCode[s] = codeOfName(p.taxSet.slots[s].name);
+        if (s - 2 <= p.settings.listRows) drawSlotRow(p, s - 2, s);
+    }
+    applyCurrentColours(p);
+}
+
+bool checkBlankTables(Program& p) {
+    bool gap = false;
+    bool refused = false;
+    for (int s = 3; s <= p.settings.lastSlot; ++s) {
+        const std::string code = trimBlanks(p.session.slotCode[s]);
+        const TaxTable& slot = p.taxSet.slots[s];
+        if (!code.empty()) {
+            if (findBuiltInTable(p, code, slot.name) == kTableFound && gap) refused = true;
+        } else if (slot.name.empty()) {
+            gap = true;
+        }
+    }
+    if (refused) {
+        messageBox(p, "Tax tables cannot have blank tables in between", "used tables.  Please use the next available table.", kNoticeMode);
+        p.lastExitKey = 0;
+    }
+    return refused;
+}
+
+void pickTaxTable(Program& p) {
+    SessionState& session = p.session;
+    int count = static_cast<int>(p.catalogue.list.size());
+    if (session.tableListSelection <= 0) session.tableListSelection = 1;
+    showPrompt(p, "Select a tax table.  ESC = Cancel.");
+    p.pickerWidth = 70;
+    const ColourPair colours = p.settings.colours.listColours;
+    int selection = session.tableListSelection;
+    pickFromList(p, 5, p.catalogue.list, count, selection, -1, 7, colours.fg, colours.bg, "TAX TABLE LIST", "", 12, 4);
+    if (p.lastExitKey == keys::kEsc) {
+        p.fieldResult.clear();
+        p.lastExitKey = 0;
+        return;
+    }
+    const std::string& chosen = p.catalogue.list.at(static_cast<size_t>(selection - 1));
+    p.fieldResult = trimBlanks(chosen.substr(0, chosen.find(':')));
+    session.tableListSelection = std::min(selection + 1, count);
+    // A table picked with F10 saves the session at once.
+    if (p.pickerKey == keys::kF10) p.lastExitKey = keys::kF10;
+}
+
+bool editSlotRow(Program& p) {
+    SessionState& session = p.session;
+    const Settings& settings = p.settings;
+    const int s = session.listRow + session.listTop + 1;
+    session.currentField = s;
+    showPrompt(p, "Enter the table number.  F6 = list, F10 = Save, Esc = Quit.");
+
+    const std::string old = session.slotCode[s];
+    int width = 8;
+    int maxLength = 8;
+    editField(p, session.listRow + 5, 6, 18, width, maxLength, "", old);
+
+    bool deleted = false;
+    switch (p.lastExitKey) {
+    case keys::kF1:
+        showHelp(p, "QLPTAX", "TABLE");
+        p.lastExitKey = 0;
+        return false;
+    case keys::kF6: {
+        const std::string typed = p.fieldResult;
+        pickTaxTable(p);
+        if (p.fieldResult.empty() && p.lastExitKey == 0) p.fieldResult = typed;
+        break;
+    }
+    case keys::kShiftF3:
+        messageBox(p, "Press ENTER to delete highlighted table.", "Press ESC to cancel.", kQuestionMode);
+        if (p.lastExitKey == keys::kEnter) {
+            session.slotCode[s].clear();
+            p.taxSet.slots[s].name.clear();
+            drawSlotRow(p, session.listRow, s);
+            session.slotChanged[s] = true;
+            deleted = true;
+        }
+        p.lastExitKey = 0;
+        break;
+    default:
+        break;
+    }
+
+    if (!deleted) {
+        const std::string entered = trimBlanks(p.fieldResult);
+        const std::string previous = trimBlanks(old);
+        bool dropped = false;
+        if (entered.substr(0, 4) != previous.substr(0, 4) && !previous.empty()) {
+            // The answer that lets the change go on (Enter, F10, "!") is the
+            // key the row then acts on.
+            messageBox(p, "Changing an existing table will not automatically", "change any employee cards using that table.", kQuestionMode);
+            if (p.lastExitKey == keys::kEsc || p.lastExitKey == keys::kSpace) {
+                p.lastExitKey = 0;
+                drawSlotRow(p, session.listRow, s);
+                dropped = true;
+            }
+        }
+        if (!dropped && entered != previous) {
+            session.slotChanged[s] = true;
+            const int status = findBuiltInTable(p, entered, "");
+            if (status == kTableNotFound) {
+                messageBox(p, "The tax table name entered does not exist.", "Please select a table from the list.", kNoticeMode);
+                p.lastExitKey = 0;
+            } else if (status == kTableFound) {
+                session.slotCode[s] = entered;
+                if (checkBlankTables(p)) {
+                    session.slotCode[s].clear();
+                    blankCodeColumn(p, session.listRow);
+                } else {
+                    findBuiltInTable(p, entered, "");
+                    loadBuiltInTable(p, s);
+                    drawSlotRow(p, session.listRow, s);
+                }
+            } else {
+                blankCodeColumn(p, session.listRow);
+            }
+        }
+    }
+
+    // Navigation.
+    const int lastSlot = settings.lastSlot;
+    const int listRows = settings.listRows;
+    switch (p.lastExitKey) {
+    case keys::kDown:
+    case keys::kEnter:
+        if (s < lastSlot) {
+            if (session.listRow == listRows) {
+                if (session.listTop < lastSlot - listRows - 1) ++session.listTop;
+                redrawSlotList(p);
+            } else {
+                ++session.listRow;
+            }
+        }
+        return true;
+    case keys::kUp:
+        if (session.listRow == 1 && session.listTop > 1) {
+            --session.listTop;
+            redrawSlotList(p);
+            return true;
+        }
+        if (session.listRow > 1) --session.listRow;
+        return false;
+    case keys::kPgDn:
+        if (listRows < lastSlot) {
+            session.listTop += listRows;
+            if (session.listTop > lastSlot - listRows) {
+                session.listTop = lastSlot - listRows - 1;
+                session.listRow = listRows;
+            }
+            redrawSlotList(p);
+        }
+        return true;
+    case keys::kPgUp:
+        session.listTop -= listRows;
+        if (session.listTop < 1) {
+            session.listTop = 1;
+            session.listRow = 1;
+            redrawSlotList(p);
+            return false;
+        }
+        redrawSlotList(p);
+        return true;
+    case keys::kEnd:
+        session.listTop = lastSlot - listRows - 1;
+        session.listRow = listRows;
+        redrawSlotList(p);
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace qlp
