@@ -18,11 +18,11 @@ struct TitlePalette {
 // A ledger with a quill: 32 columns a line, the first line blank.
 constexpr std::array<const char*, 6> kPicture = {
     "                                ",
-    "   \xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF    /     ",
-    "   \xB3 FED  ....  $ 2,450.00 \xB3   /      ",
-    "   \xB3 FICA ....    7.650 %  \xB3  /       ",
-    "   \xB3 STATE ...  ########## \xB3 /        ",
-    "   \xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9/         ",
+    "  \xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF     /  ",
+    "  \xB3 FEDERAL   2,450.00 \xB3    /   ",
+    "  \xB3 FICA       7.650 % \xB3   /    ",
+    "  \xB3 STATE    ########  \xB3  /     ",
+    "  \xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9 /      ",
 };
 
 int titleColumn(size_t length) { return roundHalfEven((80.0 - static_cast<double>(length)) / 2.0) + 2; }
@@ -63,7 +63,7 @@ void showTitleScreen(Program& p) {
         colour(p, palette.picture, palette.black);
         printAt(p, 2 + static_cast<int>(line), 25, "\xF8");
         colour(p, palette.black, palette.picture);
-        printText(p, kPicture[line]);
+        printText(p, std::string(kPicture[line]).substr(0, 32));
     }
 
     colour(p, palette.text, palette.background);
