@@ -71,8 +71,8 @@ SaveResult saveSession(Program& p) {
     const int error = set.version == TaxFileVersion::V26 ? writeTaxFileV26(p) : writeTaxFileV25(p);
     if (error != 0) {
         popWindow(p);
-        messageBox(p, "Tax tables NOT saved: " + failureReason(error) + " (error " + std::to_string(error) + ").",
-                   "PRTAX.DAT is unchanged.  F10 = Try again  ESC = Quit", kNoticeMode);
+        messageBox(p, "Tax tables NOT saved: " + failureReason(error) + ".",
+                   "Error " + std::to_string(error) + ".  PRTAX.DAT is unchanged.  F10 = Retry  ESC = Quit", kNoticeMode);
         p.lastExitKey = 0;
         return SaveResult::Failed;
     }
