@@ -14,9 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "files/common_control_file.h"
 #include "platform/dos_files.h"
+#include "platform/headless_platform.h"
+#include "shell/program.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
+#include "taxdata/catalogue.h"
+#include "taxdata/tax_file_v25.h"
+#include "taxdata/tax_file_v26.h"
 
 namespace {
 
@@ -72,6 +78,36 @@ qlp::Settings demoSettings() {
     return s;
 }
 
+// A company's tax tables as the payroll program would have them: the
+// built-in FICA values and federal tables, and a few state and local tables.
+qlp::TaxTableSet companyTables(qlp::TaxFileVersion version, const std::vector<const char*>& keys, bool localTable) {
+    qlp::HeadlessPlatform platform;
+    qlp::Program p(platform);
+    qlp::TaxTableSet& set = p.taxSet;
+    set.version = version;
+    set.headerText1 = "DEMO";
+    qlp::loadBuiltInFica(p);
+    for (int which : {1, 2}) {
+        qlp::positionOnFederalTable(p, which);
+        qlp::loadBuiltInTable(p, which);
+    }
+    int slot = 3;
+    for (const char* key : keys) {
+        if (qlp::findBuiltInTable(p, key, "") == qlp::kTableFound) qlp::loadBuiltInTable(p, slot++);
+    }
+    if (localTable) {
+        // A table set up by hand in the payroll program: its name has no
+        // colon, so the catalogue never replaces it.
+        qlp::TaxTable& table = set.slots[slot++];
+        table.name = "HARBOR CITY OCCUPATIONAL PRIVILEGE TAX";
+        table.wageBasis = "0";
+        table.amountType = "0";
+        table.brackets[1] = {qlp::kNoUpperBound, 0, 100000};
+    }
+    set.tableCount = static_cast<int16_t>(slot - 1);
+    return set;
+}
+
 int writeFile(DosFileSystem& files, const std::string& name, const std::vector<uint8_t>& bytes) {
     int error = files.replaceContents(name, bytes);
     if (error != 0) std::fprintf(stderr, "qlptax-demo: cannot write %s (DOS error %d)\n", name.c_str(), error);
@@ -98,16 +134,21 @@ int main(int argc, char** argv) {
     int failures = 0;
     const qlp::Settings settings = demoSettings();
     if (extended) {
-        std::fprintf(stderr, "qlptax-demo: the extended layout is not available yet\n");
-        return 1;
+        failures += writeFile(files, "COMMON.DAT", qlp::encodeExtendedCommonFile(settings)) != 0;
+        failures += writeFile(files, "QLBNK.DAT", {}) != 0;
+    } else {
+        failures += writeFile(files, "COMMON.DAT", qlp::encodePlainCommonRecord(settings)) != 0;
     }
-    failures += writeFile(files, "COMMON.DAT", qlp::encodePlainCommonRecord(settings)) != 0;
     failures += writeFile(files, "CONTROL.DAT", controlFile()) != 0;
     for (const DemoCompany& company : kCompanies) {
         std::string path = company.dataPath;
         path.pop_back();
         std::filesystem::create_directories(path, error);
     }
+    const qlp::TaxTableSet current = companyTables(qlp::TaxFileVersion::V26, {"WI01", "WI04", "MN01"}, true);
+    const qlp::TaxTableSet legacy = companyTables(qlp::TaxFileVersion::V25, {"AZ01", "CT09"}, false);
+    failures += writeFile(files, std::string(kCompanies[0].dataPath) + "PRTAX.DAT", qlp::encodeTaxFileV26(current, {})) != 0;
+    failures += writeFile(files, std::string(kCompanies[1].dataPath) + "PRTAX.DAT", qlp::encodeTaxFileV25(legacy, {})) != 0;
 
     const std::filesystem::path helpSource = std::filesystem::path(QLPTAX_SOURCE_DIR) / "help";
     for (const auto& entry : std::filesystem::directory_iterator(helpSource, error)) {
