@@ -1,0 +1,121 @@
+// Read and write of a full 26-slot PRTAX.DAT: the pure encode and decode, the
+// Program-level reader and safe writer on a real file, and the plain
+// in-place write the safe write replaces, for the cost of the safety.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/headless_platform.h"
+#include "shell/program.h"
+#include "taxdata/tax_file_v25.h"
+#include "taxdata/tax_file_v26.h"
+
+namespace qlp {
+namespace {
+
+TaxTableSet fullSet(TaxFileVersion version) {
+    TaxTableSet set;
+    set.version = version;
+    set.tableCount = kSlotCount;
+    set.ficaRate1 = set.ficaRate2 = 7650;
+    set.ficaLimit = 5550000;
+    const int brackets = version == TaxFileVersion::V26 ? kMaxBrackets : kLegacyBrackets;
+    for (int n = 1; n <= kSlotCount; ++n) {
+        TaxTable& t = set.slots[n];
+        t.name = "WI0" + std::to_string(n % 10) + "0192: WITHHOLDING TABLE " + std::to_string(n);
+        t.wageBasis = version == TaxFileVersion::V26 ? "1" : "N";
+        t.standardDeduction = 100000 + n;
+        for (int k = 1; k <= brackets; ++k) t.brackets[k] = {k == brackets ? kNoUpperBound : 100000 * k, 500 * k, 15000 * k};
+    }
+    return set;
+}
+
+// A temporary directory that is the current one while it lives.
+class BenchDir {
+public:
+    BenchDir() {
+        char pattern[] = "/tmp/qlptax-bench-XXXXXX";
+        path_ = ::mkdtemp(pattern);
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(path_);
+    }
+    ~BenchDir() {
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(path_);
+    }
+
+private:
+    std::string path_;
+    std::filesystem::path previous_;
+};
+
+void BM_DecodeV26(benchmark::State& state) {
+    const auto bytes = encodeTaxFileV26(fullSet(TaxFileVersion::V26), {});
+    for (auto _ : state) {
+        TaxTableSet set;
+        benchmark::DoNotOptimize(decodeTaxFileV26(bytes, set));
+        benchmark::DoNotOptimize(set);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_DecodeV26);
+
+void BM_EncodeV26(benchmark::State& state) {
+    const TaxTableSet set = fullSet(TaxFileVersion::V26);
+    const auto old = encodeTaxFileV26(set, {});
+    for (auto _ : state) benchmark::DoNotOptimize(encodeTaxFileV26(set, old));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * old.size()));
+}
+BENCHMARK(BM_EncodeV26);
+
+template <int (*Read)(Program&), int (*Write)(Program&)>
+void readFile(benchmark::State& state, TaxFileVersion version) {
+    BenchDir dir;
+    HeadlessPlatform platform;
+    Program p(platform);
+    p.taxSet = fullSet(version);
+    if (Write(p) != 0) state.SkipWithError("write failed");
+    for (auto _ : state) benchmark::DoNotOptimize(Read(p));
+}
+
+template <int (*Write)(Program&)>
+void writeFile(benchmark::State& state, TaxFileVersion version) {
+    BenchDir dir;
+    HeadlessPlatform platform;
+    Program p(platform);
+    p.taxSet = fullSet(version);
+    for (auto _ : state)
+        if (Write(p) != 0) state.SkipWithError("write failed");
+}
+
+void BM_ReadTaxFileV26(benchmark::State& state) { readFile<readTaxFileV26, writeTaxFileV26>(state, TaxFileVersion::V26); }
+void BM_ReadTaxFileV25(benchmark::State& state) { readFile<readTaxFileV25, writeTaxFileV25>(state, TaxFileVersion::V25); }
+void BM_WriteTaxFileV26(benchmark::State& state) { writeFile<writeTaxFileV26>(state, TaxFileVersion::V26); }
+void BM_WriteTaxFileV25(benchmark::State& state) { writeFile<writeTaxFileV25>(state, TaxFileVersion::V25); }
+BENCHMARK(BM_ReadTaxFileV26);
+BENCHMARK(BM_ReadTaxFileV25);
+BENCHMARK(BM_WriteTaxFileV26)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteTaxFileV25)->Unit(benchmark::kMicrosecond);
+
+// The write in place over the existing file: open, write, close; with and
+// without a flush to the disk (the safe write always flushes).
+void BM_InPlaceWriteV26(benchmark::State& state) {
+    BenchDir dir;
+    const bool flush = state.range(0) != 0;
+    const auto bytes = encodeTaxFileV26(fullSet(TaxFileVersion::V26), {});
+    for (auto _ : state) {
+        const int fd = ::open("PRTAX.DAT", O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0 || ::pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()) ||
+            (flush && ::fsync(fd) != 0))
+            state.SkipWithError("write failed");
+        ::close(fd);
+    }
+}
+BENCHMARK(BM_InPlaceWriteV26)->Arg(0)->Arg(1)->ArgName("flush")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace qlp
