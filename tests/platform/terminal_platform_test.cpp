@@ -1,0 +1,139 @@
+#include "platform/terminal_platform.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace qlp {
+namespace {
+
+// The terminal backend writing to a scratch file, as a terminal of the given
+// type would receive it.
+class TerminalOutput {
+public:
+    explicit TerminalOutput(const char* terminalType) {
+        ::setenv("LINES", "25", 1);
+        ::setenv("COLUMNS", "80", 1);
+        in_ = std::fopen("/dev/null", "r");
+        out_ = std::tmpfile();
+        TerminalPlatform::Options options;
+        options.input = in_;
+        options.output = out_;
+        options.terminalType = terminalType;
+        terminal_ = std::make_unique<TerminalPlatform>(options);
+    }
+    ~TerminalOutput() {
+        terminal_.reset();
+        std::fclose(in_);
+        std::fclose(out_);
+    }
+    TerminalPlatform& terminal() { return *terminal_; }
+    TextScreen& screen() { return terminal_->screen(); }
+
+    // What the terminal has been sent since the last call.
+    std::string sent() {
+        std::fflush(out_);
+        struct stat info {};
+        ::fstat(fileno(out_), &info);
+        std::string bytes(static_cast<size_t>(info.st_size) - seen_, '\0');
+        if (!bytes.empty()) {
+            const ssize_t n = ::pread(fileno(out_), bytes.data(), bytes.size(), static_cast<off_t>(seen_));
+            bytes.resize(n > 0 ? static_cast<size_t>(n) : 0);
+        }
+        seen_ = static_cast<size_t>(info.st_size);
+        return bytes;
+    }
+
+private:
+    FILE* in_ = nullptr;
+    FILE* out_ = nullptr;
+    size_t seen_ = 0;
+    std::unique_ptr<TerminalPlatform> terminal_;
+};
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(TerminalRendering, CodePageInDosColoursOnSixteenColours) {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    TerminalOutput t("tmux-256color");
+    t.screen().put(1, 1, 0xC9, TextScreen::attribute(14, 1));  // ╔ yellow on blue
+    t.screen().put(1, 2, 0xCD, TextScreen::attribute(14, 1));  // ═
+    t.screen().put(2, 1, 'R', TextScreen::attribute(4, 7));    // red on light grey
+    t.terminal().present();
+    const std::string first = t.sent();
+    EXPECT_TRUE(contains(first, "\xe2\x95\x94\xe2\x95\x90")) << first;
+    EXPECT_TRUE(contains(first, "\033[93m")) << "bright yellow";
+    EXPECT_TRUE(contains(first, "\033[44m")) << "blue background";
+    EXPECT_TRUE(contains(first, "\033[31m")) << "red";
+    EXPECT_TRUE(contains(first, "\033[47m")) << "light grey background";
+
+    // Nothing changed: nothing is sent.
+    t.terminal().present();
+    EXPECT_EQ(t.sent(), "");
+
+    // One cell: its position, colours and glyph, and the colours put back;
+    // not the screen.
+    t.screen().put(10, 40, 0xDB, TextScreen::attribute(15, 0));
+    t.terminal().present();
+    const std::string one = t.sent();
+    EXPECT_TRUE(contains(one, "\xe2\x96\x88")) << one;
+    EXPECT_LT(one.size(), 64u) << one;
+}
+
+TEST(TerminalRendering, EightColourTerminalsUseBoldForBrightColours) {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    TerminalOutput t("xterm");  // 8 colours
+    t.screen().put(1, 1, 'B', TextScreen::attribute(14, 9));  // bright yellow on bright blue
+    t.terminal().present();
+    const std::string out = t.sent();
+    EXPECT_TRUE(contains(out, "\033[33m")) << "yellow";
+    EXPECT_TRUE(contains(out, "\033[44m")) << "blue, the bright bit masked off";
+    EXPECT_TRUE(contains(out, "\033[1m") || contains(out, ";1m")) << "bold for bright";
+}
+
+TEST(TerminalRendering, CursorFollowsTheTextScreen) {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    TerminalOutput t("tmux-256color");
+    t.terminal().present();
+    t.sent();
+    t.screen().setCursor(5, 10);
+    t.screen().showCursor(true);
+    t.terminal().present();
+    const std::string shown = t.sent();
+    EXPECT_TRUE(contains(shown, "\033[?25h")) << shown;
+    EXPECT_TRUE(contains(shown, "\033[5;10H")) << shown;
+    t.screen().showCursor(false);
+    t.terminal().present();
+    EXPECT_TRUE(contains(t.sent(), "\033[?25l"));
+}
+
+TEST(TerminalRendering, AsciiStandInsWithoutUnicodeLocale) {
+    std::setlocale(LC_CTYPE, "C");
+    const char* saved = std::getenv("LC_ALL");
+    const std::string savedValue = saved != nullptr ? saved : "";
+    ::setenv("LC_ALL", "C", 1);
+    {
+        TerminalOutput t("tmux-256color");
+        t.screen().put(1, 1, 0xC9, 7);
+        t.screen().put(1, 2, 0xCD, 7);
+        t.screen().put(1, 3, 0xBB, 7);
+        t.terminal().present();
+        const std::string out = t.sent();
+        EXPECT_TRUE(contains(out, "+-+")) << out;
+        for (unsigned char c : out) EXPECT_LT(c, 128) << "non-ASCII byte sent";
+    }
+    if (saved != nullptr) {
+        ::setenv("LC_ALL", savedValue.c_str(), 1);
+    } else {
+        ::unsetenv("LC_ALL");
+    }
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+}  // namespace
+}  // namespace qlp
