@@ -35,31 +35,46 @@ BuiltInData BuiltInData::parse(std::string_view source) {
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         size_t first = line.find_first_not_of(" \t");
         if (first == std::string_view::npos || line[first] == '#') continue;
-        line.remove_prefix(first);
-        while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
 
-        DataItem item;
-        if (line.front() == '"') {
-            if (line.size() < 2 || line.back() != '"')
-                throw std::runtime_error("builtin.dat line " + std::to_string(lineNumber) + ": unterminated text");
-            std::string_view body = line.substr(1, line.size() - 2);
-            item.isText = true;
-            for (size_t i = 0; i < body.size(); ++i) {
-                if (body[i] == '"') {
-                    if (i + 1 >= body.size() || body[i + 1] != '"')
-                        throw std::runtime_error("builtin.dat line " + std::to_string(lineNumber) + ": lone quote in text");
-                    ++i;
+        auto fail = [lineNumber](const char* what) {
+            return std::runtime_error("builtin.dat line " + std::to_string(lineNumber) + ": " + what);
+        };
+        // Items on one line are separated by blanks; a text may hold blanks.
+        size_t i = first;
+        while (i < line.size()) {
+            DataItem item;
+            if (line[i] == '"') {
+                item.isText = true;
+                ++i;
+                bool closed = false;
+                while (i < line.size()) {
+                    if (line[i] == '"') {
+                        if (i + 1 < line.size() && line[i + 1] == '"') {
+                            item.text.push_back('"');
+                            i += 2;
+                            continue;
+                        }
+                        ++i;
+                        closed = true;
+                        break;
+                    }
+                    item.text.push_back(line[i++]);
                 }
-                item.text.push_back(body[i]);
+                if (!closed) throw fail("unterminated text");
+                if (i < line.size() && line[i] != ' ' && line[i] != '\t') throw fail("lone quote in text");
+            } else {
+                size_t stop = line.find_first_of(" \t", i);
+                if (stop == std::string_view::npos) stop = line.size();
+                const char* begin = line.data() + i;
+                const char* last = line.data() + stop;
+                auto [ptr, ec] = std::from_chars(begin, last, item.number);
+                if (ec != std::errc() || ptr != last) throw fail("not a number or a quoted text");
+                i = stop;
             }
-        } else {
-            const char* begin = line.data();
-            const char* stop = line.data() + line.size();
-            auto [ptr, ec] = std::from_chars(begin, stop, item.number);
-            if (ec != std::errc() || ptr != stop)
-                throw std::runtime_error("builtin.dat line " + std::to_string(lineNumber) + ": not a number or a quoted text");
+            data.items_.push_back(std::move(item));
+            i = line.find_first_not_of(" \t", i);
+            if (i == std::string_view::npos) break;
         }
-        data.items_.push_back(std::move(item));
     }
     return data;
 }

@@ -1,10 +1,11 @@
 // The built-in data: one sequence of items (texts and integers) assembled
 // into the executable from data/builtin.dat, read through a cursor.
 //
-// File format: one item per line. A text item is written in double quotes
-// (a doubled quote stands for one quote character); an integer item is a
-// decimal number, optionally negative. Blank lines and lines starting with
-// "#" are comments.
+// File format: items separated by blanks, one or several on a line. A text
+// item is written in double quotes (a doubled quote stands for one quote
+// character, and the text may hold blanks); an integer item is a decimal
+// number, optionally negative. Blank lines and lines starting with "#" are
+// comments.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,13 @@
 // The built-in catalogue: lookup of a table by its four-character key,
 // loading of a built-in table, and the catalogue list of table names.
+//
+// Everything here follows the built-in data: the tables, the three lookup
+// lists and the two catalogue list orders are sections of data/builtin.dat.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,14 +24,69 @@ constexpr int kTableNotFound = 0;
 constexpr int kTableKeyEmpty = 69;
 constexpr int kTableProtected = 99;
 
+// Longest catalogue list entry.
+constexpr size_t kCatalogueNameWidth = 65;
+
+// Labels of the sections that follow the "END:" item. The options form
+// starts with its title; every other section follows its label.
+inline constexpr std::string_view kEndOfTables = "END:";
+inline constexpr std::string_view kReportLayoutLabel = "TAX TABLE REPORT:";
+inline constexpr std::string_view kOptionsFormTitle = "PRINT TAX TABLES";
+inline constexpr std::string_view kDestinationsOnePrinterLabel = "DESTINATIONS ONE PRINTER:";
+inline constexpr std::string_view kDestinationsTwoPrintersLabel = "DESTINATIONS TWO PRINTERS:";
+inline constexpr std::string_view kKeywordsLabel = "KEYWORDS:";
+
 struct CatalogueState {
     std::vector<std::string> list;  // the catalogue list; position k is list[k - 1]
     size_t readPosition = 0;        // the single read position in the built-in data
 };
 
+// Where things are in the built-in data, worked out once from the data.
+struct CatalogueIndex {
+    size_t ficaBlock = 0;
+    size_t federalTables[2] = {0, 0};  // FD01, FD02
+    size_t emptyTable = 0;
+    size_t firstStateTable = 0;
+    size_t endOfTables = 0;  // the "END:" item
+    std::vector<size_t> stateTables;  // the state and local tables in storage order
+    std::map<std::string, size_t, std::less<>> tableByCode;  // full code ("AZ010492H") -> table
+    std::map<std::string, size_t, std::less<>> lookupV26, lookupV25, lookupGeneral;  // key -> table
+    std::vector<size_t> listV26, listV25;  // the catalogue list orders
+
+    bool isTableStart(size_t position) const;
+};
+
+// The index of the program's built-in data. Throws std::runtime_error when
+// the data is not laid out as the catalogue needs (the tests prove it is).
+const CatalogueIndex& catalogueIndex();
+
+// -1 found (the read position is on the table), 0 not in the catalogue,
+// 69 empty key, 99 the current name holds no ":" (nothing is looked up).
 int findBuiltInTable(Program& p, std::string_view key, std::string_view currentName);
+
+// Reads the table at the read position into slot n (1..26) with the
+// conversions of the set's version, or into a stand-alone table as stored.
+// The read position moves to the item after the table. At the "END:" item
+// the stand-alone table gets the name "END:" and the position stays; a
+// position that is not on a table is taken as the empty table.
 void loadBuiltInTable(Program& p, int slot);
 void loadBuiltInTable(Program& p, TaxTable& table);
+
+// Builds p.catalogue.list for the version of p.taxSet, under a busy notice.
 void buildCatalogueList(Program& p);
+
+// Explicit positioning on known data.
+void positionOnFederalTable(Program& p, int which);  // 1 single, 2 married
+void positionOnFirstStateTable(Program& p);
+// Reads the ten FICA, social security and medicare values into p.taxSet and
+// leaves the read position after them.
+void loadBuiltInFica(Program& p);
+
+// Positions on a section after "END:": the item after its label, or the
+// title itself for kOptionsFormTitle. False (position unchanged) if absent.
+bool positionOnSection(Program& p, std::string_view label);
+// Item by item reading at the read position, for the section readers.
+std::string readBuiltInText(Program& p);
+int32_t readBuiltInNumber(Program& p);
 
 }  // namespace qlp
