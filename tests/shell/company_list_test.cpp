@@ -110,7 +110,9 @@ TEST(CompanyList, CountsAreCappedAndNeverReadPastTheEnd) {
         readCompanyList(rig.p);
         EXPECT_EQ(rig.p.companies.companyCount, c.count) << c.what;
         EXPECT_EQ(rig.p.companies.currentCompany, 1) << c.what;
-        if (c.count > 0) EXPECT_EQ(trimBlanks(rig.name(c.count)), "Company " + std::to_string(c.count)) << c.what;
+        if (c.count > 0) {
+            EXPECT_EQ(trimBlanks(rig.name(c.count)), "Company " + std::to_string(c.count)) << c.what;
+        }
     }
 }
 
