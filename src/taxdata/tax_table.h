@@ -25,7 +25,7 @@ struct TaxBracket {
 
 struct TaxTable {
     std::string name;        // trimmed in memory; "" for an empty slot
-    std::string wageBasis;   // one character code, see wageBasisText
+    std::string wageBasis;   // one character code, see wageBasisText; "" for a blank byte
     int32_t basisPercent = 0;
     std::string amountType = "0";  // "1" = percent, anything else dollars
     int32_t limit = 0;
