@@ -56,7 +56,7 @@ TEST(UpdateSession, InstallByCodeAndSave) {
     t.platform.key(keys::kEnter);
     t.platform.key(keys::kF10, [](const TextScreen& s) {
         // Installed: the full code and name on slot 3's row; the cursor moved on.
-        EXPECT_EQ(rowText(s, 6, 1, 14), "\xBA 3 \xBAWI040681");
+        EXPECT_EQ(rowText(s, 6, 1, 13), "\xBA 3 \xBAWI040681");
         EXPECT_EQ(rowText(s, 6, 16, 24), "WI040681:");
         EXPECT_EQ(rowText(s, 23, 11, 33), "Enter the table number.");
     });
@@ -149,7 +149,7 @@ TEST(UpdateSession, ReplaceWarnsOnlyWhenTheTableChanges) {
     t.platform.type("WI040692").key(keys::kEnter);
     // Another table: the warning; Esc drops the entry.
     t.platform.type("MN01").key(keys::kEnter);
-    t.platform.key(keys::kEsc, expectRowStartsWith(12, 15, "Changing an existing table will not automatically"));
+    t.platform.key(keys::kEsc, expectRowStartsWith(12, 16, "Changing an existing table will not automatically"));
     // Again, and Enter goes on: installed, and Enter moves down.
     t.platform.type("MN01").key(keys::kEnter);
     t.platform.key(keys::kEnter);
@@ -171,7 +171,7 @@ TEST(UpdateSession, DeleteLeavesAGapThatTheSaveRefusesUntilMended) {
     t.platform.key(keys::kUp).key(keys::kUp).key(keys::kUp).key(keys::kUp);
     t.platform.key(keys::kShiftF3, expectRowStartsWith(23, 11, "Enter the table number."));
     t.platform.key(keys::kEnter, expectRowStartsWith(12, 20, "Press ENTER to delete highlighted table."));
-    t.platform.key(keys::kF10, [](const TextScreen& s) { EXPECT_EQ(rowText(s, 7, 1, 14), "\xBA 4 \xBA        "); });
+    t.platform.key(keys::kF10, [](const TextScreen& s) { EXPECT_EQ(rowText(s, 7, 1, 13), "\xBA 4 \xBA        "); });
     t.platform.key(keys::kEnter, expectRowStartsWith(12, 17, "Tax tables cannot have blank tables in between"));
     // Fill the gap and save.
     t.platform.type("AZ02").key(keys::kF10);
@@ -190,7 +190,8 @@ TEST(UpdateSession, BlankTableRuleRefusesAnEntryAfterAGap) {
     t.platform.key(keys::kDown).key(keys::kDown);  // slot 5, slots 3 and 4 empty
     t.platform.type("WI04").key(keys::kEnter);
     t.platform.key(keys::kEnter, expectRowStartsWith(12, 17, "Tax tables cannot have blank tables in between"));
-    t.platform.key(keys::kEsc, [](const TextScreen& s) { EXPECT_EQ(rowText(s, 8, 1, 14), "\xBA 5 \xBA        "); });
+    t.platform.key(keys::kEsc, [](const TextScreen& s) { EXPECT_EQ(rowText(s, 8, 1, 13), "\xBA 5 \xBA        "); });
+    t.platform.key(keys::kEnter);  // the refused entry still counts as a change: the question
     t.installation.run(t.platform);
     EXPECT_EQ(t.installation.companyFileBytes(1), before);
 }
@@ -253,15 +254,23 @@ TEST(UpdateSession, ExtendedLayoutHas26LetteredSlots) {
     Session t;
     t.installation.extended = true;
     t.installation.write();
-    t.platform.key(keys::kEnter, [](const TextScreen& s) { EXPECT_EQ(rowText(s, 21, 1, 5), "\xBA  R\xBA"); });
-    t.platform.key(keys::kEnd);  // on the FICA field: the last page, the cursor stays
-    t.platform.key(keys::kDown, [](const TextScreen& s) {
-        EXPECT_EQ(rowText(s, 6, 1, 5), "\xBA  K\xBA");
-        EXPECT_EQ(rowText(s, 21, 1, 5), "\xBA  Z\xBA");
-        EXPECT_EQ(rowText(s, 23, 1, 80).find("fica"), std::string::npos);
+    t.platform.key(keys::kEnter);  // the company
+    // On the FICA field End shows the last page and the cursor stays.
+    t.platform.key(keys::kEnd, [](const TextScreen& s) {
+        EXPECT_EQ(rowText(s, 6, 1, 5), "\xBA C \xBA");
+        EXPECT_EQ(rowText(s, 21, 1, 5), "\xBA R \xBA");
     });
-    t.platform.key(keys::kDown);  // the federal field, then the last slot
-    t.platform.key(keys::kEsc, expectRowStartsWith(23, 11, "Enter the table number."));
+    t.platform.key(keys::kDown, [](const TextScreen& s) {
+        EXPECT_EQ(rowText(s, 6, 1, 5), "\xBA K \xBA");
+        EXPECT_EQ(rowText(s, 21, 1, 5), "\xBA Z \xBA");
+        EXPECT_NE(rowText(s, 23).find("fica"), std::string::npos);
+    });
+    // Down twice: the federal field, then the last slot.
+    t.platform.key(keys::kDown);
+    t.platform.key(keys::kEsc, [](const TextScreen& s) {
+        EXPECT_EQ(rowText(s, 23, 11, 33), "Enter the table number.");
+        EXPECT_EQ(s.cursorRow(), 21);
+    });
     t.installation.run(t.platform);
 }
 

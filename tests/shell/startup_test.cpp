@@ -97,8 +97,12 @@ TEST(Initialise, UnusableCommonFileEndsWithAMessage) {
         ASSERT_FALSE(exit.lines.empty()) << c.what;
         EXPECT_EQ(exit.lines[0], c.firstLine) << c.what;
         expectClearedWhiteOnBlack(platform.screen());
-        if (c.size >= 0) EXPECT_EQ(test::readFile(dir.file("COMMON.DAT")).size(), static_cast<size_t>(c.size)) << c.what;
-        if (c.size == -1) EXPECT_FALSE(test::pathExists(dir.file("COMMON.DAT")));
+        if (c.size >= 0) {
+            EXPECT_EQ(test::readFile(dir.file("COMMON.DAT")).size(), static_cast<size_t>(c.size)) << c.what;
+        }
+        if (c.size == -1) {
+            EXPECT_FALSE(test::pathExists(dir.file("COMMON.DAT")));
+        }
     }
 }
 
