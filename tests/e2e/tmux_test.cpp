@@ -1,0 +1,353 @@
+// The real program in a real terminal: qlptax runs in a detached tmux
+// session of 80 x 25 on a private server, keys go in with send-keys and the
+// screen comes back with capture-pane.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "test_support.h"
+
+extern char** environ;
+
+namespace qlp {
+namespace {
+
+struct CommandResult {
+    int status = -1;
+    std::string output;
+};
+
+// Runs a program (no shell) and collects its standard output. The output
+// goes through a scratch file, not a pipe: a tmux server started by the
+// command lives on and would hold a pipe open.
+CommandResult run(const std::vector<std::string>& words) {
+    CommandResult result;
+    FILE* scratch = std::tmpfile();
+    if (scratch == nullptr) return result;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fileno(scratch), 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    std::vector<std::string> copy = words;
+    std::vector<char*> argv;
+    for (std::string& w : copy) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc == 0) {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        char buffer[4096];
+        ssize_t n;
+        off_t at = 0;
+        while ((n = ::pread(fileno(scratch), buffer, sizeof buffer, at)) > 0) {
+            result.output.append(buffer, static_cast<size_t>(n));
+            at += n;
+        }
+    }
+    std::fclose(scratch);
+    return result;
+}
+
+bool tmuxAvailable() { return run({"tmux", "-V"}).status == 0; }
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A demo installation in a temporary directory and a tmux server of its own
+// running one command in a pane of 80 x 25.
+class TmuxSession {
+public:
+    TmuxSession() {
+        static int counter = 0;
+        socket_ = "qlptax-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+        demo_ = dir_.file("demo");
+        run({QLPTAX_DEMO_TOOL, demo_});
+        test::writeFile(dir_.file("tmux.conf"), std::string("set -g status off\n"
+                                                            "set -g remain-on-exit on\n"
+                                                            "set -g default-terminal tmux-256color\n"
+                                                            "set -g default-size 80x25\n"
+                                                            "set -g escape-time 0\n"));
+    }
+    ~TmuxSession() { tmux({"kill-server"}); }
+
+    const std::string& demo() const { return demo_; }
+
+    // Starts the program in the demo installation. A shell around it reports
+    // its exit status on the screen (tmux does not always learn it).
+    void startProgram() {
+        startShell(std::string("env LANG=C.UTF-8 LC_ALL=C.UTF-8 '") + QLPTAX_BINARY + "'; echo \"EXIT-STATUS $?\"");
+    }
+    // Starts a shell command line in the demo installation.
+    void startShell(const std::string& line) { start({"sh", "-c", line}); }
+
+    CommandResult tmux(std::vector<std::string> words) {
+        words.insert(words.begin(), {"tmux", "-L", socket_, "-f", dir_.file("tmux.conf")});
+        return run(words);
+    }
+    void keys(const std::vector<std::string>& keyNames) {
+        std::vector<std::string> words = {"send-keys", "-t", "e2e"};
+        words.insert(words.end(), keyNames.begin(), keyNames.end());
+        tmux(words);
+    }
+    std::string screen() { return tmux({"capture-pane", "-p", "-t", "e2e"}).output; }
+    // The screen with the lines scrolled off above it: once the program has
+    // ended, tmux's own "Pane is dead" line scrolls the pane by one.
+    std::string everything() { return tmux({"capture-pane", "-p", "-S", "-", "-t", "e2e"}).output; }
+    std::string screenWithColours() { return tmux({"capture-pane", "-p", "-e", "-t", "e2e"}).output; }
+    std::string row(int n) {
+        std::istringstream lines(screen());
+        std::string line;
+        for (int i = 1; i <= n && std::getline(lines, line); ++i) {
+        }
+        return line;
+    }
+    std::string query(const std::string& format) {
+        std::string out = tmux({"display-message", "-p", "-t", "e2e", format}).output;
+        while (!out.empty() && out.back() == '\n') out.pop_back();
+        return out;
+    }
+    // Cursor row and column, counted from 1 as the program counts them.
+    int number(const std::string& format) {
+        const std::string text = query(format);
+        return text.empty() || text.find_first_not_of("0123456789") != std::string::npos ? -1 : std::stoi(text);
+    }
+    std::pair<int, int> cursor() { return {number("#{cursor_y}") + 1, number("#{cursor_x}") + 1}; }
+    bool ended() { return query("#{pane_dead}") == "1"; }
+    // The exit status of the program, once the shell around it has shown it.
+    int exitStatus() {
+        const std::string marker = "EXIT-STATUS ";
+        std::string all;
+        if (!waitFor([&](const std::string&) { return (all = everything()).find(marker) != std::string::npos; }, 5000))
+            return -1;
+        return std::atoi(all.c_str() + all.rfind(marker) + marker.size());
+    }
+    // Polls the screen until the condition holds or the time is up.
+    bool waitFor(const std::function<bool(const std::string&)>& condition, int timeoutMs = 10000) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (condition(screen())) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+        return false;
+    }
+    bool waitForText(const std::string& text, int timeoutMs = 10000) {
+        return waitFor([&](const std::string& s) { return s.find(text) != std::string::npos; }, timeoutMs);
+    }
+    bool waitForEnd(int timeoutMs = 10000) {
+        return waitFor([&](const std::string&) { return ended(); }, timeoutMs);
+    }
+    bool waitForCursor(std::pair<int, int> where, int timeoutMs = 5000) {
+        return waitFor([&](const std::string&) { return cursor() == where; }, timeoutMs);
+    }
+
+private:
+    void start(std::vector<std::string> command) {
+        std::vector<std::string> words = {"new-session", "-d", "-x", "80", "-y", "25", "-s", "e2e", "-c", demo_};
+        words.insert(words.end(), command.begin(), command.end());
+        ASSERT_EQ(tmux(words).status, 0) << "tmux would not start";
+    }
+
+    test::TempDir dir_;
+    std::string socket_;
+    std::string demo_;
+};
+
+#define SKIP_WITHOUT_TMUX() \
+    if (!tmuxAvailable()) GTEST_SKIP() << "tmux is not installed"
+
+constexpr const char* kTitlePrompt = "Press ENTER to begin.";
+
+// Title screen, Enter, the company list, Enter: the update session on the
+// first company with the cursor in the FICA question.
+void openSession(TmuxSession& t) {
+    t.startProgram();
+    ASSERT_TRUE(t.waitForText(kTitlePrompt)) << t.screen();
+    t.keys({"Enter"});
+    ASSERT_TRUE(t.waitForText("CHOOSE A COMPANY")) << t.screen();
+    t.keys({"Enter"});
+    ASSERT_TRUE(t.waitForText("Do you wish to update the fica rates")) << t.screen();
+}
+
+// On to the code column of the first state slot (screen row 6).
+void toFirstTableSlot(TmuxSession& t) {
+    t.keys({"Enter"});
+    ASSERT_TRUE(t.waitForText("Federal")) << t.screen();
+    t.keys({"Enter"});
+    ASSERT_TRUE(t.waitForText("Enter the table number.")) << t.screen();
+    ASSERT_TRUE(t.waitForCursor({6, 6})) << t.screen();
+}
+
+TEST(EndToEnd, TitleScreenThenEscapeCancels) {
+    SKIP_WITHOUT_TMUX();
+    TmuxSession t;
+    t.startProgram();
+    ASSERT_TRUE(t.waitForText(kTitlePrompt)) << t.screen();
+    const std::string title = t.screen();
+    // Code page 437 lines and blocks as Unicode, in DOS colours: bright
+    // foregrounds as the bright colours (SGR 90-97), backgrounds as 40-47.
+    EXPECT_NE(title.find("\u250C"), std::string::npos) << title;
+    EXPECT_NE(title.find("\u2588"), std::string::npos) << title;
+    const std::string coloured = t.screenWithColours();
+    EXPECT_TRUE(std::regex_search(coloured, std::regex("\033\\[9[0-7]m"))) << "no bright colours in the pane";
+    EXPECT_TRUE(std::regex_search(coloured, std::regex("\033\\[4[0-7]m"))) << "no background colours in the pane";
+
+    t.keys({"Escape"});
+    ASSERT_TRUE(t.waitForEnd()) << t.screen();
+    EXPECT_EQ(t.exitStatus(), 0) << t.everything();
+    const std::string after = t.everything();
+    EXPECT_NE(after.find("Program cancelled by user"), std::string::npos) << after;
+    EXPECT_EQ(after.find(kTitlePrompt), std::string::npos) << "the program's screen was left behind:\n" << after;
+}
+
+TEST(EndToEnd, EnterDrawsTheSessionFrameWithTheTitleLine) {
+    SKIP_WITHOUT_TMUX();
+    TmuxSession t;
+    t.startProgram();
+    ASSERT_TRUE(t.waitForText(kTitlePrompt)) << t.screen();
+    t.keys({"Enter"});
+    ASSERT_TRUE(t.waitForText("CHOOSE A COMPANY")) << t.screen();
+    EXPECT_NE(t.row(1).find("Quillbook Plus Payroll"), std::string::npos) << t.screen();
+    EXPECT_NE(t.row(1).find("Harbor Lane Bakery"), std::string::npos) << t.screen();
+    EXPECT_NE(t.row(2).find("PAYROLL TAX TABLES"), std::string::npos) << t.screen();
+    EXPECT_EQ(t.row(3).rfind("\u2554", 0), 0u) << t.screen();  // ╔ in column 1
+    EXPECT_NE(t.screen().find("Pine Ridge Tool Supply"), std::string::npos);
+    t.keys({"Enter"});
+    ASSERT_TRUE(t.waitForText("WI010681: WISCONSIN WITHHOLDING - SINGLE, 0")) << t.screen();
+    EXPECT_NE(t.row(24).find("F10 Save"), std::string::npos) << t.screen();
+}
+
+TEST(EndToEnd, ShiftF3AsksBeforeDeletingATable) {
+    SKIP_WITHOUT_TMUX();
+    TmuxSession t;
+    ASSERT_NO_FATAL_FAILURE(openSession(t));
+    ASSERT_NO_FATAL_FAILURE(toFirstTableSlot(t));
+    t.keys({"S-F3"});
+    ASSERT_TRUE(t.waitForText("Press ENTER to delete highlighted table.")) << t.screen();
+    t.keys({"Escape"});
+    ASSERT_TRUE(t.waitFor([](const std::string& s) { return s.find("delete highlighted") == std::string::npos; }))
+        << t.screen();
+    EXPECT_NE(t.row(6).find("WI010681: WISCONSIN"), std::string::npos) << t.screen();
+}
+
+TEST(EndToEnd, MacroRecordedWithCtrlRPlaysWithAltKey) {
+    SKIP_WITHOUT_TMUX();
+    TmuxSession t;
+    ASSERT_NO_FATAL_FAILURE(openSession(t));
+    ASSERT_NO_FATAL_FAILURE(toFirstTableSlot(t));
+    t.keys({"C-r"});
+    ASSERT_TRUE(t.waitFor([&](const std::string&) { return t.row(2).substr(12, 4) == "KEY?"; })) << t.screen();
+    t.keys({"q"});
+    ASSERT_TRUE(t.waitFor([&](const std::string&) { return t.row(2).substr(12, 4) == "REC "; })) << t.screen();
+    t.keys({"Down", "Down", "C-r"});
+    ASSERT_TRUE(t.waitFor([&](const std::string&) { return t.row(2).substr(12, 4) == "    "; })) << t.screen();
+    ASSERT_TRUE(t.waitForCursor({8, 6})) << t.screen();
+
+    // The recording, byte for byte: two keys of 128 + the Down scan code.
+    const std::string macro = fileText(t.demo() + "/CO1/MACRO.Q");
+    EXPECT_EQ(macro, std::string("\x02\x00\xD0\xD0\x00", 5));
+
+    t.keys({"M-q"});
+    EXPECT_TRUE(t.waitForCursor({10, 6})) << "Alt-Q did not play the macro\n" << t.screen();
+    EXPECT_EQ(t.row(2).substr(12, 4), "    ") << "PLAY stayed on";
+}
+
+TEST(EndToEnd, F1ShowsHelpForTheField) {
+    SKIP_WITHOUT_TMUX();
+    TmuxSession t;
+    ASSERT_NO_FATAL_FAILURE(openSession(t));
+    ASSERT_NO_FATAL_FAILURE(toFirstTableSlot(t));
+    t.keys({"F1"});
+    ASSERT_TRUE(t.waitForText("HELP")) << t.screen();
+    EXPECT_NE(t.screen().find("Shift-F3 deletes the table"), std::string::npos) << t.screen();
+    t.keys({"Escape"});
+    ASSERT_TRUE(t.waitFor([](const std::string& s) { return s.find("HELP") == std::string::npos; })) << t.screen();
+    EXPECT_NE(t.row(6).find("WI010681: WISCONSIN"), std::string::npos) << t.screen();
+}
+
+TEST(EndToEnd, InstallATableAndSave) {
+    SKIP_WITHOUT_TMUX();
+    TmuxSession t;
+    ASSERT_NO_FATAL_FAILURE(openSession(t));
+    ASSERT_NO_FATAL_FAILURE(toFirstTableSlot(t));
+    const std::string before = fileText(t.demo() + "/CO1/PRTAX.DAT");
+    EXPECT_EQ(before.find("MN020192"), std::string::npos);
+    t.keys({"Down", "Down", "Down", "Down"});
+    ASSERT_TRUE(t.waitForCursor({10, 6})) << t.screen();
+    t.keys({"M", "N", "0", "2", "Enter"});
+    ASSERT_TRUE(t.waitForText("MN020192: MINNESOTA WITHHOLDING - MARRIED")) << t.screen();
+    EXPECT_NE(t.row(10).find("MN020192"), std::string::npos) << t.screen();
+    t.keys({"F10"});
+    ASSERT_TRUE(t.waitForText("Tax table changes have been recorded")) << t.screen();
+    t.keys({"Enter"});
+    ASSERT_TRUE(t.waitForEnd()) << t.screen();
+    EXPECT_EQ(t.exitStatus(), 0) << t.everything();
+    EXPECT_NE(fileText(t.demo() + "/CO1/PRTAX.DAT").find("MN020192"), std::string::npos);
+}
+
+TEST(EndToEnd, SmallTerminalShowsANoticeUntilResized) {
+    SKIP_WITHOUT_TMUX();
+    TmuxSession t;
+    t.startProgram();
+    ASSERT_TRUE(t.waitForText(kTitlePrompt)) << t.screen();
+    t.tmux({"resize-window", "-t", "e2e", "-x", "70", "-y", "20"});
+    ASSERT_TRUE(t.waitForText("needs a screen of 80 x 25")) << t.screen();
+    EXPECT_NE(t.screen().find("This one is 70 x 20."), std::string::npos) << t.screen();
+    EXPECT_EQ(t.screen().find(kTitlePrompt), std::string::npos);
+    t.tmux({"resize-window", "-t", "e2e", "-x", "80", "-y", "25"});
+    ASSERT_TRUE(t.waitForText(kTitlePrompt)) << t.screen();
+    EXPECT_EQ(t.screen().find("needs a screen"), std::string::npos) << t.screen();
+    // Everything is back, not just the cells that changed meanwhile.
+    EXPECT_NE(t.screen().find("V92.06.00"), std::string::npos) << t.screen();
+    EXPECT_NE(t.row(3).find("\u250C"), std::string::npos) << t.screen();
+    t.keys({"Escape"});
+    ASSERT_TRUE(t.waitForEnd()) << t.screen();
+    EXPECT_EQ(t.exitStatus(), 0) << t.everything();
+}
+
+TEST(EndToEnd, TerminationSignalLeavesTheTerminalSane) {
+    SKIP_WITHOUT_TMUX();
+    TmuxSession t;
+    t.startShell(std::string("env LANG=C.UTF-8 ") + QLPTAX_BINARY +
+                 "& echo $! > qlptax.pid; wait; stty -a | tr ' ;' '\\n\\n' | grep -x -e -icanon -e icanon -e -echo -e echo;"
+                 " echo SHELL-DONE");
+    ASSERT_TRUE(t.waitForText(kTitlePrompt)) << t.screen();
+    const int pid = std::stoi(fileText(t.demo() + "/qlptax.pid"));
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    ASSERT_TRUE(t.waitForText("SHELL-DONE")) << t.screen();
+    const std::string after = t.everything();
+    EXPECT_EQ(after.find(kTitlePrompt), std::string::npos) << "the program's screen was left behind:\n" << after;
+    // Line editing and echo are back on.
+    std::istringstream lines(after);
+    std::vector<std::string> modes;
+    for (std::string line; std::getline(lines, line);) {
+        if (line == "icanon" || line == "-icanon" || line == "echo" || line == "-echo") modes.push_back(line);
+    }
+    EXPECT_EQ(modes, (std::vector<std::string>{"icanon", "echo"})) << after;
+}
+
+}  // namespace
+}  // namespace qlp
