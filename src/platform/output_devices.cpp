@@ -246,9 +246,10 @@ bool commandOnPath(const std::string& name) {
     std::string_view rest(path);
     while (true) {
         const size_t colon = rest.find(':');
-        std::string dir(rest.substr(0, colon));
-        if (dir.empty()) dir = ".";
-        const std::string candidate = dir + "/" + name;
+        std::string candidate(rest.substr(0, colon));
+        if (candidate.empty()) candidate.push_back('.');  // an empty entry is the current directory
+        candidate.push_back('/');
+        candidate += name;
         struct stat info {};
         if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
             return true;
