@@ -143,7 +143,7 @@ struct TerminalPlatform::Impl {
     bool checkSize();
     // Reads one event from the terminal within timeoutMs (-1: no limit);
     // decoded keys go to pending. False when nothing came.
-    bool readEvent(int timeoutMs, TextScreen& screen);
+    bool readEvent(int timeoutMs);
     void decodeEscape();
     void queue(const std::optional<RawKey>& key);
     bool inputGone() const;
@@ -392,8 +392,7 @@ bool TerminalPlatform::Impl::inputGone() const {
     return (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (fd.revents & POLLIN) == 0;
 }
 
-bool TerminalPlatform::Impl::readEvent(int timeoutMs, TextScreen& screen) {
-    (void)screen;
+bool TerminalPlatform::Impl::readEvent(int timeoutMs) {
     wtimeout(stdscr, timeoutMs);
     wint_t ch = 0;
     const int rc = wget_wch(stdscr, &ch);
@@ -482,14 +481,13 @@ bool TerminalPlatform::waitForKey(int timeoutMs) {
             wait = static_cast<int>(left < 0 ? 0 : left);
         }
         const bool resized = t.tooSmall;
-        if (!t.readEvent(wait, screen_)) {
+        if (!t.readEvent(wait)) {
             if (t.inputGone()) throw ProgramExit{1, {"qlptax: the terminal has gone away."}};
             if (timeoutMs >= 0) return false;
             continue;
         }
         // Back from a too small screen: draw it all again.
         if (resized && !t.tooSmall) present();
-        if (timeoutMs == 0) break;
     }
     return !t.pending.empty();
 }

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "platform/dos_error.h"
+#include "test_support.h"
 
 namespace qlp {
 namespace {
@@ -133,6 +137,44 @@ TEST(TerminalRendering, AsciiStandInsWithoutUnicodeLocale) {
         ::unsetenv("LC_ALL");
     }
     std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+TEST(TerminalProgramStart, MissingProgramIsReportedAndTheScreenComesBack) {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    test::TempDir dir;
+    TerminalOutput t("tmux-256color");
+    t.screen().put(1, 1, 'Q', 7);
+    t.terminal().present();
+    t.sent();
+    EXPECT_EQ(t.terminal().startProgram("C:\\QLB\\NOSUCH.EXE"), dos::kFileNotFound);
+    // The terminal was given back for the program that did not start ...
+    EXPECT_TRUE(contains(t.sent(), "\033[?1049l"));
+    // ... and is taken again, all of it drawn, when the screen is shown.
+    t.terminal().present();
+    const std::string again = t.sent();
+    EXPECT_TRUE(contains(again, "\033[?1049h"));
+    EXPECT_TRUE(contains(again, "Q"));
+}
+
+TEST(TerminalProgramStart, ReplacesThisProgramByItsDosName) {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    test::TempDir dir;
+    ::mkdir(dir.file("qlb").c_str(), 0755);
+    test::writeFile(dir.file("qlb/menu.sh"), std::string("#!/bin/sh\necho started > started.txt\n"));
+    ::chmod(dir.file("qlb/menu.sh").c_str(), 0755);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        TerminalOutput t("tmux-256color");
+        const int rc = t.terminal().startProgram("QLB\\MENU.SH");
+        ::_exit(100 + rc);  // only when the start failed
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::vector<uint8_t> bytes = test::readFile(dir.file("started.txt"));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "started\n");
 }
 
 }  // namespace
