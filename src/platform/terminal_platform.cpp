@@ -20,6 +20,7 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <stdexcept>
 
@@ -65,6 +66,15 @@ void restoreOnSignal(int sig) {
 
 void restoreAtExit() {
     if (gAtExitOwner != nullptr) gAtExitOwner->restore();
+}
+
+// An exception nobody catches ends the program through std::terminate: the
+// terminal is given back first.
+std::terminate_handler gPreviousTerminate = nullptr;
+void restoreOnTerminate() {
+    restoreAtExit();
+    if (gPreviousTerminate != nullptr) gPreviousTerminate();
+    std::abort();
 }
 
 constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP};
@@ -165,8 +175,10 @@ void TerminalPlatform::Impl::startCurses(const TerminalPlatform::Options& o) {
 
     term = newterm(o.terminalType, out, in);
     if (term == nullptr) {
-        throw std::runtime_error(std::string("cannot use the terminal type ") +
-                                 (o.terminalType != nullptr ? o.terminalType : "of $TERM"));
+        const char* type = o.terminalType != nullptr ? o.terminalType : std::getenv("TERM");
+        throw std::runtime_error(type != nullptr && *type != 0
+                                     ? std::string("the terminal type \"") + type + "\" is not known here"
+                                     : std::string("no terminal type is set (TERM)"));
     }
     set_term(term);
     raw();
@@ -422,7 +434,10 @@ TerminalPlatform::TerminalPlatform(Options options) : impl_(new Impl) {
         throw;
     }
     static std::once_flag atExitRegistered;
-    std::call_once(atExitRegistered, [] { std::atexit(restoreAtExit); });
+    std::call_once(atExitRegistered, [] {
+        std::atexit(restoreAtExit);
+        gPreviousTerminate = std::set_terminate(restoreOnTerminate);
+    });
     impl_->installSignals(this);
     impl_->checkSize();
 }
