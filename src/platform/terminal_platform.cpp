@@ -123,6 +123,7 @@ struct TerminalPlatform::Impl {
     FILE* out = nullptr;
     int inFd = -1;
     int outFd = -1;
+    int ttyFd = -1;  // the descriptor whose terminal modes are restored
     SCREEN* term = nullptr;
     bool active = false;  // the terminal is in the program's mode
     bool unicode = true;
@@ -164,9 +165,8 @@ void TerminalPlatform::Impl::startCurses(const TerminalPlatform::Options& o) {
     out = o.output != nullptr ? o.output : stdout;
     inFd = fileno(in);
     outFd = fileno(out);
-    const int ttyFd = ::isatty(outFd) ? outFd : inFd;
+    ttyFd = ::isatty(outFd) ? outFd : inFd;
     haveTermios = ::tcgetattr(ttyFd, &savedTermios) == 0;
-    if (haveTermios) gSignalRestore.fd = ttyFd;
 
     // ncursesw writes UTF-8 only under a UTF-8 locale; without one the
     // screen falls back to ASCII stand-ins for the line characters.
@@ -259,6 +259,7 @@ void TerminalPlatform::Impl::installSignals(TerminalPlatform* owner) {
                            withoutPadding(terminfoString("rmkx")) + withoutPadding(terminfoString("rmcup"));
     if (sequence.size() >= sizeof gSignalRestore.sequence) sequence.clear();
     gSignalRestore.armed = 0;
+    gSignalRestore.fd = ttyFd;
     std::memcpy(gSignalRestore.sequence, sequence.data(), sequence.size());
     gSignalRestore.length = sequence.size();
     gSignalRestore.saved = savedTermios;
