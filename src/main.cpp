@@ -1,5 +1,6 @@
 // qlptax: the Payroll Tax Tables utility.
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -24,13 +25,18 @@ int main(int argc, char** argv) {
     }
 
     qlp::ProgramExit result;
-    {
+    try {
         qlp::TerminalPlatform::Options terminalOptions;
         terminalOptions.devices = options.devices;
         qlp::TerminalPlatform platform(terminalOptions);
         for (const auto& [letter, dir] : options.drives) platform.files().mapDrive(letter, dir);
         result = qlp::runProgram(platform, options.dosTail);
-    }  // the terminal is given back here
+    } catch (const std::exception& error) {
+        // An unusable terminal, or a fault of the program itself; the terminal
+        // has been given back by the time we get here.
+        std::fprintf(stderr, "qlptax: %s\n", error.what());
+        return 1;
+    }
     // Lines printed on the way out stay in the user's terminal.
     for (const std::string& line : result.lines) std::printf("%s\n", line.c_str());
     return result.status;
