@@ -20,6 +20,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/headless_platform.h"
+#include "shell/program.h"
+#include "taxdata/catalogue.h"
+#include "taxdata/tax_file_v25.h"
 #include "test_support.h"
 
 extern char** environ;
@@ -347,6 +351,60 @@ TEST(EndToEnd, TerminationSignalLeavesTheTerminalSane) {
         if (line == "icanon" || line == "-icanon" || line == "echo" || line == "-echo") modes.push_back(line);
     }
     EXPECT_EQ(modes, (std::vector<std::string>{"icanon", "echo"})) << after;
+}
+
+// The legacy company from start to end: choose it in the company list, answer
+// the federal question, install one table by code and one from the list, save,
+// and read the company's file back.
+TEST(EndToEnd, LegacyCompanyInstallsByCodeAndFromTheListAndSaves) {
+    SKIP_WITHOUT_TMUX();
+    TmuxSession t;
+    t.startProgram();
+    ASSERT_TRUE(t.waitForText(kTitlePrompt)) << t.screen();
+    t.keys({"Enter"});
+    ASSERT_TRUE(t.waitForText("CHOOSE A COMPANY")) << t.screen();
+    t.keys({"Down", "Enter"});
+    ASSERT_TRUE(t.waitForText("Pine Ridge Tool Supply")) << t.screen();
+    ASSERT_TRUE(t.waitForText("Do you wish to update the fica rates")) << t.screen();
+    t.keys({"Enter"});
+    ASSERT_TRUE(t.waitForText("Do you want to update federal tables.")) << t.screen();
+    t.keys({"Y", "Enter"});
+    ASSERT_TRUE(t.waitForText("Enter the table number.")) << t.screen();
+    // The demo's legacy company holds two state tables: go to the third slot.
+    t.keys({"Down", "Down"});
+    ASSERT_TRUE(t.waitForCursor({8, 6})) << t.screen();
+    t.keys({"R", "I", "0", "2", "Enter"});
+    ASSERT_TRUE(t.waitForText("RI020392")) << t.screen();
+    ASSERT_TRUE(t.waitForCursor({9, 6})) << t.screen();
+    t.keys({"F6"});
+    ASSERT_TRUE(t.waitForText("TAX TABLE LIST")) << t.screen();
+    t.keys({"V", "T"});
+    ASSERT_TRUE(t.waitForText("SEARCH: VT_")) << t.screen();
+    t.keys({"Enter"});
+    ASSERT_TRUE(t.waitForText("VT010492")) << t.screen();
+    t.keys({"F10"});
+    ASSERT_TRUE(t.waitForText("Tax table changes have been recorded")) << t.screen();
+    t.keys({"Enter"});
+    ASSERT_TRUE(t.waitForEnd()) << t.screen();
+    EXPECT_EQ(t.exitStatus(), 0) << t.everything();
+
+    TaxTableSet set;
+    const std::vector<uint8_t> bytes = test::readFile(t.demo() + "/CO2/PRTAX.DAT");
+    ASSERT_EQ(decodeTaxFileV25(bytes, set), 0);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 9), "PRTAX.V25");
+    EXPECT_EQ(set.tableCount, 6);
+    EXPECT_EQ(set.slots[1].name, "FD010392: FEDERAL WITHHOLDING - SINGLE");
+    EXPECT_EQ(set.slots[1].brackets[4].percent, 31000);  // 31 % in three decimals
+    EXPECT_EQ(set.slots[5].name.substr(0, 9), "RI020392:");
+    EXPECT_EQ(set.slots[6].name.substr(0, 9), "VT010492:");
+    // The legacy form as the catalogue installs it: three-decimal percentages.
+    HeadlessPlatform platform;
+    Program p(platform);
+    p.taxSet.version = TaxFileVersion::V25;
+    ASSERT_EQ(findBuiltInTable(p, "RI02", ""), kTableFound);
+    loadBuiltInTable(p, 5);
+    for (int k = 1; k <= kLegacyBrackets; ++k) EXPECT_EQ(set.slots[5].brackets[k], p.taxSet.slots[5].brackets[k]) << "bracket " << k;
+    EXPECT_EQ(set.slots[5].wageBasis, p.taxSet.slots[5].wageBasis);
 }
 
 }  // namespace
