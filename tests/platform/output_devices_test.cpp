@@ -49,7 +49,9 @@ TEST(OutputDevices, TargetsOfTheDeviceNames) {
         for (const Case& c : cases) {
             std::string target = "unchanged";
             EXPECT_EQ(deviceTarget(c.device, routes, target), c.rc) << c.device;
-            if (c.rc == 0) EXPECT_EQ(target, c.target) << c.device;
+            if (c.rc == 0) {
+                EXPECT_EQ(target, c.target) << c.device;
+            }
         }
     }
     test::writeFile(dir.file("bin/lp"), std::string("#!/bin/sh\ncat >/dev/null\n"));
