@@ -45,8 +45,8 @@ int openCompany(Program& p) {
         messageBox(p, "There must be at least one employee card set up for", "this company before transfering your tax tables.", kNoticeMode);
         return -1;
     }
+    // The readers hold the names trimmed of blanks and tabs.
     const int status = p.taxSet.version == TaxFileVersion::V26 ? readTaxFileV26(p) : readTaxFileV25(p);
-    for (int s = 1; s <= p.taxSet.tableCount && s <= kSlotCount; ++s) p.taxSet.slots[s].name = trimBlanks(p.taxSet.slots[s].name);
     if (status < 0) return status;
     buildCatalogueList(p);
     return 1;
