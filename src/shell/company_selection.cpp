@@ -6,7 +6,6 @@
 #include "input/key_codes.h"
 #include "input/list_picker.h"
 #include "input/screen_helpers.h"
-#include "input/text_helpers.h"
 #include "screen/message_box.h"
 #include "shell/company_list.h"
 #include "shell/program.h"
