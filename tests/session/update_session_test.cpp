@@ -97,6 +97,31 @@ TEST(UpdateSession, FicaAndFederalAnswersReplaceTheBuiltInValues) {
     EXPECT_EQ(after.slots[2].brackets[1].notOver, 600000);
 }
 
+TEST(UpdateSession, HelpOnTheFederalFieldKeepsItsAnswerAndRightMovesToTheTableRows) {
+    Session t;
+    test::writeFile(t.installation.dir.file("QLPTAX.HLP"), test::readFile(QLPTAX_SOURCE_DIR "/help/QLPTAX.HLP"));
+    std::string helpTopic;
+    t.platform.key(keys::kEnter).key(keys::kRight);
+    t.platform.key('Y').key(keys::kF1);
+    t.platform.key(keys::kEsc, [&](const TextScreen& s) {
+        for (int row = 1; row <= 25; ++row) helpTopic += rowText(s, row) + "\n";
+    });
+    // Back on the federal field with its previous answer: the Y typed before
+    // F1 was not taken.
+    t.platform.key(keys::kRight, [](const TextScreen& s) {
+        EXPECT_EQ(rowText(s, 4, 71, 71), "N");
+        EXPECT_EQ(rowText(s, 23, 9, 71), "Do you want to update federal tables.  F10 = Save  ESC = Cancel");
+    });
+    t.platform.key(keys::kEsc, [](const TextScreen& s) {
+        EXPECT_EQ(rowText(s, 23, 11, 33), "Enter the table number.");
+        EXPECT_EQ(s.cursorRow(), 6);
+    });
+    t.installation.run(t.platform);
+    EXPECT_NE(helpTopic.find(" HELP "), std::string::npos) << helpTopic;
+    EXPECT_NE(helpTopic.find("federal"), std::string::npos) << helpTopic;
+    EXPECT_EQ(helpTopic.find("There is no help available"), std::string::npos) << helpTopic;
+}
+
 TEST(UpdateSession, EscWithoutChangesAsksNothingAndWritesNothing) {
     Session t;
     const auto before = t.installation.companyFileBytes(1);
