@@ -7,6 +7,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "screen/console.h"
+#include "screen/window_stack.h"
+
 namespace qlp::test {
 
 TempDir::TempDir() {
@@ -83,6 +86,18 @@ std::vector<uint8_t> plainCommonRecord(const std::string& company, const std::st
     putInt16(record, block + 115, 0);
     putInt16(record, block + 117, 2);
     return record;
+}
+
+ProgramRig::ProgramRig() {
+    p.settings.colours = ColourScheme::colour();
+    p.currentColours = p.settings.colours.fieldColours;
+    setColours(p, 1, 7);
+    clearScreen(p);
+}
+
+std::vector<uint8_t> ProgramRig::snapshot() const {
+    const uint8_t* memory = platform.screen().memory();
+    return std::vector<uint8_t>(memory, memory + TextScreen::kBytes);
 }
 
 std::string rowText(const TextScreen& screen, int row, int fromCol, int toCol) {

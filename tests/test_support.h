@@ -11,6 +11,7 @@
 
 #include "platform/headless_platform.h"
 #include "platform/text_screen.h"
+#include "shell/program.h"
 
 namespace qlp::test {
 
@@ -52,6 +53,15 @@ std::string attrRow(const TextScreen& screen, int row, const std::map<uint8_t, c
 // Compares two rows and, on a mismatch, names the first differing column
 // under a column ruler.
 ::testing::AssertionResult rowsEqual(const std::string& expected, const std::string& actual, int fromCol = 1);
+
+// A Program on a headless platform with the package's colour scheme, its
+// screen cleared in the field colours.
+struct ProgramRig {
+    HeadlessPlatform platform;
+    Program p{platform};
+    ProgramRig();
+    std::vector<uint8_t> snapshot() const;
+};
 
 inline uint8_t attr(int fg, int bg) { return TextScreen::attribute(fg, bg); }
 

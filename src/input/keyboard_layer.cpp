@@ -28,11 +28,6 @@ std::string macroNameOfAltKey(int code) {
     return "";
 }
 
-bool validMacroName(const std::string& name) {
-    if (name.size() == 1) return std::isupper(static_cast<unsigned char>(name[0])) || std::isdigit(static_cast<unsigned char>(name[0]));
-    return name.size() >= 2 && name[0] == 'F' && name.size() <= 3;
-}
-
 std::string macroFileName(const Program& p, const std::string& name) { return p.settings.dataPath + "MACRO." + name; }
 
 void writeInt16(DosFile& file, int64_t position, int value) {
@@ -82,19 +77,15 @@ void macroRecordControl(Program& p) {
     while (!p.platform.waitForKey(kIndicatorRefreshMs)) {
     }
     const int code = keyCodeOf(p.platform.readRawKey());
+    // A macro is named by a letter, a digit or F1..F10.
     std::string name;
-    if (code < 128) {
+    if (code < 128 && std::isalnum(code)) {
         name = std::string(1, static_cast<char>(std::toupper(code)));
     } else if (code >= keys::kF1 && code <= keys::kF10) {
         name = "F" + std::to_string(code - keys::kF1 + 1);
     }
-    if (!validMacroName(name) || (name.size() == 1 && !std::isalnum(static_cast<unsigned char>(name[0])))) {
-        showIndicator(p, 3, 0);
-        refusedKey(p);
-        return;
-    }
     std::unique_ptr<DosFile> file;
-    if (p.files().open(macroFileName(p, name), DosOpenMode::Binary, file) != 0) {
+    if (name.empty() || p.files().open(macroFileName(p, name), DosOpenMode::Binary, file) != 0) {
         showIndicator(p, 3, 0);
         refusedKey(p);
         return;

@@ -16,17 +16,8 @@
 namespace qlp {
 namespace {
 
-struct Rig {
+struct Rig : test::ProgramRig {
     test::TempDir dir;
-    HeadlessPlatform platform;
-    Program p{platform};
-    Rig() {
-        p.settings.colours = ColourScheme::colour();
-        p.currentColours = p.settings.colours.fieldColours;
-        setColours(p, 1, 7);
-        clearScreen(p);
-    }
-    std::vector<uint8_t> snapshot() { return std::vector<uint8_t>(p.screen().memory(), p.screen().memory() + TextScreen::kBytes); }
     std::string readOpen(int number, size_t count) {
         std::string text(count, '\0');
         size_t got = 0;

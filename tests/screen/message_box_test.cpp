@@ -13,17 +13,7 @@
 namespace qlp {
 namespace {
 
-struct Rig {
-    HeadlessPlatform platform;
-    Program p{platform};
-    Rig() {
-        p.settings.colours = ColourScheme::colour();
-        p.currentColours = p.settings.colours.fieldColours;
-        setColours(p, 1, 7);
-        clearScreen(p);
-    }
-    std::vector<uint8_t> snapshot() { return std::vector<uint8_t>(p.screen().memory(), p.screen().memory() + TextScreen::kBytes); }
-};
+using Rig = test::ProgramRig;
 
 TEST(MessageBox, NoticeShowsLinesAndHintAndLeavesNoTrace) {
     Rig rig;

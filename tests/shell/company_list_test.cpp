@@ -43,16 +43,8 @@ std::vector<Company> numberedCompanies(int count) {
     return companies;
 }
 
-struct Rig {
+struct Rig : test::ProgramRig {
     test::TempDir dir;
-    HeadlessPlatform platform;
-    Program p{platform};
-    Rig() {
-        p.settings.colours = ColourScheme::colour();
-        p.currentColours = p.settings.colours.fieldColours;
-        setColours(p, 1, 7);
-        clearScreen(p);
-    }
     void writeControl(const std::vector<uint8_t>& bytes) { test::writeFile(dir.file("CONTROL.DAT"), bytes); }
     std::string name(int i) const { return p.companies.companyList[i].name; }
 };
