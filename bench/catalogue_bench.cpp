@@ -1,7 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include "core/program.h"
+#include "files/company_tax_file.h"
 #include "platform/headless_platform.h"
-#include "shell/program.h"
 #include "taxdata/catalogue.h"
 
 namespace {

@@ -9,8 +9,9 @@
 #include <filesystem>
 #include <string>
 
+#include "core/program.h"
+#include "files/company_tax_file.h"
 #include "platform/headless_platform.h"
-#include "shell/program.h"
 #include "taxdata/tax_file_v25.h"
 #include "taxdata/tax_file_v26.h"
 

@@ -10,10 +10,10 @@
 #include <cstring>
 #include <memory>
 
+#include "core/program.h"
 #include "platform/terminal_platform.h"
 #include "screen/console.h"
 #include "screen/window_stack.h"
-#include "shell/program.h"
 #include "shell/session_screen.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/program.h"
 #include "platform/headless_platform.h"
 #include "platform/text_screen.h"
-#include "shell/program.h"
 
 namespace qlp::test {
 

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "base/settings.h"
+#include "core/program.h"
 #include "files/common_control_file.h"
 #include "platform/dos_files.h"
 #include "platform/headless_platform.h"
-#include "shell/program.h"
-#include "shell/settings.h"
 #include "shell/startup.h"
 #include "taxdata/catalogue.h"
 #include "taxdata/tax_file_v25.h"

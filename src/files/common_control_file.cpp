@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "base/program_exit.h"
+#include "base/settings.h"
+#include "base/text_helpers.h"
+#include "core/program.h"
 #include "files/shared_file.h"
-#include "input/text_helpers.h"
 #include "platform/dos_error.h"
-#include "shell/program.h"
-#include "shell/program_exit.h"
-#include "shell/settings.h"
 
 // A COMMON.DAT that ends before a field this program uses is refused as a
 // whole: filling the gap with zeros would give black-on-black screens,

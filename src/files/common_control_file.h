@@ -9,19 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "base/settings.h"
+
 namespace qlp {
 
 struct Program;
-struct Settings;
-
-// Settings of the package that the file holds and this program reads
-// without acting on them.
-struct PackageSettings {
-    std::array<int, 5> countSettings{};  // at 404; a stored 0 is taken as 1
-    std::array<int, 5> limitSettings{};  // at 435; a stored value above 99 is taken as 0
-    int stopValueA = 0;                  // at 416
-    int stopValueB = 0;                  // at 445
-};
 
 // File positions of the layout that other code and the tests refer to.
 namespace extended_common {

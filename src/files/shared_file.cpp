@@ -2,12 +2,12 @@
 
 #include <cstdlib>
 
+#include "base/program_exit.h"
+#include "core/program.h"
 #include "input/key_codes.h"
 #include "platform/dos_error.h"
 #include "screen/console.h"
-#include "screen/message_box.h"
-#include "shell/program.h"
-#include "shell/program_exit.h"
+#include "widgets/message_box.h"
 
 namespace qlp {
 

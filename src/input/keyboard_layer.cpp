@@ -3,9 +3,9 @@
 #include <cctype>
 #include <string>
 
+#include "core/program.h"
 #include "input/key_codes.h"
 #include "screen/console.h"
-#include "shell/program.h"
 
 namespace qlp {
 

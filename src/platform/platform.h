@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,12 @@ namespace qlp {
 
 // A key as the BIOS delivers it: a character, or a zero character and a scan
 // code for an extended key.
+// Raised by a backend when its keyboard can no longer deliver keys (the
+// terminal has been closed); the program above turns it into its own end.
+struct TerminalGone : std::runtime_error {
+    TerminalGone() : std::runtime_error("the terminal has gone away.") {}
+};
+
 struct RawKey {
     uint8_t ch = 0;
     uint8_t scan = 0;

@@ -28,7 +28,6 @@
 #include "platform/dos_error.h"
 #include "platform/output_devices.h"
 #include "platform/terminal_keys.h"
-#include "shell/program_exit.h"
 
 namespace qlp {
 
@@ -498,7 +497,7 @@ bool TerminalPlatform::waitForKey(int timeoutMs) {
         }
         const bool resized = t.tooSmall;
         if (!t.readEvent(wait)) {
-            if (t.inputGone()) throw ProgramExit{1, {"qlptax: the terminal has gone away."}};
+            if (t.inputGone()) throw TerminalGone();
             if (timeoutMs >= 0) return false;
             continue;
         }

@@ -1,6 +1,6 @@
 #include "screen/console.h"
 
-#include "shell/program.h"
+#include "core/program.h"
 
 namespace qlp {
 

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "input/text_helpers.h"
+#include "base/text_helpers.h"
+#include "core/program.h"
 #include "screen/console.h"
-#include "shell/program.h"
 
 namespace qlp {
 

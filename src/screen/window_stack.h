@@ -2,20 +2,13 @@
 // and without shadow, the colour setter and the busy notice.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <string_view>
 
-#include "platform/text_screen.h"
+#include "core/window_state.h"
 
 namespace qlp {
 
 struct Program;
-
-struct WindowStack {
-    std::array<uint8_t, 4 * TextScreen::kBytes> saved{};
-    int windowDepth = 0;
-};
 
 void pushWindow(Program& p);
 void popWindow(Program& p);

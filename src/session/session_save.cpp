@@ -2,16 +2,17 @@
 
 #include <string>
 
-#include "input/screen_helpers.h"
-#include "input/text_helpers.h"
+#include "base/text_helpers.h"
+#include "core/program.h"
+#include "files/company_tax_file.h"
 #include "platform/dos_error.h"
-#include "screen/message_box.h"
+#include "screen/screen_helpers.h"
 #include "screen/window_stack.h"
 #include "session/table_entry.h"
-#include "shell/program.h"
 #include "taxdata/catalogue.h"
 #include "taxdata/tax_file_v25.h"
 #include "taxdata/tax_file_v26.h"
+#include "widgets/message_box.h"
 
 namespace qlp {
 

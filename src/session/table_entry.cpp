@@ -2,16 +2,16 @@
 
 #include <string>
 
-#include "input/field_editor.h"
+#include "base/text_helpers.h"
+#include "core/program.h"
 #include "input/key_codes.h"
-#include "input/list_picker.h"
-#include "input/screen_helpers.h"
-#include "input/text_helpers.h"
 #include "screen/console.h"
-#include "screen/help.h"
-#include "screen/message_box.h"
-#include "shell/program.h"
+#include "screen/screen_helpers.h"
 #include "taxdata/catalogue.h"
+#include "widgets/field_editor.h"
+#include "widgets/help.h"
+#include "widgets/list_picker.h"
+#include "widgets/message_box.h"
 
 namespace qlp {
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "base/text_helpers.h"
+#include "core/program.h"
 #include "files/shared_file.h"
 #include "input/key_codes.h"
-#include "input/text_helpers.h"
 #include "platform/dos_error.h"
-#include "screen/message_box.h"
-#include "shell/program.h"
+#include "widgets/message_box.h"
 
 namespace qlp {
 

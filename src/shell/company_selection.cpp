@@ -3,15 +3,17 @@
 #include <string>
 #include <vector>
 
+#include "core/file_checks.h"
+#include "core/program.h"
+#include "files/company_tax_file.h"
 #include "input/key_codes.h"
-#include "input/list_picker.h"
-#include "input/screen_helpers.h"
-#include "screen/message_box.h"
+#include "screen/screen_helpers.h"
 #include "shell/company_list.h"
-#include "shell/program.h"
 #include "taxdata/catalogue.h"
 #include "taxdata/tax_file_v25.h"
 #include "taxdata/tax_file_v26.h"
+#include "widgets/list_picker.h"
+#include "widgets/message_box.h"
 
 namespace qlp {
 

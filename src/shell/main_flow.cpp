@@ -1,10 +1,10 @@
 #include "shell/main_flow.h"
 
+#include "core/program.h"
 #include "screen/console.h"
 #include "session/table_entry.h"
 #include "session/update_session.h"
 #include "shell/company_selection.h"
-#include "shell/program.h"
 #include "shell/session_screen.h"
 #include "shell/startup.h"
 #include "shell/title_screen.h"
@@ -16,6 +16,17 @@ void exitProgram(Program& p) {
     clearScreen(p);
     throw ProgramExit{0, {}};
 }
+
+namespace {
+// Every way out closes the files and leaves the screen cleared white on black.
+ProgramExit finish(Program& p, ProgramExit exit) {
+    p.closeAllFiles();
+    colour(p, 7, 0);
+    clearScreen(p);
+    p.platform.present();
+    return exit;
+}
+}  // namespace
 
 ProgramExit runProgram(Program& p) {
     try {
@@ -29,12 +40,9 @@ ProgramExit runProgram(Program& p) {
         }
         exitProgram(p);
     } catch (ProgramExit& exit) {
-        p.closeAllFiles();
-        // Every way out leaves the screen cleared white on black.
-        colour(p, 7, 0);
-        clearScreen(p);
-        p.platform.present();
-        return exit;
+        return finish(p, std::move(exit));
+    } catch (const TerminalGone& gone) {
+        return finish(p, ProgramExit{1, {std::string("qlptax: ") + gone.what()}});
     }
 }
 

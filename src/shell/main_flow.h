@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/program_exit.h"
+#include "base/program_exit.h"
 
 namespace qlp {
 

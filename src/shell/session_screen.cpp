@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "input/text_helpers.h"
+#include "base/text_helpers.h"
+#include "core/program.h"
 #include "screen/console.h"
-#include "screen/message_box.h"
-#include "shell/program.h"
+#include "widgets/message_box.h"
 
 namespace qlp {
 

@@ -3,12 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "base/program_exit.h"
+#include "base/text_helpers.h"
+#include "core/file_checks.h"
+#include "core/program.h"
 #include "files/common_control_file.h"
-#include "input/screen_helpers.h"
-#include "input/text_helpers.h"
 #include "platform/dos_error.h"
-#include "shell/program.h"
-#include "shell/program_exit.h"
+#include "screen/screen_helpers.h"
 #include "taxdata/builtin_data.h"
 
 namespace qlp {

@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "input/text_helpers.h"
+#include "base/program_exit.h"
+#include "base/text_helpers.h"
+#include "core/program.h"
 #include "screen/console.h"
-#include "shell/program.h"
-#include "shell/program_exit.h"
 
 namespace qlp {
 

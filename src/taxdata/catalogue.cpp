@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "input/screen_helpers.h"
-#include "input/text_helpers.h"
-#include "screen/window_stack.h"
-#include "shell/program.h"
+#include "base/text_helpers.h"
 #include "taxdata/builtin_data.h"
 
 namespace qlp {
@@ -142,7 +139,7 @@ bool readTable(DataCursor& cursor, TaxTable& table) {
 
 // The cursor at the read position; a position that is no table start reads
 // the empty table, so a load can never run off into other data.
-DataCursor tableCursor(Program& p) {
+DataCursor tableCursor(TaxState& p) {
     const CatalogueIndex& index = catalogueIndex();
     size_t position = p.catalogue.readPosition;
     if (position != index.endOfTables && !index.isTableStart(position)) position = index.emptyTable;
@@ -162,7 +159,7 @@ const CatalogueIndex& catalogueIndex() {
     return index;
 }
 
-int findBuiltInTable(Program& p, std::string_view key, std::string_view currentName) {
+int findBuiltInTable(TaxState& p, std::string_view key, std::string_view currentName) {
     if (!trimBlanks(currentName).empty() && currentName.find(':') == std::string_view::npos) return kTableProtected;
     const std::string code = trimBlanks(key).substr(0, 4);
     const CatalogueIndex& index = catalogueIndex();
@@ -177,7 +174,7 @@ int findBuiltInTable(Program& p, std::string_view key, std::string_view currentN
     return code.empty() ? kTableKeyEmpty : kTableNotFound;
 }
 
-void loadBuiltInTable(Program& p, int slot) {
+void loadBuiltInTable(TaxState& p, int slot) {
     if (slot < 1 || slot > kSlotCount) return;
     TaxTable& target = p.taxSet.slots[slot];
     DataCursor cursor = tableCursor(p);
@@ -197,7 +194,7 @@ void loadBuiltInTable(Program& p, int slot) {
     target = std::move(table);
 }
 
-void loadBuiltInTable(Program& p, TaxTable& table) {
+void loadBuiltInTable(TaxState& p, TaxTable& table) {
     DataCursor cursor = tableCursor(p);
     std::string note = std::move(table.note);
     readTable(cursor, table);
@@ -205,10 +202,7 @@ void loadBuiltInTable(Program& p, TaxTable& table) {
     p.catalogue.readPosition = cursor.position();
 }
 
-void buildCatalogueList(Program& p) {
-    pushWindow(p);
-    showPrompt(p, "Reading existing tax table information...Please wait.");
-    showBusyNotice(p, "READING EXISTING TAX TABLE INFORMATION");
+void fillCatalogueList(TaxState& p) {
     const CatalogueIndex& index = catalogueIndex();
     const auto& order = p.taxSet.version == TaxFileVersion::V26 ? index.listV26 : index.listV25;
     p.catalogue.list.clear();
@@ -221,16 +215,15 @@ void buildCatalogueList(Program& p) {
         if (entry.size() >= 9 && entry[8] == 'H') entry.erase(8, 1);
         p.catalogue.list.push_back(std::move(entry));
     }
-    popWindow(p);
 }
 
-void positionOnFederalTable(Program& p, int which) {
+void positionOnFederalTable(TaxState& p, int which) {
     p.catalogue.readPosition = catalogueIndex().federalTables[which == 2 ? 1 : 0];
 }
 
-void positionOnFirstStateTable(Program& p) { p.catalogue.readPosition = catalogueIndex().firstStateTable; }
+void positionOnFirstStateTable(TaxState& p) { p.catalogue.readPosition = catalogueIndex().firstStateTable; }
 
-void loadBuiltInFica(Program& p) {
+void loadBuiltInFica(TaxState& p) {
     DataCursor cursor(BuiltInData::instance(), catalogueIndex().ficaBlock);
     TaxTableSet& set = p.taxSet;
     set.ficaRate1 = cursor.readNumber();
@@ -246,7 +239,7 @@ void loadBuiltInFica(Program& p) {
     p.catalogue.readPosition = cursor.position();
 }
 
-bool positionOnSection(Program& p, std::string_view label) {
+bool positionOnSection(TaxState& p, std::string_view label) {
     const BuiltInData& data = BuiltInData::instance();
     const size_t at = data.find(label, catalogueIndex().endOfTables + 1);
     if (at == BuiltInData::npos) return false;
@@ -254,14 +247,14 @@ bool positionOnSection(Program& p, std::string_view label) {
     return true;
 }
 
-std::string readBuiltInText(Program& p) {
+std::string readBuiltInText(TaxState& p) {
     DataCursor cursor(BuiltInData::instance(), p.catalogue.readPosition);
     std::string text = cursor.readText();
     p.catalogue.readPosition = cursor.position();
     return text;
 }
 
-int32_t readBuiltInNumber(Program& p) {
+int32_t readBuiltInNumber(TaxState& p) {
     DataCursor cursor(BuiltInData::instance(), p.catalogue.readPosition);
     const int32_t number = cursor.readNumber();
     p.catalogue.readPosition = cursor.position();

@@ -16,8 +16,6 @@
 
 namespace qlp {
 
-struct Program;
-
 // Status of findBuiltInTable.
 constexpr int kTableFound = -1;
 constexpr int kTableNotFound = 0;
@@ -41,6 +39,14 @@ struct CatalogueState {
     size_t readPosition = 0;        // the single read position in the built-in data
 };
 
+// The tables being worked on and the catalogue's read position: the state the
+// catalogue's routines work on. The program's context carries it as its base,
+// so these routines take the whole program as well as a state of their own.
+struct TaxState {
+    TaxTableSet taxSet;
+    CatalogueState catalogue;
+};
+
 // Where things are in the built-in data, worked out once from the data.
 struct CatalogueIndex {
     size_t ficaBlock = 0;
@@ -62,31 +68,32 @@ const CatalogueIndex& catalogueIndex();
 
 // -1 found (the read position is on the table), 0 not in the catalogue,
 // 69 empty key, 99 the current name holds no ":" (nothing is looked up).
-int findBuiltInTable(Program& p, std::string_view key, std::string_view currentName);
+int findBuiltInTable(TaxState& p, std::string_view key, std::string_view currentName);
 
 // Reads the table at the read position into slot n (1..26) with the
 // conversions of the set's version, or into a stand-alone table as stored.
 // The read position moves to the item after the table. At the "END:" item
 // the stand-alone table gets the name "END:" and the position stays; a
 // position that is not on a table is taken as the empty table.
-void loadBuiltInTable(Program& p, int slot);
-void loadBuiltInTable(Program& p, TaxTable& table);
+void loadBuiltInTable(TaxState& p, int slot);
+void loadBuiltInTable(TaxState& p, TaxTable& table);
 
-// Builds p.catalogue.list for the version of p.taxSet, under a busy notice.
-void buildCatalogueList(Program& p);
+// Builds p.catalogue.list for the version of p.taxSet (the screen's busy
+// notice belongs to the caller).
+void fillCatalogueList(TaxState& p);
 
 // Explicit positioning on known data.
-void positionOnFederalTable(Program& p, int which);  // 1 single, 2 married
-void positionOnFirstStateTable(Program& p);
+void positionOnFederalTable(TaxState& p, int which);  // 1 single, 2 married
+void positionOnFirstStateTable(TaxState& p);
 // Reads the ten FICA, social security and medicare values into p.taxSet and
 // leaves the read position after them.
-void loadBuiltInFica(Program& p);
+void loadBuiltInFica(TaxState& p);
 
 // Positions on a section after "END:": the item after its label, or the
 // title itself for kOptionsFormTitle. False (position unchanged) if absent.
-bool positionOnSection(Program& p, std::string_view label);
+bool positionOnSection(TaxState& p, std::string_view label);
 // Item by item reading at the read position, for the section readers.
-std::string readBuiltInText(Program& p);
-int32_t readBuiltInNumber(Program& p);
+std::string readBuiltInText(TaxState& p);
+int32_t readBuiltInNumber(TaxState& p);
 
 }  // namespace qlp

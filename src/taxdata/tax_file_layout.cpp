@@ -1,12 +1,11 @@
 #include "taxdata/tax_file_layout.h"
 
 #include <algorithm>
+#include <memory>
 
-#include "input/text_helpers.h"
+#include "base/text_helpers.h"
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
-#include "screen/message_box.h"
-#include "shell/program.h"
 #include "taxdata/tax_file_bytes.h"
 
 namespace qlp {
@@ -204,42 +203,32 @@ std::vector<uint8_t> encodeTaxFile(const TaxTableSet& set, std::vector<uint8_t> 
     return bytes;
 }
 
-std::string taxFilePath(const Program& p) { return p.settings.dataPath + std::string(kTaxFileName); }
-
-int readTaxFile(Program& p, const TaxFileLayout& layout) {
-    p.closeFile(1);
-    const std::string name = taxFilePath(p);
+int readTaxFile(DosFileSystem& files, std::string_view name, TaxTableSet& set, const TaxFileLayout& layout) {
     std::vector<uint8_t> bytes;
+    std::unique_ptr<DosFile> file;
     // Opened for reading only: a missing file is not created, and a
     // write-protected one can still be read.
-    if (p.files().open(name, DosOpenMode::Input, p.openFiles[1]) == 0) {
-        DosFile& file = *p.openFiles[1];
+    if (files.open(name, DosOpenMode::Input, file) == 0) {
         // Nothing past the largest file the layout can describe is looked at.
         const int64_t largest = static_cast<int64_t>(layout.requiredSize(kSlotCount));
-        bytes.resize(static_cast<size_t>(std::clamp<int64_t>(file.size(), 0, largest)));
+        bytes.resize(static_cast<size_t>(std::clamp<int64_t>(file->size(), 0, largest)));
         size_t got = 0;
-        if (file.read(bytes.data(), bytes.size(), got) != 0) got = 0;
+        if (file->read(bytes.data(), bytes.size(), got) != 0) got = 0;
         bytes.resize(got);
+        file->close();
     }
-    p.closeFile(1);
-
-    const int status = decodeTaxFile(bytes, p.taxSet, layout);
-    if (status == kTaxFileNotFound) messageBox(p, kTaxFileNotFoundText, "", kNoticeMode);
-    if (status == kTaxFileCorrupted) messageBox(p, kTaxFileCorruptedText, "", kNoticeMode);
-    return status;
+    return decodeTaxFile(bytes, set, layout);
 }
 
-int writeTaxFile(Program& p, const TaxFileLayout& layout) {
-    p.closeFile(1);
-    const std::string name = taxFilePath(p);
+int writeTaxFile(DosFileSystem& files, std::string_view name, const TaxTableSet& set, const TaxFileLayout& layout) {
     std::vector<uint8_t> oldBytes;
-    int error = p.files().readAll(name, oldBytes);
+    int error = files.readAll(name, oldBytes);
     if (error == dos::kFileNotFound) {
         oldBytes.clear();
         error = 0;
     }
     if (error) return error;
-    return p.files().replaceContents(name, encodeTaxFile(p.taxSet, std::move(oldBytes), layout));
+    return files.replaceContents(name, encodeTaxFile(set, std::move(oldBytes), layout));
 }
 
 }  // namespace qlp

@@ -17,10 +17,9 @@
 
 namespace qlp {
 
-struct Program;
+struct DosFileSystem;
 
-// Reader results; the message has been shown when the Program-level reader
-// returns one of them.
+// Reader results.
 constexpr int kTaxFileRead = 0;
 constexpr int kTaxFileNotFound = -1;
 constexpr int kTaxFileCorrupted = -5;
@@ -66,17 +65,14 @@ int decodeTaxFile(std::span<const uint8_t> bytes, TaxTableSet& set, const TaxFil
 // short; where the file grows, bytes not written are zero.
 std::vector<uint8_t> encodeTaxFile(const TaxTableSet& set, std::vector<uint8_t> oldBytes, const TaxFileLayout& layout);
 
-// dataPath + "PRTAX.DAT".
-std::string taxFilePath(const Program& p);
+// Reads the file into set and returns the status of decodeTaxFile. A file
+// that cannot be opened or read counts as not found; nothing is created or
+// changed, and nothing is shown.
+int readTaxFile(DosFileSystem& files, std::string_view name, TaxTableSet& set, const TaxFileLayout& layout);
 
-// Reads the company's file into p.taxSet; shows the failure in a notice and
-// returns the status of decodeTaxFile. A file that cannot be opened or read
-// counts as not found; nothing is created or changed.
-int readTaxFile(Program& p, const TaxFileLayout& layout);
-
-// Writes p.taxSet with a safe write (the file holds either its old bytes or
-// the new ones at every moment). Returns 0 or the DOS error number of the
-// failing step; shows nothing.
-int writeTaxFile(Program& p, const TaxFileLayout& layout);
+// Writes set with a safe write (the file holds either its old bytes or the
+// new ones at every moment). Returns 0 or the DOS error number of the failing
+// step.
+int writeTaxFile(DosFileSystem& files, std::string_view name, const TaxTableSet& set, const TaxFileLayout& layout);
 
 }  // namespace qlp

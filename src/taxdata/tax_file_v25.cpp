@@ -8,8 +8,4 @@ std::vector<uint8_t> encodeTaxFileV25(const TaxTableSet& set, std::vector<uint8_
     return encodeTaxFile(set, std::move(oldBytes), kTaxFileLayoutV25);
 }
 
-int readTaxFileV25(Program& p) { return readTaxFile(p, kTaxFileLayoutV25); }
-
-int writeTaxFileV25(Program& p) { return writeTaxFile(p, kTaxFileLayoutV25); }
-
 }  // namespace qlp

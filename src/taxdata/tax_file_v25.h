@@ -20,9 +20,4 @@ int decodeTaxFileV25(std::span<const uint8_t> bytes, TaxTableSet& set);
 // The exact bytes an in-place write over oldBytes leaves (the old tail kept).
 std::vector<uint8_t> encodeTaxFileV25(const TaxTableSet& set, std::vector<uint8_t> oldBytes);
 
-// p.settings.dataPath + "PRTAX.DAT" into p.taxSet; failures shown in a notice.
-int readTaxFileV25(Program& p);
-// p.taxSet to the file by a safe write; 0 or the DOS error number, nothing shown.
-int writeTaxFileV25(Program& p);
-
 }  // namespace qlp

@@ -8,8 +8,4 @@ std::vector<uint8_t> encodeTaxFileV26(const TaxTableSet& set, std::vector<uint8_
     return encodeTaxFile(set, std::move(oldBytes), kTaxFileLayoutV26);
 }
 
-int readTaxFileV26(Program& p) { return readTaxFile(p, kTaxFileLayoutV26); }
-
-int writeTaxFileV26(Program& p) { return writeTaxFile(p, kTaxFileLayoutV26); }
-
 }  // namespace qlp

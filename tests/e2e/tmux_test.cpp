@@ -20,8 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/program.h"
 #include "platform/headless_platform.h"
-#include "shell/program.h"
 #include "taxdata/catalogue.h"
 #include "taxdata/tax_file_v25.h"
 #include "test_support.h"

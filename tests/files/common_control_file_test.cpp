@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "base/program_exit.h"
+#include "core/program.h"
 #include "platform/dos_error.h"
 #include "platform/headless_platform.h"
-#include "shell/program.h"
-#include "shell/program_exit.h"
 #include "shell/startup.h"
 #include "test_support.h"
 

@@ -4,13 +4,13 @@
 
 #include <sys/stat.h>
 
+#include "base/program_exit.h"
+#include "core/program.h"
 #include "input/key_codes.h"
 #include "platform/dos_error.h"
 #include "platform/headless_platform.h"
 #include "screen/console.h"
 #include "screen/window_stack.h"
-#include "shell/program.h"
-#include "shell/program_exit.h"
 #include "test_support.h"
 
 namespace qlp {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "core/program.h"
 #include "input/key_codes.h"
 #include "input/keyboard_layer.h"
-#include "input/screen_helpers.h"
 #include "platform/headless_platform.h"
 #include "screen/console.h"
-#include "shell/program.h"
+#include "screen/screen_helpers.h"
 #include "test_support.h"
 
 namespace qlp {

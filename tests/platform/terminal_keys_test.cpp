@@ -13,8 +13,8 @@
 #include <string>
 #include <thread>
 
+#include "base/program_exit.h"
 #include "platform/terminal_platform.h"
-#include "shell/program_exit.h"
 
 namespace qlp {
 namespace {
@@ -213,7 +213,7 @@ TEST(TerminalKeys, WaitingBlocksWithoutSpinning) {
 TEST(TerminalKeys, ATerminalThatHasGoneAwayEndsTheProgram) {
     TerminalInput input("tmux-256color");
     input.hangUp();
-    EXPECT_THROW(input.terminal().waitForKey(-1), ProgramExit);
+    EXPECT_THROW(input.terminal().waitForKey(-1), TerminalGone);
 }
 
 }  // namespace

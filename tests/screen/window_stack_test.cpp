@@ -3,10 +3,10 @@
 #include <cstring>
 #include <vector>
 
+#include "core/program.h"
 #include "platform/headless_platform.h"
 #include "screen/console.h"
 #include "screen/window_stack.h"
-#include "shell/program.h"
 #include "test_support.h"
 
 namespace qlp {

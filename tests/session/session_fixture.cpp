@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "base/settings.h"
 #include "files/common_control_file.h"
-#include "shell/settings.h"
 #include "shell/startup.h"
 #include "taxdata/tax_file_v25.h"
 #include "taxdata/tax_file_v26.h"

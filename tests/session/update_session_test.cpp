@@ -2,10 +2,10 @@
 
 #include <sys/stat.h>
 
+#include "core/program.h"
 #include "input/key_codes.h"
 #include "platform/dos_error.h"
 #include "session/session_fixture.h"
-#include "shell/program.h"
 #include "taxdata/catalogue.h"
 #include "taxdata/tax_file_v26.h"
 

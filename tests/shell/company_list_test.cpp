@@ -4,14 +4,14 @@
 
 #include <sys/stat.h>
 
+#include "base/program_exit.h"
+#include "base/text_helpers.h"
+#include "core/program.h"
 #include "input/key_codes.h"
-#include "input/text_helpers.h"
 #include "platform/dos_error.h"
 #include "platform/headless_platform.h"
 #include "screen/console.h"
 #include "screen/window_stack.h"
-#include "shell/program.h"
-#include "shell/program_exit.h"
 #include "test_support.h"
 
 namespace qlp {

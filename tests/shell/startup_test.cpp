@@ -2,11 +2,11 @@
 
 #include <sys/stat.h>
 
+#include "core/program.h"
 #include "input/key_codes.h"
 #include "platform/headless_platform.h"
 #include "screen/console.h"
 #include "shell/main_flow.h"
-#include "shell/program.h"
 #include "shell/session_screen.h"
 #include "shell/startup.h"
 #include "shell/title_screen.h"
@@ -172,6 +172,17 @@ TEST(MainFlow, EscAtTheTitleScreenCancels) {
     const ProgramExit exit = runProgram(platform, "");
     EXPECT_EQ(exit.status, 0);
     EXPECT_EQ(exit.lines, (std::vector<std::string>{"Program cancelled by user", ""}));
+    expectClearedWhiteOnBlack(platform.screen());
+}
+
+TEST(MainFlow, ATerminalThatHasGoneAwayEndsWithStatusOne) {
+    test::TempDir dir;
+    test::writeFile(dir.file("COMMON.DAT"), test::plainCommonRecord("Harbor Lane Bakery", "CO1\\"));
+    HeadlessPlatform platform;
+    platform.check([](const TextScreen&) { throw TerminalGone(); });
+    const ProgramExit exit = runProgram(platform, "");
+    EXPECT_EQ(exit.status, 1);
+    EXPECT_EQ(exit.lines, (std::vector<std::string>{"qlptax: the terminal has gone away."}));
     expectClearedWhiteOnBlack(platform.screen());
 }
 

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/program.h"
+#include "files/company_tax_file.h"
 #include "platform/headless_platform.h"
-#include "shell/program.h"
 #include "taxdata/builtin_data.h"
 #include "taxdata/catalogue.h"
 

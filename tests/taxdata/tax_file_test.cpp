@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "base/text_helpers.h"
+#include "core/program.h"
+#include "files/company_tax_file.h"
 #include "input/key_codes.h"
-#include "input/text_helpers.h"
 #include "platform/dos_error.h"
 #include "platform/headless_platform.h"
-#include "shell/program.h"
 #include "taxdata/tax_file_bytes.h"
 #include "taxdata/tax_file_v25.h"
 #include "taxdata/tax_file_v26.h"

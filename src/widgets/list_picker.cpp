@@ -1,17 +1,17 @@
-#include "input/list_picker.h"
+#include "widgets/list_picker.h"
 
 #include <algorithm>
 #include <cctype>
 
+#include "base/text_helpers.h"
+#include "core/program.h"
 #include "input/key_codes.h"
 #include "input/keyboard_layer.h"
-#include "input/screen_helpers.h"
-#include "input/text_helpers.h"
 #include "screen/console.h"
-#include "screen/help.h"
-#include "screen/message_box.h"
+#include "screen/screen_helpers.h"
 #include "screen/window_stack.h"
-#include "shell/program.h"
+#include "widgets/help.h"
+#include "widgets/message_box.h"
 
 namespace qlp {
 

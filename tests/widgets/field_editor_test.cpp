@@ -1,14 +1,14 @@
-#include "input/field_editor.h"
+#include "widgets/field_editor.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "core/program.h"
 #include "input/key_codes.h"
 #include "input/keyboard_layer.h"
 #include "screen/console.h"
-#include "shell/program.h"
 #include "test_support.h"
 
 namespace qlp {

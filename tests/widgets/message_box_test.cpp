@@ -2,13 +2,13 @@
 
 #include <cstring>
 
+#include "core/program.h"
 #include "input/key_codes.h"
 #include "input/keyboard_layer.h"
 #include "platform/headless_platform.h"
 #include "screen/console.h"
-#include "screen/message_box.h"
-#include "shell/program.h"
 #include "test_support.h"
+#include "widgets/message_box.h"
 
 namespace qlp {
 namespace {

@@ -1,15 +1,15 @@
-#include "screen/message_box.h"
+#include "widgets/message_box.h"
 
 #include <string>
 
+#include "base/text_helpers.h"
+#include "core/program.h"
+#include "core/working_date.h"
 #include "input/key_codes.h"
 #include "input/keyboard_layer.h"
-#include "input/screen_helpers.h"
-#include "input/text_helpers.h"
-#include "input/working_date.h"
 #include "screen/console.h"
+#include "screen/screen_helpers.h"
 #include "screen/window_stack.h"
-#include "shell/program.h"
 
 namespace qlp {
 

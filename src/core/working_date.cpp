@@ -1,9 +1,9 @@
-#include "input/working_date.h"
+#include "core/working_date.h"
 
 #include <cstdio>
 #include <string>
 
-#include "shell/program.h"
+#include "core/program.h"
 
 namespace qlp {
 

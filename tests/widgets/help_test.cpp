@@ -1,4 +1,4 @@
-#include "screen/help.h"
+#include "widgets/help.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/program.h"
 #include "input/key_codes.h"
 #include "input/keyboard_layer.h"
 #include "screen/console.h"
-#include "shell/program.h"
 #include "test_support.h"
 
 namespace qlp {

@@ -1,15 +1,15 @@
-#include "screen/help.h"
+#include "widgets/help.h"
 
 #include <algorithm>
 #include <functional>
 #include <memory>
 
+#include "base/text_helpers.h"
+#include "core/program.h"
 #include "input/keyboard_layer.h"
-#include "input/screen_helpers.h"
-#include "input/text_helpers.h"
 #include "screen/console.h"
+#include "screen/screen_helpers.h"
 #include "screen/window_stack.h"
-#include "shell/program.h"
 
 namespace qlp {
 

@@ -1,4 +1,4 @@
-#include "input/field_editor.h"
+#include "widgets/field_editor.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/text_helpers.h"
+#include "core/program.h"
 #include "input/key_codes.h"
 #include "input/keyboard_layer.h"
-#include "input/text_helpers.h"
 #include "screen/console.h"
-#include "screen/help.h"
-#include "shell/program.h"
+#include "widgets/help.h"
 
 namespace qlp {
 

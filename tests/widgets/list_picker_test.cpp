@@ -1,4 +1,4 @@
-#include "input/list_picker.h"
+#include "widgets/list_picker.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "core/program.h"
 #include "input/key_codes.h"
 #include "input/keyboard_layer.h"
-#include "input/screen_helpers.h"
 #include "screen/console.h"
-#include "shell/program.h"
+#include "screen/screen_helpers.h"
 #include "test_support.h"
 
 namespace qlp {

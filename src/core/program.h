@@ -1,24 +1,26 @@
-// The program-wide state that the routines of every subsystem work on. One
+// The program-wide state that the routines of every layer work on. One
 // Program is built per run (tests build a fresh one on a headless platform).
+// It holds the state records of the layers above it as plain data; their
+// routines live in those layers. The tax tables and the catalogue position are
+// the base TaxState, so the catalogue's routines take a Program as they are.
 #pragma once
 
 #include <array>
 #include <memory>
 #include <string>
 
-#include "files/common_control_file.h"
-#include "input/keyboard_layer.h"
+#include "base/settings.h"
+#include "core/company_state.h"
+#include "core/keyboard_state.h"
+#include "core/session_state.h"
+#include "core/window_state.h"
 #include "platform/platform.h"
-#include "screen/window_stack.h"
-#include "session/session_state.h"
-#include "shell/company_list.h"
-#include "shell/settings.h"
 #include "taxdata/catalogue.h"
 #include "taxdata/tax_table.h"
 
 namespace qlp {
 
-struct Program {
+struct Program : TaxState {
     explicit Program(Platform& platform);
 
     Platform& platform;
@@ -50,8 +52,6 @@ struct Program {
     std::string optionText;  // the command-line option after the tail rule
     std::string commandTail;
 
-    TaxTableSet taxSet;
-    CatalogueState catalogue;
     SessionState session;
 
     PackageSettings packageSettings;  // read from COMMON.DAT, not acted on

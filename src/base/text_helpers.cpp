@@ -1,4 +1,4 @@
-#include "input/text_helpers.h"
+#include "base/text_helpers.h"
 
 #include <cctype>
 #include <cmath>

@@ -1,13 +1,10 @@
-#include "input/screen_helpers.h"
+#include "screen/screen_helpers.h"
 
-#include <cctype>
 #include <string>
 
-#include "input/keyboard_layer.h"
-#include "input/text_helpers.h"
+#include "base/text_helpers.h"
+#include "core/program.h"
 #include "screen/console.h"
-#include "screen/message_box.h"
-#include "shell/program.h"
 
 namespace qlp {
 
@@ -77,23 +74,6 @@ void pokeCell(Program& p, int offset, int fg, int bg, unsigned char ch) {
     uint8_t* memory = p.screen().memory();
     memory[offset] = ch;
     memory[offset + 1] = static_cast<uint8_t>(16 * bg + fg);
-}
-
-bool fileExists(Program& p, std::string_view pattern) { return p.files().findFirst(pattern); }
-
-double diskFreeBytes(Program& p, int drive) { return p.platform.diskFreeBytes(drive); }
-
-bool checkDiskSpace(Program& p, double bytesNeeded, std::string_view what) {
-    // A data path that does not start with a drive letter lies on the current
-    // drive.
-    const std::string& path = p.settings.dataPath;
-    const bool lettered = !path.empty() && std::isalpha(static_cast<unsigned char>(path[0]));
-    const int drive = lettered ? std::toupper(static_cast<unsigned char>(path[0])) - 64 : 0;
-    if (bytesNeeded > diskFreeBytes(p, drive)) {
-        messageBox(p, "There is insufficient disk space for " + std::string(what) + ".", "Please exit the program and make more room.", kNoticeMode);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace qlp

@@ -49,6 +49,15 @@ struct PrintModeSettings {
     std::string modeText;
 };
 
+// Settings of the package that the file holds and this program reads
+// without acting on them.
+struct PackageSettings {
+    std::array<int, 5> countSettings{};  // at 404; a stored 0 is taken as 1
+    std::array<int, 5> limitSettings{};  // at 435; a stored value above 99 is taken as 0
+    int stopValueA = 0;                  // at 416
+    int stopValueB = 0;                  // at 445
+};
+
 struct Settings {
     bool extendedLayout = false;
     int lastSlot = 9;

@@ -1,0 +1,45 @@
+#include "files/company_tax_file.h"
+
+#include "core/program.h"
+#include "screen/screen_helpers.h"
+#include "screen/window_stack.h"
+#include "taxdata/catalogue.h"
+#include "taxdata/tax_file_v25.h"
+#include "taxdata/tax_file_v26.h"
+#include "widgets/message_box.h"
+
+namespace qlp {
+
+namespace {
+
+int readWithNotice(Program& p, const TaxFileLayout& layout) {
+    p.closeFile(1);
+    const int status = readTaxFile(p.files(), taxFilePath(p), p.taxSet, layout);
+    if (status == kTaxFileNotFound) messageBox(p, kTaxFileNotFoundText, "", kNoticeMode);
+    if (status == kTaxFileCorrupted) messageBox(p, kTaxFileCorruptedText, "", kNoticeMode);
+    return status;
+}
+
+int writeFile(Program& p, const TaxFileLayout& layout) {
+    p.closeFile(1);
+    return writeTaxFile(p.files(), taxFilePath(p), p.taxSet, layout);
+}
+
+}  // namespace
+
+std::string taxFilePath(const Program& p) { return p.settings.dataPath + std::string(kTaxFileName); }
+
+int readTaxFileV26(Program& p) { return readWithNotice(p, kTaxFileLayoutV26); }
+int readTaxFileV25(Program& p) { return readWithNotice(p, kTaxFileLayoutV25); }
+int writeTaxFileV26(Program& p) { return writeFile(p, kTaxFileLayoutV26); }
+int writeTaxFileV25(Program& p) { return writeFile(p, kTaxFileLayoutV25); }
+
+void buildCatalogueList(Program& p) {
+    pushWindow(p);
+    showPrompt(p, "Reading existing tax table information...Please wait.");
+    showBusyNotice(p, "READING EXISTING TAX TABLE INFORMATION");
+    fillCatalogueList(p);
+    popWindow(p);
+}
+
+}  // namespace qlp

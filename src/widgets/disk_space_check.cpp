@@ -1,0 +1,25 @@
+#include "widgets/disk_space_check.h"
+
+#include <cctype>
+#include <string>
+
+#include "core/file_checks.h"
+#include "core/program.h"
+#include "widgets/message_box.h"
+
+namespace qlp {
+
+bool checkDiskSpace(Program& p, double bytesNeeded, std::string_view what) {
+    // A data path that does not start with a drive letter lies on the current
+    // drive.
+    const std::string& path = p.settings.dataPath;
+    const bool lettered = !path.empty() && std::isalpha(static_cast<unsigned char>(path[0]));
+    const int drive = lettered ? std::toupper(static_cast<unsigned char>(path[0])) - 64 : 0;
+    if (bytesNeeded > diskFreeBytes(p, drive)) {
+        messageBox(p, "There is insufficient disk space for " + std::string(what) + ".", "Please exit the program and make more room.", kNoticeMode);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace qlp
