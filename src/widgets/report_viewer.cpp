@@ -1,0 +1,152 @@
+#include "widgets/report_viewer.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/text_helpers.h"
+#include "core/program.h"
+#include "input/key_codes.h"
+#include "input/keyboard_layer.h"
+#include "screen/console.h"
+#include "screen/screen_helpers.h"
+#include "screen/window_stack.h"
+#include "widgets/message_box.h"
+
+namespace qlp {
+
+namespace {
+
+constexpr int kPageRows = 20;
+constexpr int kFirstRow = 3;
+constexpr size_t kShortestFirstLine = 10;
+// A first line is looked for no further than this: a report line is at most
+// a few hundred characters, and a file without a line end must not be read
+// whole.
+constexpr size_t kLongestFirstLine = 4096;
+
+// The first line of the file, without its line end; empty when the file
+// cannot be read.
+std::string readFirstLine(Program& p, std::string_view fileName) {
+    std::unique_ptr<DosFile> file;
+    if (p.files().open(fileName, DosOpenMode::Input, file) != 0) return std::string();
+    std::string line;
+    char buffer[512];
+    while (line.size() < kLongestFirstLine) {
+        size_t got = 0;
+        if (file->read(buffer, sizeof buffer, got) != 0 || got == 0) break;
+        const char* end = std::find_if(buffer, buffer + got, [](char c) { return c == '\r' || c == '\n'; });
+        line.append(buffer, static_cast<size_t>(end - buffer));
+        if (end != buffer + got) break;
+    }
+    file->close();
+    if (line.size() > kLongestFirstLine) line.resize(kLongestFirstLine);
+    return line;
+}
+
+// What row r of the page shows of a record: its characters up to the line
+// length or a stray line end, padded to the screen's width.
+std::string rowOfRecord(const char* record, size_t available, size_t lineLength) {
+    std::string row(TextScreen::kCols, ' ');
+    const size_t shown = std::min({available, lineLength, static_cast<size_t>(TextScreen::kCols)});
+    for (size_t i = 0; i < shown; ++i) {
+        if (record[i] == '\r' || record[i] == '\n') break;
+        row[i] = record[i];
+    }
+    return row;
+}
+
+// Draws lines top .. top + 19 from one positioned read.
+void showPage(Program& p, DosFile& file, const BrowseFileShape& shape, int64_t top, std::vector<char>& page,
+              const ColourPair& colours) {
+    const size_t length = static_cast<size_t>(shape.recordLength);
+    size_t got = 0;
+    if (file.seek((top - 1) * shape.recordLength) != 0 || file.read(page.data(), page.size(), got) != 0) got = 0;
+    colour(p, colours);
+    for (int r = 0; r < kPageRows; ++r) {
+        const int64_t line = top + r;
+        const size_t at = static_cast<size_t>(r) * length;
+        const bool present = line <= shape.lineCount && at < got;
+        printAt(p, kFirstRow + r, 1,
+                present ? rowOfRecord(page.data() + at, got - at, length - 2) : std::string(TextScreen::kCols, ' '));
+    }
+}
+
+}  // namespace
+
+BrowseFileShape browseFileShape(size_t firstLineLength, int64_t fileSize) {
+    BrowseFileShape shape;
+    shape.recordLength = static_cast<int>(firstLineLength) + 2;
+    shape.lineCount = static_cast<int64_t>(roundHalfEven(static_cast<double>(fileSize + 1) / shape.recordLength));
+    return shape;
+}
+
+std::string reportViewTitle(std::string_view title) {
+    std::string shown(title);
+    if (shown.find("REPORT") == std::string::npos) shown += " REPORT";
+    return shown;
+}
+
+void viewReport(Program& p, std::string_view fileName, std::string_view title, bool deleteFile) {
+    const std::string heading = "VIEW " + reportViewTitle(title);
+    const std::string firstLine = readFirstLine(p, fileName);
+    if (firstLine.size() < kShortestFirstLine) {
+        messageBox(p, "Bad browse file", "", kNoticeMode);
+        return;
+    }
+
+    p.closeFile(1);
+    if (p.files().open(fileName, DosOpenMode::Input, p.openFiles[1]) != 0) {
+        messageBox(p, "Bad browse file", "", kNoticeMode);
+        return;
+    }
+    DosFile& file = *p.openFiles[1];
+    const BrowseFileShape shape = browseFileShape(firstLine.size(), file.size());
+    int64_t top = 2;
+
+    const ColourPair remembered = p.currentColours;
+    ColourPair viewer = p.settings.colours.frameColours;
+    if (viewer.bg == 0) viewer = ColourPair{viewer.bg, viewer.fg};
+
+    colour(p, 0, 0);
+    clearScreen(p);
+    colour(p, viewer);
+    for (int row = kFirstRow; row < kFirstRow + kPageRows; ++row) printAt(p, row, 1, std::string(TextScreen::kCols, ' '));
+    showTitleLine(p);
+    fkeyStack(p, 0);
+    drawFunctionKeyLine(p);
+    const ColourPair prompt = p.settings.colours.promptColours;
+    colour(p, prompt);
+    printAt(p, 2, 1, centreText(heading, 80));
+    printAt(p, 23, 1, centreText("Use cursor keys to view report (PgUp, PgDown, Home, End, Arrows).  ESC = Exit", 79));
+    locate(p, 1, 1);
+
+    std::vector<char> page(static_cast<size_t>(kPageRows) * static_cast<size_t>(shape.recordLength));
+    for (bool done = false; !done;) {
+        top = std::max<int64_t>(std::min<int64_t>(top, shape.lineCount - (kPageRows - 1)), 1);
+        showPage(p, file, shape, top, page, viewer);
+        locate(p, 1, 1);
+        switch (readKey(p)) {
+        case keys::kUp:
+        case keys::kBackspace: --top; break;
+        case keys::kDown:
+        case keys::kEnter:
+        case keys::kSpace: ++top; break;
+        case keys::kPgUp: top -= kPageRows; break;
+        case keys::kPgDn: top += kPageRows; break;
+        case keys::kHome: top = 1; break;
+        case keys::kEnd: top = shape.lineCount - (kPageRows - 1); break;
+        case keys::kEsc:
+        case keys::kF10: done = true; break;
+        default: break;
+        }
+    }
+
+    p.currentColours = remembered;
+    applyCurrentColours(p);
+    p.closeFile(1);
+    if (deleteFile) p.files().remove(fileName);
+}
+
+}  // namespace qlp
