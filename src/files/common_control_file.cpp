@@ -9,6 +9,7 @@
 #include "core/program.h"
 #include "files/shared_file.h"
 #include "platform/dos_error.h"
+#include "widgets/message_box.h"
 
 // A COMMON.DAT that ends before a field this program uses is refused as a
 // whole: filling the gap with zeros would give black-on-black screens,
@@ -244,6 +245,27 @@ void readCommonControlFile(Program& p) {
         throw ProgramExit{1, {"COMMON.DAT is too short to be a common control file (" + std::to_string(bytes.size()) + " bytes, " +
                                   std::to_string(needed) + " needed).",
                               "Nothing was changed."}};
+}
+
+bool writeWorkingDate(Program& p, int32_t date) {
+    constexpr std::string_view kName = "COMMON.DAT";
+    p.closeFile(1);
+    std::vector<uint8_t> bytes;
+    const int readError = p.files().readAll(kName, bytes);
+    if (readError != 0 || bytes.size() < kWorkingDateOffset + 4) {
+        const std::string why = readError == dos::kFileNotFound ? "COMMON.DAT is missing"
+                                : readError != 0                ? "COMMON.DAT could not be read (error " + std::to_string(readError) + ")"
+                                                                : "COMMON.DAT is too short";
+        messageBox(p, "Working date NOT saved: " + why + ".", "The working date is unchanged.", kNoticeMode);
+        return false;
+    }
+    for (size_t i = 0; i < 4; ++i) bytes[kWorkingDateOffset + i] = static_cast<uint8_t>((static_cast<uint32_t>(date) >> (8 * i)) & 0xFF);
+    if (const int error = p.files().replaceContents(kName, bytes)) {
+        messageBox(p, "Working date NOT saved: " + writeFailureReason(error) + ".",
+                   "Error " + std::to_string(error) + ".  COMMON.DAT is unchanged.", kNoticeMode);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace qlp

@@ -34,6 +34,9 @@ constexpr size_t kBytesUsed = 1547;
 constexpr size_t kFileSize = 2114;
 }  // namespace extended_common
 
+// The working date (32-bit YYMMDD) sits at the same place in both layouts.
+constexpr size_t kWorkingDateOffset = 150;
+
 // True when the stop values end the reading after block 3 (A 999, B 0).
 bool stopsAfterBlock3(int stopValueA, int stopValueB);
 
@@ -51,5 +54,11 @@ std::vector<uint8_t> encodeExtendedCommonFile(const Settings& settings);
 // p.settings and p.packageSettings. A missing, unreadable or short file ends
 // the program with a message and changes nothing.
 void readCommonControlFile(Program& p);
+
+// Writes date as the working date of COMMON.DAT in the current directory
+// (either layout), changing no other byte, by a safe write. False, after a
+// notice naming the failure, when the file could not be read or written; it
+// is then as it was.
+bool writeWorkingDate(Program& p, int32_t date);
 
 }  // namespace qlp

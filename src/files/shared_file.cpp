@@ -74,6 +74,18 @@ std::string sharedFileErrorText(int error, std::string_view name) {
     }
 }
 
+std::string writeFailureReason(int error) {
+    switch (error) {
+    case dos::kDiskFull: return "the disk is full";
+    case dos::kWriteProtected: return "the disk is write protected";
+    case dos::kDriveNotReady: return "the drive is not ready";
+    case dos::kPathFileAccess: return "access was denied";
+    case dos::kFileNotFound:
+    case dos::kPathNotFound: return "its directory is missing";
+    default: return "a disk error occurred";
+    }
+}
+
 int openSharedFile(Program& p, std::string_view name, int fileNumber, std::string_view mode, int recordLength) {
     const int number = std::abs(fileNumber);
     const std::string fileName = sharedFileNameFor(name, mode);

@@ -25,6 +25,9 @@ std::string sharedFileNameFor(std::string_view name, std::string_view mode);
 // The message of the error class of a DOS error number for the file name.
 std::string sharedFileErrorText(int error, std::string_view name);
 
+// Why a write failed, for a notice ("the disk is full").
+std::string writeFailureReason(int error);
+
 // Opens name on file number |fileNumber|. 0 when open; otherwise a DOS error
 // number, negated for the retryable write-protect (70) and drive-not-ready
 // (71) errors of a silent call. A positive fileNumber shows the error in a

@@ -5,7 +5,7 @@
 #include "base/text_helpers.h"
 #include "core/program.h"
 #include "files/company_tax_file.h"
-#include "platform/dos_error.h"
+#include "files/shared_file.h"
 #include "screen/screen_helpers.h"
 #include "screen/window_stack.h"
 #include "session/table_entry.h"
@@ -15,22 +15,6 @@
 #include "widgets/message_box.h"
 
 namespace qlp {
-
-namespace {
-
-std::string failureReason(int error) {
-    switch (error) {
-    case dos::kDiskFull: return "the disk is full";
-    case dos::kWriteProtected: return "the disk is write protected";
-    case dos::kDriveNotReady: return "the drive is not ready";
-    case dos::kPathFileAccess: return "access was denied";
-    case dos::kFileNotFound:
-    case dos::kPathNotFound: return "its directory is missing";
-    default: return "a disk error occurred";
-    }
-}
-
-}  // namespace
 
 SaveResult saveSession(Program& p) {
     SessionState& session = p.session;
@@ -72,7 +56,7 @@ SaveResult saveSession(Program& p) {
     const int error = set.version == TaxFileVersion::V26 ? writeTaxFileV26(p) : writeTaxFileV25(p);
     if (error != 0) {
         popWindow(p);
-        messageBox(p, "Tax tables NOT saved: " + failureReason(error) + ".",
+        messageBox(p, "Tax tables NOT saved: " + writeFailureReason(error) + ".",
                    "Error " + std::to_string(error) + ".  PRTAX.DAT is unchanged.  F10 = Retry  ESC = Quit", kNoticeMode);
         p.lastExitKey = 0;
         return SaveResult::Failed;
