@@ -15,7 +15,5 @@ void drawInitialSlotList(Program& p);
 bool editSlotRow(Program& p);
 // True when a used slot follows an empty one (the notice has been shown).
 bool checkBlankTables(Program& p);
-// The TAX TABLE LIST; fieldResult is the chosen code or empty.
-void pickTaxTable(Program& p);
 
 }  // namespace qlp

@@ -15,6 +15,7 @@
 #include "widgets/field_editor.h"
 #include "widgets/help.h"
 #include "widgets/message_box.h"
+#include "widgets/tax_table_list.h"
 
 namespace qlp {
 
