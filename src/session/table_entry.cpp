@@ -10,7 +10,6 @@
 #include "taxdata/catalogue.h"
 #include "widgets/field_editor.h"
 #include "widgets/help.h"
-#include "widgets/list_picker.h"
 #include "widgets/message_box.h"
 #include "widgets/tax_table_list.h"
 
