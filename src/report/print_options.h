@@ -1,0 +1,127 @@
+// The PRINT TAX TABLES options screen: a form read from the built-in data
+// (which tables, where to), its destination group completed from the
+// company's printers, the keys of the screen, and the checked selections it
+// hands to the report.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/settings.h"
+#include "core/company_state.h"
+
+namespace qlp {
+
+struct Program;
+
+// The choice mark shown inside the brackets of a group's selected choice.
+constexpr char kChoiceMark = '\xFE';
+// The report file of the screen destination, in the current directory.
+inline constexpr std::string_view kScreenReportFile = "REPORT.OUT";
+
+struct FormField {
+    char kind = 'C';  // 'C' choice, 'S' text
+    std::string label;
+    int row = 0;
+    int col = 0;  // the input position
+    int type = 1;
+    int width = 1;
+    int maxLength = 1;
+    std::string mask;
+    std::string value;
+};
+
+struct FormGroup {
+    int number = 0;
+    int row = 0;
+    int col = 0;
+    std::string title;
+    int choiceCount = 0;
+    std::vector<FormField> fields;  // the choices, then the text fields; field k is fields[k - 1]
+    int selected = 1;               // the selected choice
+    std::string initials;           // first character of each choice label
+
+    bool isTableGroup() const { return title == "SELECT ITEMS"; }
+    bool isDestinationGroup() const { return title == "REPORT TO"; }
+};
+
+struct OptionsForm {
+    std::string title;
+    std::vector<FormGroup> groups;
+    std::vector<std::string> keywords;  // of the range rows: 1 "All tables", 2 "Table"
+    // Printers offered in the destination group (1 or 2) and their settings.
+    int printerCount = 1;
+    std::array<PrinterSetup, 3> printers{};
+    // After a refused selection the screen is edited again as it stands.
+    bool repaintOnEntry = true;
+};
+
+// One From/To pair of the table group.
+struct RangeRow {
+    std::string from;
+    std::string to;
+    int type = 0;
+    int keyword = 0;
+};
+
+// What the user chose, as the report and the print command take it.
+struct PrintSelections {
+    std::string fromCode;          // empty: all tables
+    std::string toCode = "ZZZZ";   // "ZZZZ" unless the user typed one
+    std::vector<RangeRow> ranges;
+    int destination = 1;           // 0 the screen, 1 printer 1 or a file, 2 printer 2
+    bool toFile = false;           // the "File:" choice
+    std::string deviceName;        // "LPT1:" .. "COM4:", "LP43:", REPORT.OUT or the user's file
+    ReportOutputChoice output;     // also left in Program::reportOutput
+
+    bool allTables() const { return fromCode.empty(); }
+};
+
+// The printers the destination group offers: the configured ones (port not
+// -1). A company without any printer gets printer 1 "Printer LPT1" on LPT1:
+// with the default settings, so that it can still print.
+int configuredPrinters(const Settings& settings, std::array<PrinterSetup, 3>& printers);
+
+// The device a printer's port code writes to: 0 the report file, 1..3
+// "LPTn:", 4..7 "COM1:".."COM4:", 8 "LP43:", -1 none (""), anything else "LPT1:".
+std::string printerDeviceName(int portCode);
+
+// Reads the form at the built-in data's read position. Unless flag is 99 the
+// destination group is built from the field list for the number of printers.
+OptionsForm readOptionsForm(Program& p, int flag);
+
+// The function keys of the screen (F1 Help, F2 Edit, F6 Tble, F9 Date, F10
+// Go), drawn on the key line.
+void setOptionsKeys(Program& p);
+// Clears the screen and draws the form: title line, keys, prompt, the form's
+// title on row 2, the frame, the group titles and the fields' labels.
+void drawOptionsScreen(Program& p, const OptionsForm& form);
+
+// The interactive screen; returns (and leaves in lastExitKey) Esc or F10.
+int runOptionsScreen(Program& p, OptionsForm& form);
+
+// The file-name rule of the destination group's "Filename" field: a name
+// without "." gets ".PRN"; otherwise the four characters from the first "."
+// must be ".PRN" or ".TXT", else the notice and false. Other fields pass.
+bool outputFileName(Program& p, const FormGroup& group, const FormField& field, std::string& name);
+
+// The selections of the form; also sets p.reportOutput.
+PrintSelections collectSelections(Program& p, const OptionsForm& form);
+
+// Checks the selections, asking before an existing file is overwritten;
+// true when the report may start. Refusals have been shown.
+bool validateSelections(Program& p, const PrintSelections& selections);
+
+// The options screen until the user starts printing with valid selections
+// (true) or leaves with Esc (false). The screen must have been drawn.
+bool choosePrintOptions(Program& p, OptionsForm& form, PrintSelections& selections);
+
+// True when a catalogue code (four characters, upper case) lies in the range.
+// A From or To of four characters or more is compared on its first four, so
+// that a code picked from the TAX TABLE LIST ("AL010492") takes in its own
+// table; shorter texts compare as typed (From AL To AL takes in nothing).
+bool tableInRange(std::string_view code, std::string_view fromCode, std::string_view toCode);
+
+}  // namespace qlp
