@@ -407,5 +407,33 @@ TEST(EndToEnd, LegacyCompanyInstallsByCodeAndFromTheListAndSaves) {
     EXPECT_EQ(set.slots[5].wageBasis, p.taxSet.slots[5].wageBasis);
 }
 
+// The report viewer in the real terminal: a report of 60 lines, paged with
+// PgDn and End, and left with Esc; the file stays.
+TEST(EndToEnd, ReportViewerPagesThroughABrowseFile) {
+    SKIP_WITHOUT_TMUX();
+    TmuxSession t;
+    std::string report;
+    for (int k = 1; k <= 60; ++k) {
+        std::string line = "REPORT LINE " + std::to_string(k) + " ";
+        line.resize(78, '.');
+        report += line + "\r\n";
+    }
+    test::writeFile(t.demo() + "/REPORT.OUT", report);
+    auto rowStarts = [&](int row, const std::string& text) { return t.row(row).rfind(text, 0) == 0; };
+    t.startShell(std::string("env LANG=C.UTF-8 LC_ALL=C.UTF-8 '") + QLPTAX_VIEW_TOOL + "' REPORT.OUT; echo \"EXIT-STATUS $?\"");
+    ASSERT_TRUE(t.waitForText("VIEW TAX TABLE REPORT")) << t.screen();
+    ASSERT_TRUE(t.waitFor([&](const std::string&) { return rowStarts(3, "REPORT LINE 2 ."); })) << t.screen();
+    EXPECT_TRUE(rowStarts(22, "REPORT LINE 21 .")) << t.screen();
+    EXPECT_NE(t.row(23).find("ESC = Exit"), std::string::npos) << t.screen();
+    t.keys({"PageDown"});
+    ASSERT_TRUE(t.waitFor([&](const std::string&) { return rowStarts(3, "REPORT LINE 22 ."); })) << t.screen();
+    t.keys({"End"});
+    ASSERT_TRUE(t.waitFor([&](const std::string&) { return rowStarts(22, "REPORT LINE 60 ."); })) << t.screen();
+    EXPECT_TRUE(rowStarts(3, "REPORT LINE 41 .")) << t.screen();
+    t.keys({"Escape"});
+    EXPECT_EQ(t.exitStatus(), 0) << t.everything();
+    EXPECT_TRUE(test::pathExists(t.demo() + "/REPORT.OUT"));
+}
+
 }  // namespace
 }  // namespace qlp
