@@ -180,13 +180,19 @@ void updateTableListKey(Program& p, bool wanted) {
 
 }  // namespace
 
-int configuredPrinters(const Settings& settings, std::array<PrinterSetup, 3>& printers) {
-    printers = settings.printers;
-    const int count = (printers[1].portCode != -1 ? 1 : 0) + (printers[2].portCode != -1 ? 1 : 0);
+int configuredPrinters(const Settings& settings, std::array<PrinterSetup, 3>& printers, std::array<int, 3>& numbers) {
+    int count = 0;
+    for (int n = 1; n <= 2; ++n) {
+        if (settings.printers[static_cast<size_t>(n)].portCode == -1) continue;
+        ++count;
+        printers[static_cast<size_t>(count)] = settings.printers[static_cast<size_t>(n)];
+        numbers[static_cast<size_t>(count)] = n;
+    }
     if (count > 0) return count;
     printers[1] = PrinterSetup{};
     printers[1].name = "Printer LPT1";
     printers[1].portCode = 1;
+    numbers[1] = 1;
     return 1;
 }
 
@@ -204,7 +210,7 @@ std::string printerDeviceName(int portCode) {
 
 OptionsForm readOptionsForm(Program& p, int flag) {
     OptionsForm form;
-    form.printerCount = configuredPrinters(p.settings, form.printers);
+    form.printerCount = configuredPrinters(p.settings, form.printers, form.printerNumbers);
     form.title = readBuiltInText(p);
     const int groupCount = std::clamp(readBuiltInNumber(p), 0, kMaxGroups);
     for (int g = 1; g <= groupCount; ++g) {
@@ -276,7 +282,8 @@ bool outputFileName(Program& p, const FormGroup& group, const FormField& field, 
 }
 
 int runOptionsScreen(Program& p, OptionsForm& form) {
-    if (form.groups.empty()) return p.lastExitKey = keys::kEsc;
+    const bool anyField = std::any_of(form.groups.begin(), form.groups.end(), [](const FormGroup& group) { return !group.fields.empty(); });
+    if (!anyField) return p.lastExitKey = keys::kEsc;
     const int groupCount = static_cast<int>(form.groups.size());
     int g = 1;
     int f = 1;
@@ -419,9 +426,10 @@ PrintSelections collectSelections(Program& p, const OptionsForm& form) {
         if (!lastChoice) {
             if (group.isTableGroup()) s.ranges.clear();
             if (group.isDestinationGroup()) {
-                const int printer = group.selected <= form.printerCount ? group.selected : 0;
-                s.destination = printer;
-                s.deviceName = printer == 0 ? std::string(kScreenReportFile) : printerDeviceName(form.printers[static_cast<size_t>(printer)].portCode);
+                const size_t choice = static_cast<size_t>(group.selected);
+                const bool printer = group.selected >= 1 && group.selected <= form.printerCount;
+                s.destination = printer ? form.printerNumbers[choice] : 0;
+                s.deviceName = printer ? printerDeviceName(form.printers[choice].portCode) : std::string(kScreenReportFile);
             }
             continue;
         }

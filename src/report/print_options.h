@@ -51,9 +51,11 @@ struct OptionsForm {
     std::string title;
     std::vector<FormGroup> groups;
     std::vector<std::string> keywords;  // of the range rows: 1 "All tables", 2 "Table"
-    // Printers offered in the destination group (1 or 2) and their settings.
+    // The printers the destination group offers (1 or 2), in choice order:
+    // their settings and their numbers (1 or 2) in the company's settings.
     int printerCount = 1;
     std::array<PrinterSetup, 3> printers{};
+    std::array<int, 3> printerNumbers{0, 1, 2};
     // After a refused selection the screen is edited again as it stands.
     bool repaintOnEntry = true;
 };
@@ -79,10 +81,11 @@ struct PrintSelections {
     bool allTables() const { return fromCode.empty(); }
 };
 
-// The printers the destination group offers: the configured ones (port not
-// -1). A company without any printer gets printer 1 "Printer LPT1" on LPT1:
-// with the default settings, so that it can still print.
-int configuredPrinters(const Settings& settings, std::array<PrinterSetup, 3>& printers);
+// The printers the destination group offers, in choice order 1..count: the
+// configured ones (port not -1), with their numbers in the company's
+// settings. A company without any printer gets printer 1 "Printer LPT1" on
+// LPT1: with the default settings, so that it can still print.
+int configuredPrinters(const Settings& settings, std::array<PrinterSetup, 3>& printers, std::array<int, 3>& numbers);
 
 // The device a printer's port code writes to: 0 the report file, 1..3
 // "LPTn:", 4..7 "COM1:".."COM4:", 8 "LP43:", -1 none (""), anything else "LPT1:".

@@ -108,6 +108,21 @@ TEST(PrintOptions, DestinationGroupFollowsThePrinters) {
     }
 }
 
+TEST(PrintOptions, OnlyPrinterTwoIsOfferedAsTheOnePrinter) {
+    test::ProgramRig rig;
+    rig.p.settings.printers[2].name = "Back Office";
+    rig.p.settings.printers[2].portCode = 3;
+    positionOnSection(rig.p, kOptionsFormTitle);
+    OptionsForm form = readOptionsForm(rig.p, 0);
+    drawOptionsScreen(rig.p, form);
+    rig.platform.key(keys::kF10, [](const TextScreen& s) { EXPECT_EQ(test::rowText(s, 9, 20, 49), "  [\xFE]Back Office [ ]Screen    "); });
+    EXPECT_EQ(runOptionsScreen(rig.p, form), keys::kF10);
+    const PrintSelections sel = collectSelections(rig.p, form);
+    EXPECT_EQ(sel.destination, 2);
+    EXPECT_EQ(sel.deviceName, "LPT3:");
+    EXPECT_EQ(rig.p.reportOutput, (ReportOutputChoice{1, 2}));
+}
+
 TEST(PrintOptions, KeysMoveTheCursorAndTheMarks) {
     OptionsRig rig(1);
     // Each check shows where the keys before it left the cursor.
@@ -278,6 +293,10 @@ TEST(PrintOptions, ValidationMessages) {
 
 TEST(PrintOptions, AllTablesIgnoresTheRangeAndEscLeaves) {
     OptionsRig rig(1);
+    rig.platform.key(keys::kF1)
+        .key(keys::kEsc, [](const TextScreen& s) { EXPECT_TRUE(screenHas(s, "All tables prints every state")); })
+        .key(keys::kEnter)  // Enter on a choice that is not the last: the next group
+        .key(keys::kHome, cursorAt(9, 23));
     rig.platform.key('F').key(keys::kEnter).type("WI").key(keys::kHome).key('A').key(keys::kF10);
     const PrintSelections sel = rig.choose();
     EXPECT_TRUE(sel.allTables());
