@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/host_options.h"
+#include "platform/program_location.h"
 #include "platform/terminal_platform.h"
 #include "shell/main_flow.h"
 
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
         terminalOptions.devices = options.devices;
         qlp::TerminalPlatform platform(terminalOptions);
         for (const auto& [letter, dir] : options.drives) platform.files().mapDrive(letter, dir);
+        platform.files().setInstalledDataDirectory(qlp::installedDataDirectory());
         result = qlp::runProgram(platform, options.dosTail);
     } catch (const std::exception& error) {
         // An unusable terminal, or a fault of the program itself; the terminal

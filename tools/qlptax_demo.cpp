@@ -1,6 +1,6 @@
 // qlptax-demo: writes a demo installation of the package into a directory:
 // COMMON.DAT, CONTROL.DAT with its companies, a data directory per company
-// with its PRTAX.DAT, and the program's help files.
+// with its PRTAX.DAT, and the help files installed with the program.
 //
 //   qlptax-demo DIR [--extended]
 //
@@ -19,6 +19,7 @@
 #include "files/common_control_file.h"
 #include "platform/dos_files.h"
 #include "platform/headless_platform.h"
+#include "platform/program_location.h"
 #include "shell/startup.h"
 #include "taxdata/catalogue.h"
 #include "taxdata/tax_file_v25.h"
@@ -150,8 +151,16 @@ int main(int argc, char** argv) {
     failures += writeFile(files, std::string(kCompanies[0].dataPath) + "PRTAX.DAT", qlp::encodeTaxFileV26(current, {})) != 0;
     failures += writeFile(files, std::string(kCompanies[1].dataPath) + "PRTAX.DAT", qlp::encodeTaxFileV25(legacy, {})) != 0;
 
-    const std::filesystem::path helpSource = std::filesystem::path(QLPTAX_SOURCE_DIR) / "help";
-    for (const auto& entry : std::filesystem::directory_iterator(helpSource, error)) {
+    // The help files installed beside the tool; a tool run from its build
+    // folder takes them from the source tree.
+    std::filesystem::path helpSource = qlp::installedDataDirectory();
+    if (helpSource.empty()) helpSource = std::filesystem::path(QLPTAX_SOURCE_DIR) / "help";
+    std::filesystem::directory_iterator helpFiles(helpSource, error);
+    if (error) {
+        std::fprintf(stderr, "qlptax-demo: cannot read the help files in %s\n", helpSource.c_str());
+        ++failures;
+    }
+    for (const auto& entry : helpFiles) {
         if (entry.path().extension() != ".HLP") continue;
         std::filesystem::copy_file(entry.path(), entry.path().filename(), std::filesystem::copy_options::overwrite_existing, error);
         if (error) {

@@ -277,6 +277,24 @@ int DosFileSystem::readAll(std::string_view dosName, std::vector<uint8_t>& bytes
     return file->close();
 }
 
+int DosFileSystem::openInstalled(std::string_view name, std::unique_ptr<DosFile>& file) {
+    file.reset();
+    // Only a plain name: nothing outside the folder can be reached through it.
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\:") != std::string_view::npos)
+        return dos::kBadFileName;
+    if (installedData_.empty()) return dos::kFileNotFound;
+    const std::string path = installedData_ + "/" + matchEntry(installedData_, std::string(name));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return dos::fromErrno(errno);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return dos::kPathFileAccess;
+    }
+    file = std::make_unique<DosFile>(*this, fd, path);
+    return 0;
+}
+
 int DosFileSystem::replaceContents(std::string_view dosName, std::span<const uint8_t> bytes) {
     std::string target = hostPath(dosName);
     struct stat st;

@@ -82,6 +82,14 @@ public:
     // Reads a whole file; 0 or a DOS error.
     int readAll(std::string_view dosName, std::vector<uint8_t>& bytes);
 
+    // The host folder of the files installed with the program (its help
+    // files); empty when there is none.
+    void setInstalledDataDirectory(std::string hostDirectory) { installedData_ = std::move(hostDirectory); }
+    const std::string& installedDataDirectory() const { return installedData_; }
+    // Opens one of those files for reading, by its plain name matched without
+    // regard to case; 0 or a DOS error (53 when it is not there).
+    int openInstalled(std::string_view name, std::unique_ptr<DosFile>& file);
+
     // Free bytes of a drive (0 = current, 1 = A:, ...); negative when the
     // drive is not there.
     double freeBytes(int drive) const;
@@ -95,6 +103,7 @@ public:
 private:
     std::string driveRoot(char letter) const;
     std::map<char, std::string> drives_;
+    std::string installedData_;
     int faultCountdown_ = 0;
     int faultError_ = 0;
 };

@@ -99,6 +99,28 @@ bool findHelpTextIn(const LineSource& nextLine, std::string_view topic, std::vec
     return true;
 }
 
+// The text of a topic in an open help file; a header with no text after it
+// offers no help either.
+bool findHelpTextInFile(DosFile& file, std::string_view topic, std::vector<std::string>& text) {
+    TextLineReader reader(file);
+    const bool found = findHelpTextIn([&](std::string& line) { return reader.next(line); }, topic, text);
+    file.close();
+    return found && !text.empty();
+}
+
+// The help file of the package directory comes first, as the package keeps
+// its own help files there; a topic it lacks (or a file that is not there)
+// comes from the help files installed with the program. A missing file is
+// never created. Each file is read through a handle of its own, so that a
+// file the caller holds open (file 2 may be report output) stays open.
+bool readHelpText(Program& p, const std::string& name, std::string_view topic, std::vector<std::string>& text) {
+    std::unique_ptr<DosFile> help;
+    if (p.files().open(name, DosOpenMode::Input, help) == 0 && findHelpTextInFile(*help, topic, text)) return true;
+    if (p.files().openInstalled(name, help) == 0 && findHelpTextInFile(*help, topic, text)) return true;
+    text.clear();
+    return false;
+}
+
 }  // namespace
 
 bool helpHeaderMatches(std::string_view line, std::string_view topic) {
@@ -126,23 +148,8 @@ void showHelp(Program& p, std::string_view file, std::string_view topic) {
     const auto savedFlags = p.keyboard.fkeys.enabled;
     for (int key = 1; key <= 20; ++key) p.keyboard.fkeys.enabled[static_cast<size_t>(key)] = 0;
 
-    // The help file is read through a handle of its own, so that a file the
-    // caller holds open (file 2 may be report output) stays open.
-    const std::string name = std::string(file) + ".HLP";
     std::vector<std::string> text;
-    bool found = false;
-    {
-        std::unique_ptr<DosFile> help;
-        if (p.files().open(name, DosOpenMode::Binary, help) == 0) help->close();  // creates a missing file empty
-        help.reset();
-        if (p.files().open(name, DosOpenMode::Input, help) == 0) {
-            TextLineReader reader(*help);
-            found = findHelpTextIn([&](std::string& line) { return reader.next(line); }, topic, text);
-            help->close();
-        }
-    }
-    // A header with no text after it offers no help either.
-    if (text.empty()) found = false;
+    const bool found = readHelpText(p, std::string(file) + ".HLP", topic, text);
 
     const int n = found ? static_cast<int>(text.size()) : 2;
     const int t = roundHalfEven(n / 2.0 - 2);

@@ -1,5 +1,6 @@
 // Help windows: the text of a topic from a help file (name + ".HLP" in the
-// current directory, "%" topic headers), shown until a key is pressed.
+// current directory, else among the help files installed with the program;
+// "%" topic headers), shown until a key is pressed.
 #pragma once
 
 #include <string>
@@ -22,8 +23,8 @@ bool findHelpText(const std::vector<std::string>& lines, std::string_view topic,
 bool helpHeaderMatches(std::string_view line, std::string_view topic);
 
 // Shows the help window for a topic of a help file and waits for one key.
-// A missing help file is created empty. The screen, the function-key flags
-// and the colours are as before when it returns.
+// A topic found in no help file shows the no-help window. The screen, the
+// function-key flags and the colours are as before when it returns.
 void showHelp(Program& p, std::string_view file, std::string_view topic);
 
 }  // namespace qlp

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -188,7 +191,7 @@ TEST_F(HelpWindowTest, OneLineWindowAndLineEnds) {
     expectRestored();
 }
 
-TEST_F(HelpWindowTest, MissingFileIsCreatedEmptyAndShowsNoHelp) {
+TEST_F(HelpWindowTest, MissingFileIsNotCreatedAndShowsNoHelp) {
     platform.key(' ', [&](const TextScreen& s) {
         for (int row = 12; row <= 18; ++row) {
             std::string expected = frameRow(row, 13, 17);
@@ -197,8 +200,38 @@ TEST_F(HelpWindowTest, MissingFileIsCreatedEmptyAndShowsNoHelp) {
         }
     });
     showHelp(p, "TAX", "PRINT 1 1");
-    EXPECT_TRUE(test::pathExists(dir.file("TAX.HLP")));
-    EXPECT_TRUE(test::readFile(dir.file("TAX.HLP")).empty());
+    EXPECT_FALSE(test::pathExists(dir.file("TAX.HLP")));
+    expectRestored();
+}
+
+// The package directory's help file first; what it lacks comes from the help
+// files installed with the program (whose name may be in any case).
+TEST_F(HelpWindowTest, InstalledHelpFilesAfterThePackageDirectory) {
+    const std::string installed = dir.file("share");
+    ::mkdir(installed.c_str(), 0755);
+    test::writeFile(installed + "/qlptax.hlp", crlf({"%FICA", "Installed FICA text.", "%FED", "Installed FED text."}));
+    p.files().setInstalledDataDirectory(installed);
+    const struct {
+        const char* packageFile;  // nullptr: no help file in the package directory
+        const char* topic;
+        const char* shown;
+    } cases[] = {
+        {nullptr, "FICA", "Installed FICA text."},
+        {"", "FED", "Installed FED text."},  // an empty file left by an older version
+        {"%FICA\r\nPackage FICA text.\r\n", "FICA", "Package FICA text."},
+        {"%FICA\r\nPackage FICA text.\r\n", "FED", "Installed FED text."},
+        {"%FED\r\n%TABLE\r\nTables.\r\n", "FED", "Tables."},  // shared text of two headers
+        {"%OTHER\r\nother\r\n", "NONE", "There is no help available for this item."},
+    };
+    for (const auto& c : cases) {
+        if (c.packageFile) test::writeFile(dir.file("QLPTAX.HLP"), std::string(c.packageFile));
+        else ::unlink(dir.file("QLPTAX.HLP").c_str());
+        std::string shown;
+        platform.key(keys::kEsc, [&](const TextScreen& s) { shown = rowText(s, 15) + rowText(s, 16); });
+        showHelp(p, "QLPTAX", c.topic);
+        EXPECT_NE(shown.find(c.shown), std::string::npos) << c.topic << " with package file '" << (c.packageFile ? c.packageFile : "none") << "': " << shown;
+        EXPECT_EQ(test::pathExists(dir.file("QLPTAX.HLP")), c.packageFile != nullptr);
+    }
     expectRestored();
 }
 

@@ -1,0 +1,73 @@
+# Installation (cmake --install) and the Debian package (cpack -G DEB).
+#
+#   bin/                  qlptax, qlptax-demo
+#   share/qlptax/         the help files
+#   share/man/man1/       qlptax.1.gz, qlptax-demo.1.gz
+#   share/doc/qlptax/     README.md, LICENSE, copyright
+
+install(TARGETS qlptax qlptax-demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+file(GLOB QLPTAX_HELP_FILES ${CMAKE_SOURCE_DIR}/help/*.HLP)
+install(FILES ${QLPTAX_HELP_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/qlptax)
+
+# Manual pages go in compressed, as Debian has them.
+set(QLPTAX_MANUAL_PAGES qlptax.1 qlptax-demo.1)
+find_program(QLPTAX_GZIP gzip)
+set(QLPTAX_INSTALLED_PAGES)
+foreach(page ${QLPTAX_MANUAL_PAGES})
+  if(QLPTAX_GZIP)
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/${page}.gz
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+      COMMAND ${QLPTAX_GZIP} -9 -n -c ${CMAKE_SOURCE_DIR}/doc/${page} > ${CMAKE_BINARY_DIR}/man/${page}.gz
+      DEPENDS ${CMAKE_SOURCE_DIR}/doc/${page}
+      VERBATIM)
+    list(APPEND QLPTAX_INSTALLED_PAGES ${CMAKE_BINARY_DIR}/man/${page}.gz)
+  else()
+    list(APPEND QLPTAX_INSTALLED_PAGES ${CMAKE_SOURCE_DIR}/doc/${page})
+  endif()
+endforeach()
+add_custom_target(qlptax_manual_pages ALL DEPENDS ${QLPTAX_INSTALLED_PAGES})
+install(FILES ${QLPTAX_INSTALLED_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/doc/copyright
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The package.
+set(QLPTAX_MAINTAINER "The qlptax developers <qlptax@example.org>" CACHE STRING
+  "Maintainer of the Debian package, as \"Name <address>\"")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME qlptax)
+set(CPACK_PACKAGE_VENDOR "The qlptax developers")
+set(CPACK_PACKAGE_CONTACT "${QLPTAX_MAINTAINER}")
+# The package carries the program's own version text (92.06.00).
+math(EXPR QLPTAX_MINOR_PADDED "100 + ${PROJECT_VERSION_MINOR}")
+math(EXPR QLPTAX_PATCH_PADDED "100 + ${PROJECT_VERSION_PATCH}")
+string(SUBSTRING ${QLPTAX_MINOR_PADDED} 1 2 QLPTAX_MINOR_PADDED)
+string(SUBSTRING ${QLPTAX_PATCH_PADDED} 1 2 QLPTAX_PATCH_PADDED)
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION_MAJOR}.${QLPTAX_MINOR_PADDED}.${QLPTAX_PATCH_PADDED}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "payroll withholding tax tables for a text-mode accounting package")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "qlptax is the Payroll Tax Tables utility of the Quillbook Plus accounting\n"
+  "package, for Linux terminals. It keeps a company's payroll withholding\n"
+  "tables in the package's PRTAX.DAT file (current and legacy layouts, byte\n"
+  "for byte as the other programs of the package read them) and carries the\n"
+  "1992 federal, state and local withholding tables and FICA values as\n"
+  "built-in data. On one 80x25 session screen the user installs, replaces and\n"
+  "deletes tables; the built-in tables print to a printer, a file or an\n"
+  "on-screen viewer.\n"
+  "\n"
+  "qlptax-demo writes a demo installation of the package to try it on.")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QLPTAX_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Depends comes from the libraries the binaries link (dpkg-shlibdeps).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+include(CPack)

@@ -1,0 +1,36 @@
+#include "platform/program_location.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+// The data folder as seen from the folder of the executable, set by the
+// build from the install directories ("../share/qlptax" for bin/ and share/).
+#ifndef QLPTAX_DATA_FROM_BIN
+#define QLPTAX_DATA_FROM_BIN "../share/qlptax"
+#endif
+
+namespace qlp {
+
+std::string dataDirectoryBeside(std::string_view executablePath, std::string_view relativeDataDir) {
+    namespace fs = std::filesystem;
+    if (executablePath.empty() || relativeDataDir.empty()) return {};
+    const fs::path dir = (fs::path(executablePath).parent_path() / relativeDataDir).lexically_normal();
+    std::error_code error;
+    if (!fs::is_directory(dir, error)) return {};
+    std::string text = dir.string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
+}
+
+std::string installedDataDirectory() {
+    // The executable itself, with every link resolved: a link to the program
+    // in another folder still finds the data beside the real one.
+    char buffer[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return {};
+    return dataDirectoryBeside(std::string_view(buffer, static_cast<size_t>(n)), QLPTAX_DATA_FROM_BIN);
+}
+
+}  // namespace qlp
