@@ -3,7 +3,7 @@
 #   bin/                  qlptax, qlptax-demo
 #   share/qlptax/         the help files
 #   share/man/man1/       qlptax.1.gz, qlptax-demo.1.gz
-#   share/doc/qlptax/     README.md, LICENSE, copyright
+#   share/doc/qlptax/     README.md, LICENSE, copyright, changelog.gz
 
 install(TARGETS qlptax qlptax-demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
@@ -28,9 +28,6 @@ foreach(page ${QLPTAX_MANUAL_PAGES})
 endforeach()
 add_custom_target(qlptax_manual_pages ALL DEPENDS ${QLPTAX_INSTALLED_PAGES})
 install(FILES ${QLPTAX_INSTALLED_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/doc/copyright
-  DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The package.
 set(QLPTAX_MAINTAINER "The qlptax developers <qlptax@example.org>" CACHE STRING
@@ -58,6 +55,22 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "on-screen viewer.\n"
   "\n"
   "qlptax-demo writes a demo installation of the package to try it on.")
+# README, licence, copyright and the Debian changelog (compressed, as Debian
+# has it; it names the version and the maintainer of the package).
+configure_file(${CMAKE_SOURCE_DIR}/doc/changelog.in ${CMAKE_BINARY_DIR}/doc/changelog @ONLY)
+set(QLPTAX_DOC_FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/doc/copyright)
+if(QLPTAX_GZIP)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/doc/changelog.gz
+    COMMAND ${QLPTAX_GZIP} -9 -n -c ${CMAKE_BINARY_DIR}/doc/changelog > ${CMAKE_BINARY_DIR}/doc/changelog.gz
+    DEPENDS ${CMAKE_BINARY_DIR}/doc/changelog
+    VERBATIM)
+  add_custom_target(qlptax_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/doc/changelog.gz)
+  list(APPEND QLPTAX_DOC_FILES ${CMAKE_BINARY_DIR}/doc/changelog.gz)
+else()
+  list(APPEND QLPTAX_DOC_FILES ${CMAKE_BINARY_DIR}/doc/changelog)
+endif()
+install(FILES ${QLPTAX_DOC_FILES} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -66,8 +79,16 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QLPTAX_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Depends comes from the libraries the binaries link (dpkg-shlibdeps).
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Depends comes from the libraries the binaries link: dpkg-shlibdeps (in
+# dpkg-dev) names their packages, and CPack needs file to find the binaries.
+find_program(QLPTAX_DPKG_SHLIBDEPS dpkg-shlibdeps)
+find_program(QLPTAX_FILE_TOOL file)
+if(QLPTAX_DPKG_SHLIBDEPS AND QLPTAX_FILE_TOOL)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  message(WARNING "dpkg-shlibdeps or file is missing: a Debian package built now has no Depends line "
+    "(apt-get install dpkg-dev file, then configure again)")
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)
