@@ -1,9 +1,11 @@
 // qlptax: the Payroll Tax Tables utility.
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "commands/table_commands.h"
 #include "platform/host_options.h"
 #include "platform/program_location.h"
 #include "platform/terminal_platform.h"
@@ -18,12 +20,15 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(qlp::hostOptionsHelp().c_str(), stdout);
+        std::fputs(qlp::tableCommandsHelp().c_str(), stdout);
         return 0;
     }
     if (options.version) {
         std::printf("qlptax %s (withholding tables of June, 1992)\n", QLPTAX_VERSION_TEXT);
         return 0;
     }
+    // --show, --export, --export-builtin and --diff run without the screen.
+    if (!options.tableCommand.empty()) return qlp::runTableCommand(options.tableCommand, std::cout, std::cerr);
 
     qlp::ProgramExit result;
     try {

@@ -188,8 +188,13 @@ std::string DosFileSystem::hostPath(std::string_view dosName) const {
 int DosFileSystem::open(std::string_view dosName, DosOpenMode mode, std::unique_ptr<DosFile>& file) {
     file.reset();
     if (dosName.empty()) return dos::kBadFileName;
+    return openHost(hostPath(dosName), mode, file);
+}
+
+int DosFileSystem::openHost(const std::string& path, DosOpenMode mode, std::unique_ptr<DosFile>& file) {
+    file.reset();
+    if (path.empty()) return dos::kBadFileName;
     if (int fault = injectedFault()) return fault;
-    const std::string path = hostPath(dosName);
     int flags = O_CLOEXEC;
     switch (mode) {
     case DosOpenMode::Binary: flags |= O_RDWR | O_CREAT; break;
@@ -296,7 +301,10 @@ int DosFileSystem::openInstalled(std::string_view name, std::unique_ptr<DosFile>
 }
 
 int DosFileSystem::replaceContents(std::string_view dosName, std::span<const uint8_t> bytes) {
-    std::string target = hostPath(dosName);
+    return replaceHostFile(hostPath(dosName), bytes);
+}
+
+int DosFileSystem::replaceHostFile(std::string target, std::span<const uint8_t> bytes) {
     struct stat st;
     if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         // Replace the file the link points to, not the link.

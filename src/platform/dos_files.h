@@ -63,6 +63,9 @@ public:
     std::string hostPath(std::string_view dosName) const;
 
     int open(std::string_view dosName, DosOpenMode mode, std::unique_ptr<DosFile>& file);
+    // The same for a file named by a host path, taken as it stands (the
+    // command-line tools name files the way the shell does).
+    int openHost(const std::string& hostPath, DosOpenMode mode, std::unique_ptr<DosFile>& file);
     int remove(std::string_view dosName);
     bool exists(std::string_view dosName) const;
     // True when at least one normal file (not hidden, not a directory) matches
@@ -78,6 +81,7 @@ public:
     // would give. Counts as low-level operations: the creation, each 64 KiB
     // chunk, the flush and the rename.
     int replaceContents(std::string_view dosName, std::span<const uint8_t> bytes);
+    int replaceHostFile(std::string hostPath, std::span<const uint8_t> bytes);
 
     // Reads a whole file; 0 or a DOS error.
     int readAll(std::string_view dosName, std::vector<uint8_t>& bytes);

@@ -1,6 +1,7 @@
 #include "platform/host_options.h"
 
 #include <cctype>
+#include <cstddef>
 
 namespace qlp {
 
@@ -13,6 +14,16 @@ bool splitAssignment(const std::string& text, std::string& name, std::string& va
     value = text.substr(eq + 1);
     return !value.empty();
 }
+
+// The options of the table commands; the first one hands the rest of the
+// command line to them.
+bool isTableCommandOption(const std::string& arg) {
+    for (const char* name : {"--show", "--export", "--export-builtin", "--diff", "--format", "--output"}) {
+        const std::string option = name;
+        if (arg == option || arg.rfind(option + "=", 0) == 0) return true;
+    }
+    return false;
+}
 }  // namespace
 
 HostOptions parseHostOptions(const std::vector<std::string>& arguments) {
@@ -20,6 +31,10 @@ HostOptions parseHostOptions(const std::vector<std::string>& arguments) {
     std::vector<std::string> tail;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& arg = arguments[i];
+        if (isTableCommandOption(arg)) {
+            options.tableCommand.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i), arguments.end());
+            break;
+        }
         if (arg.rfind("--", 0) != 0) {
             tail.push_back(arg);
             continue;

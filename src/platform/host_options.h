@@ -15,6 +15,9 @@ struct HostOptions {
     bool help = false;
     bool version = false;
     std::string error;    // a malformed host option
+    // A table command (--show, --export, --export-builtin, --diff): the first
+    // of its options and every argument after it, for the commands to parse.
+    std::vector<std::string> tableCommand;
     std::string dosTail;  // the rest, joined with blanks
 };
 

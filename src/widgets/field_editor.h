@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/amount_format.h"
+
 namespace qlp {
 
 struct Program;
@@ -44,11 +46,6 @@ void showField(Program& p, std::string_view value, int width, int type, std::str
 // text shown for the i-th of them (1-based); texts[0] is overwritten with
 // blanks. Results in p.fieldResult (the chosen character) and p.lastExitKey.
 void editChoice(Program& p, int row, int col, std::string_view keys, std::vector<std::string>& texts, std::string_view value);
-
-// Formats a scaled integer amount by a picture mask without rounding: the
-// mask's digits after its point are the amount's implied decimals. decimals
-// is accepted and not used. A mask over 24 characters gives "".
-std::string formatAmount(double amount, int decimals, std::string_view mask);
 
 // The numeric value of a text as the field editor reads it: blanks are
 // ignored, then an optional sign, digits and one point; anything else ends

@@ -1,0 +1,110 @@
+#include "commands/table_file.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "base/text_helpers.h"
+#include "platform/dos_error.h"
+#include "platform/dos_files.h"
+#include "taxdata/tax_file_v25.h"
+#include "taxdata/tax_file_v26.h"
+
+namespace qlp {
+
+namespace {
+
+constexpr size_t kMarkerSize = 9;
+
+// Reads at most limit bytes of a host file; 0 or a DOS error.
+int readHostBytes(DosFileSystem& files, const std::string& path, size_t limit, std::vector<uint8_t>& bytes) {
+    std::unique_ptr<DosFile> file;
+    if (int error = files.openHost(path, DosOpenMode::Input, file)) return error;
+    bytes.resize(static_cast<size_t>(std::clamp<int64_t>(file->size(), 0, static_cast<int64_t>(limit))));
+    size_t got = 0;
+    const int error = file->read(bytes.data(), bytes.size(), got);
+    bytes.resize(got);
+    file->close();
+    return error;
+}
+
+// Why a file with a matching marker cannot be decoded, in the order the
+// decoder checks it.
+std::string corruptionReason(std::span<const uint8_t> bytes, const TaxFileLayout& layout) {
+    if (bytes.size() < kTaxFileHeaderSize)
+        return "corrupted: it ends inside the header (" + std::to_string(bytes.size()) + " of " +
+               std::to_string(kTaxFileHeaderSize) + " bytes)";
+    const size_t at = layout.tableCountOffset();
+    const int tableCount = static_cast<int16_t>(bytes[at] | (bytes[at + 1] << 8));
+    if (tableCount < 0 || tableCount > kSlotCount)
+        return "corrupted: it claims " + std::to_string(tableCount) + " tables, a file holds 0 to 26";
+    if (bytes.size() < layout.requiredSize(tableCount))
+        return "corrupted: it ends inside the table records (" + std::to_string(bytes.size()) + " bytes, " +
+               std::to_string(tableCount) + " tables need " + std::to_string(layout.requiredSize(tableCount)) + ")";
+    return "corrupted";
+}
+
+}  // namespace
+
+std::string fileErrorText(int dosError) {
+    switch (dosError) {
+    case dos::kFileNotFound: return "no such file";
+    case dos::kPathNotFound: return "no such directory";
+    case dos::kPathFileAccess: return "permission denied, or not a plain file";
+    case dos::kWriteProtected: return "read-only file system";
+    case dos::kDiskFull: return "disk full";
+    case dos::kDriveNotReady: return "the drive or network share is not there";
+    case dos::kBadFileName: return "bad file name";
+    case dos::kTooManyFiles: return "too many open files";
+    case dos::kFileAlreadyExists: return "a temporary file could not be created";
+    default: return "input/output error (DOS error " + std::to_string(dosError) + ")";
+    }
+}
+
+bool loadTaxFile(DosFileSystem& files, const std::string& path, TaxTableSet& set, std::string& reason) {
+    std::vector<uint8_t> bytes;
+    // Nothing past the largest file either layout can describe is looked at.
+    const size_t largest = std::max(kTaxFileLayoutV26.requiredSize(kSlotCount), kTaxFileLayoutV25.requiredSize(kSlotCount));
+    if (int error = readHostBytes(files, path, largest, bytes)) {
+        reason = "cannot read it: " + fileErrorText(error);
+        return false;
+    }
+    if (bytes.size() < kMarkerSize) {
+        reason = bytes.empty() ? "the file is empty" : "too short for a payroll tax table file (" + std::to_string(bytes.size()) + " bytes)";
+        return false;
+    }
+    const std::string marker(reinterpret_cast<const char*>(bytes.data()), kMarkerSize);
+    const TaxFileLayout& layout = upperCase(marker) == kTaxFileLayoutV26.marker ? kTaxFileLayoutV26 : kTaxFileLayoutV25;
+    if (marker != layout.marker) {
+        reason = upperCase(marker) == layout.marker
+                     ? "corrupted: its marker is not exactly \"" + std::string(layout.marker) + "\""
+                     : "not a payroll tax table file (it starts with neither \"PRTAX.V26\" nor \"PRTAX.V25\")";
+        return false;
+    }
+    TaxTableSet decoded;
+    if (decodeTaxFile(bytes, decoded, layout) != kTaxFileRead) {
+        reason = corruptionReason(bytes, layout);
+        return false;
+    }
+    set = std::move(decoded);
+    return true;
+}
+
+bool writeExportFile(DosFileSystem& files, const std::string& path, std::string_view text, std::string& reason) {
+    std::vector<uint8_t> start;
+    if (readHostBytes(files, path, kMarkerSize, start) == 0 && start.size() == kMarkerSize &&
+        upperCase(std::string(start.begin(), start.end())).rfind("PRTAX.V", 0) == 0) {
+        reason = "it is a payroll tax table file; an export never replaces one";
+        return false;
+    }
+    const auto* data = reinterpret_cast<const uint8_t*>(text.data());
+    if (int error = files.replaceHostFile(path, std::span<const uint8_t>(data, text.size()))) {
+        reason = "cannot write it: " + fileErrorText(error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace qlp

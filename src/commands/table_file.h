@@ -1,0 +1,28 @@
+// Files of the table commands, named by host paths: a PRTAX.DAT of either
+// layout read with the reason it cannot be used, and an export written whole.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "taxdata/tax_table.h"
+
+namespace qlp {
+
+class DosFileSystem;
+
+// Reads a PRTAX.DAT of either layout: the current one when the first nine
+// bytes, upper-cased, are "PRTAX.V26", else the legacy one (as the company
+// selection decides). False with a reason when the file is missing, cannot be
+// read, is too short, foreign or corrupted; the set is then unchanged.
+bool loadTaxFile(DosFileSystem& files, const std::string& path, TaxTableSet& set, std::string& reason);
+
+// Replaces the file with the text by a safe write (a temporary file renamed
+// over it). A payroll tax table file is never replaced by an export. False
+// with a reason.
+bool writeExportFile(DosFileSystem& files, const std::string& path, std::string_view text, std::string& reason);
+
+// A short text for a DOS error number of the file layer.
+std::string fileErrorText(int dosError);
+
+}  // namespace qlp

@@ -1,0 +1,69 @@
+// The readable form of tax tables: the lines of the tax table report (its
+// templates and number masks), the FICA block, and texts of the file made
+// safe to print.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "taxdata/tax_table.h"
+
+namespace qlp {
+
+// The masks of the tax table report.
+inline constexpr std::string_view kBasisPercentMask = "###.#####";
+inline constexpr std::string_view kTableAmountMask = "###,###.##";   // limit, deductions, credit
+inline constexpr std::string_view kBracketAmountMask = "#,###,###.##";
+inline constexpr std::string_view kPercentMaskV26 = "####.#####";
+inline constexpr std::string_view kPercentMaskV25 = "####.###";
+// FICA, social security and medicare rates (3 decimals) and limits.
+inline constexpr std::string_view kRateMask = "###.###";
+inline constexpr std::string_view kLimitMask = "#,###,###.##";
+
+// The ten values of the FICA block in the order of the file: the name in
+// exports, the label in text, and whether it is a rate (3 decimals) or a
+// limit (cents).
+struct FicaField {
+    std::string_view name;
+    std::string_view label;
+    int32_t TaxTableSet::*value;
+    bool isRate;
+};
+const std::array<FicaField, 10>& ficaFields();
+
+// The bracket percentage mask of a layout, and its number of decimals.
+std::string_view percentMask(TaxFileVersion version);
+int percentDecimals(TaxFileVersion version);
+
+// formatAmount without the leading blanks.
+std::string amountText(int32_t value, std::string_view mask);
+
+// A text of the file for a terminal: bytes above 127 as the characters of
+// code page 437, control bytes as the symbols the PC screen shows for them,
+// all in UTF-8, so that no byte of a file can act on the terminal.
+std::string printableText(std::string_view bytes);
+
+// The same with control bytes kept as they are (for JSON and CSV, whose
+// writers escape or quote them).
+std::string utf8Text(std::string_view bytes);
+
+// Layout name and marker: "V26", "PRTAX.V26".
+std::string_view layoutName(TaxFileVersion version);
+std::string_view layoutMarker(TaxFileVersion version);
+
+// One table as the report prints it: the basis and limits lines, the bracket
+// headings and one line per bracket in force. A legacy table has no basis
+// percentage, type or limit, and those fields are left out.
+void writeTableText(std::ostream& out, const TaxTable& table, TaxFileVersion version);
+
+// A whole file: layout, FICA block, carried header fields, and every slot
+// the file holds (slots 1 to tableCount).
+void writeTaxSetText(std::ostream& out, const TaxTableSet& set);
+
+// Brackets of a table in force in a layout (at most 9 in a legacy one).
+int bracketsShown(const TaxTable& table, TaxFileVersion version);
+
+}  // namespace qlp
