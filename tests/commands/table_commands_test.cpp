@@ -36,6 +36,13 @@ CommandRun run(const std::vector<std::string>& arguments) {
 
 std::string textOf(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
+std::vector<std::string> linesOf(const std::string& text) {
+    std::istringstream lines(text);
+    std::vector<std::string> result;
+    for (std::string line; std::getline(lines, line);) result.push_back(line);
+    return result;
+}
+
 const char* const kHeadings =
     "  IF THE AMOUNT OF WAGES IS:    THE AMOUNT OF INCOME TAX\n"
     "    OVER      BUT NOT OVER      TO BE WITHHELD IS:          OF EXCESS OVER:\n"
@@ -254,10 +261,7 @@ TEST(ExportCommand, CsvHasOneRowPerBracketWithExactDecimals) {
     test::writeFile(dir.file("OLD.DAT"), test::legacyLayoutFile());
     const CommandRun legacy = run({"--format", "CSV", "--export", dir.file("OLD.DAT")});
     ASSERT_EQ(legacy.status, 0) << legacy.err;
-    std::istringstream lines(legacy.out);
-    std::string line;
-    std::vector<std::string> rows;
-    while (std::getline(lines, line)) rows.push_back(line);
+    const std::vector<std::string> rows = linesOf(legacy.out);
     ASSERT_EQ(rows.size(), 6u);
     EXPECT_EQ(rows[2], "1,AZ010492,AZ010492: ARIZONA WITHHOLDING - SINGLE (22% RATE),G,GROSS,,,,0.00,2300.00,0.00,2,2450.00,22750.00,0.00,3.300");
     EXPECT_EQ(rows[5], "2,XX010192,XX010192: CAF\u00e9 TAX,N,NET OF FEDERAL,,,,1000.00,0.00,0.00,1,0.00,999999.99,0.00,1.500");
@@ -336,10 +340,7 @@ TEST(ExportBuiltInCommand, JsonHoldsEveryBuiltInTableInStorageOrder) {
 TEST(ExportBuiltInCommand, CsvHasARowForEveryBuiltInBracket) {
     const CommandRun r = run({"--export-builtin", "--format", "csv"});
     ASSERT_EQ(r.status, 0) << r.err;
-    std::istringstream lines(r.out);
-    std::string line;
-    std::vector<std::string> rows;
-    while (std::getline(lines, line)) rows.push_back(line);
+    const std::vector<std::string> rows = linesOf(r.out);
     ASSERT_GT(rows.size(), 5u);
     EXPECT_EQ(rows[0], "code,name,wageBasis,wageBasisText,basisPercent,amountType,limit,standardDeduction,exemption,credit,bracket,over,notOver,base,percent");
     EXPECT_EQ(rows[1], "FD010392,FD010392: FEDERAL WITHHOLDING - SINGLE,G,GROSS,0.00000,0,0.00,0.00,2300.00,0.00,1,0.00,2450.00,0.00,0.00000");
