@@ -1,6 +1,7 @@
 #include "commands/table_diff.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "base/text_helpers.h"
 #include "commands/table_text.h"
@@ -14,10 +15,26 @@ std::string quoted(std::string_view text) { return "\"" + printableText(text) + 
 // A basis code with its report text: "0" and "G" both print as GROSS.
 std::string basisText(std::string_view code) { return quoted(code) + " (" + std::string(wageBasisText(code)) + ")"; }
 
+// A header text without the blanks that pad it to its width (the widths
+// differ between the layouts).
+std::string unpadded(std::string_view text) {
+    const size_t end = text.find_last_not_of(' ');
+    return quoted(text.substr(0, end == std::string_view::npos ? 0 : end + 1));
+}
+
+// A bracket percentage on the 5-decimal scale, so that the two layouts
+// compare by value.
+int64_t fiveDecimals(int32_t percent, TaxFileVersion version) {
+    return version == TaxFileVersion::V26 ? percent : int64_t{percent} * 100;
+}
+
 class Differences {
 public:
     void compare(const std::string& what, const std::string& first, const std::string& second) {
-        if (first != second) lines.push_back(what + ": " + first + " -> " + second);
+        if (first != second) add(what, first, second);
+    }
+    void add(const std::string& what, const std::string& first, const std::string& second) {
+        lines.push_back(what + ": " + first + " -> " + second);
     }
     std::vector<std::string> lines;
 };
@@ -25,7 +42,10 @@ public:
 void compareTables(Differences& d, const std::string& where, const TaxTable& a, TaxFileVersion versionA, const TaxTable& b,
                    TaxFileVersion versionB) {
     d.compare(where + "NAME", quoted(a.name), quoted(b.name));
-    d.compare(where + "WAGE BASIS", basisText(a.wageBasis), basisText(b.wageBasis));
+    // Within a layout the stored code counts; across the layouts, whose codes
+    // differ ("0" and "G" for gross), its meaning.
+    if (versionA == versionB ? a.wageBasis != b.wageBasis : wageBasisText(a.wageBasis) != wageBasisText(b.wageBasis))
+        d.add(where + "WAGE BASIS", basisText(a.wageBasis), basisText(b.wageBasis));
     // The current-only fields, where both layouts have them.
     if (versionA == TaxFileVersion::V26 && versionB == TaxFileVersion::V26) {
         d.compare(where + "PERCENTAGE OF BASIS", amountText(a.basisPercent, kBasisPercentMask), amountText(b.basisPercent, kBasisPercentMask));
@@ -48,7 +68,8 @@ void compareTables(Differences& d, const std::string& where, const TaxTable& a, 
         const TaxBracket& y = b.brackets[k];
         d.compare(at + ", BUT NOT OVER", amountText(x.notOver, kBracketAmountMask), amountText(y.notOver, kBracketAmountMask));
         d.compare(at + ", TO BE WITHHELD", amountText(x.baseAmount, kBracketAmountMask), amountText(y.baseAmount, kBracketAmountMask));
-        d.compare(at + ", PLUS", amountText(x.percent, percentMask(versionA)), amountText(y.percent, percentMask(versionB)));
+        if (fiveDecimals(x.percent, versionA) != fiveDecimals(y.percent, versionB))
+            d.add(at + ", PLUS", amountText(x.percent, percentMask(versionA)), amountText(y.percent, percentMask(versionB)));
     }
 }
 
@@ -67,9 +88,9 @@ std::vector<std::string> diffTaxSets(const TaxTableSet& first, const TaxTableSet
     d.compare("HEADER NUMBER 1", std::to_string(first.headerNumber1), std::to_string(second.headerNumber1));
     d.compare("HEADER NUMBER 2", std::to_string(first.headerNumber2), std::to_string(second.headerNumber2));
     d.compare("HEADER NUMBER 3", std::to_string(first.headerNumber3), std::to_string(second.headerNumber3));
-    d.compare("HEADER TEXT 1", quoted(first.headerText1), quoted(second.headerText1));
-    d.compare("HEADER TEXT 2", quoted(first.headerText2), quoted(second.headerText2));
-    d.compare("HEADER NOTE", quoted(first.headerNote), quoted(second.headerNote));
+    d.compare("HEADER TEXT 1", unpadded(first.headerText1), unpadded(second.headerText1));
+    d.compare("HEADER TEXT 2", unpadded(first.headerText2), unpadded(second.headerText2));
+    d.compare("HEADER NOTE", unpadded(first.headerNote), unpadded(second.headerNote));
 
     const auto held = [](const TaxTableSet& set, int n) {
         return n <= set.tableCount && !trimBlanks(set.slots[n].name).empty();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/table_diff.h"
 #include "commands/table_fixtures.h"
 #include "commands/table_text.h"
 #include "taxdata/catalogue.h"
@@ -396,6 +397,25 @@ TEST(DiffCommand, ReportsTablesAddedAndReplacedAndLayoutsThatDiffer) {
     EXPECT_NE(layouts.out.find("\nSLOT 1, NAME: \"FD010392: FEDERAL WITHHOLDING - SINGLE\" -> \"AZ010492: ARIZONA WITHHOLDING - SINGLE (22% RATE)\"\n"),
               std::string::npos);
     EXPECT_NE(layouts.out.find("\nSLOT 3: only in the first file: \"UT010192H: UTAH WITHHOLDING - SINGLE\"\n"), std::string::npos);
+}
+
+TEST(DiffCommand, TheTwoLayoutsCompareByValue) {
+    const TaxTableSet legacy = decoded(test::legacyLayoutFile(), kTaxFileLayoutV25);
+    // The same tables as a current set holds them: 5-decimal percentages,
+    // the basis as a digit, header texts padded to the wider fields.
+    TaxTableSet current = legacy;
+    current.version = TaxFileVersion::V26;
+    current.headerText1 = std::string(20, ' ');
+    for (TaxTable& table : current.slots) {
+        for (TaxBracket& bracket : table.brackets) bracket.percent *= 100;
+        if (table.wageBasis == "G") table.wageBasis = "0";
+    }
+    EXPECT_EQ(diffTaxSets(legacy, current), std::vector<std::string>{"LAYOUT: V25 -> V26"});
+
+    current.slots[1].brackets[2].percent = 330001;
+    current.slots[2].wageBasis = "2";
+    EXPECT_EQ(diffTaxSets(legacy, current), (std::vector<std::string>{"LAYOUT: V25 -> V26", "SLOT 1, BRACKET 2, PLUS: 3.300 -> 3.30001",
+                                                                     "SLOT 2, WAGE BASIS: \"N\" (NET OF FEDERAL) -> \"2\" (NET OF FICA)"}));
 }
 
 TEST(TableCommands, FilesThatCannotBeUsedGiveOneLineAndWriteNothing) {
