@@ -182,6 +182,12 @@ int readKey(Program& p) {
                 refusedKey(p);
                 continue;
             }
+        } else if ((code >= keys::kShiftF1 && code <= keys::kShiftF10) || code == keys::kShiftF12) {
+            if (code == keys::kShiftF12) code = keys::kShiftF10;
+            if (!fkeyEnabled(p, code - 201)) {
+                refusedKey(p);
+                continue;
+            }
         } else if (code == keys::kCtrlR) {
             macroRecordControl(p);
             continue;
@@ -189,7 +195,6 @@ int readKey(Program& p) {
             macroPlaybackStart(p, name);
             continue;
         } else {
-            if (code == keys::kShiftF12) code = keys::kShiftF10;
             const bool accepted = (code >= 32 && code <= 221) || code == keys::kEsc || code == keys::kEnter ||
                                   code == keys::kTab || code == keys::kBackspace || code == keys::kCtrlPgUp ||
                                   code == keys::kCtrlPgDn || code == keys::kCtrlC;

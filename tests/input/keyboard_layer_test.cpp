@@ -24,18 +24,34 @@ struct Rig {
 TEST(ReadKey, TranslatesAndFiltersKeys) {
     Rig rig;
     enableFkey(rig.p, 10, true);
-    rig.platform.key('a').key('a').key(keys::kF12).key(keys::kF9).key(keys::kShiftF3).key(keys::kCtrlPgUp).key(keys::kF11).key(keys::kEnter);
+    rig.platform.key('a').key('a').key(keys::kF12).key(keys::kF9).key(keys::kCtrlPgUp).key(keys::kF11).key(keys::kEnter);
     rig.p.keyboard.upperCaseKeys = false;
     EXPECT_EQ(readKey(rig.p), 97);
     rig.p.keyboard.upperCaseKeys = true;
     EXPECT_EQ(readKey(rig.p), 65);
     EXPECT_EQ(readKey(rig.p), keys::kF10);  // F12 is delivered as F10
-    // F9 is disabled: beep and swallow; Shift-F3 passes as it is.
-    EXPECT_EQ(readKey(rig.p), keys::kShiftF3);
+    // F9 is disabled: beep and swallow.
     EXPECT_EQ(readKey(rig.p), keys::kCtrlPgUp);
     // F11 (261) is outside the accepted set: beep and swallow.
     EXPECT_EQ(readKey(rig.p), keys::kEnter);
     EXPECT_EQ(rig.platform.tones.size(), 2u);
+}
+
+// Shift-F1..F10 pass only when their flag (11..20) is set; Shift-F12 is
+// Shift-F10 and follows its flag.
+TEST(ReadKey, ShiftFunctionKeysFollowTheirFlags) {
+    Rig rig;
+    setFkey(rig.p, 13, true, "Delete");  // Shift-F3
+    rig.platform.key(keys::shiftFunctionKey(5)).key(keys::kShiftF3).key(keys::kShiftF12).key(keys::kShiftF10).key('x');
+    EXPECT_EQ(readKey(rig.p), keys::kShiftF3);
+    EXPECT_EQ(rig.platform.tones.size(), 1u);  // Shift-F5
+    EXPECT_EQ(readKey(rig.p), 'x');
+    EXPECT_EQ(rig.platform.tones.size(), 3u);  // Shift-F12 and Shift-F10
+
+    setFkey(rig.p, 20, true, "Print");
+    rig.platform.key(keys::kShiftF12);
+    EXPECT_EQ(readKey(rig.p), keys::kShiftF10);
+    EXPECT_EQ(rig.platform.tones.size(), 3u);
 }
 
 TEST(ReadKey, F12BeepsWhenF10IsDisabled) {
@@ -127,6 +143,15 @@ TEST_F(MacroTest, ExtendedKeysAreRecordedAsTwoBytesAndPlayedAsTheLowByte) {
     EXPECT_EQ(test::readFile(dir.file("MACRO.7")), (std::vector<uint8_t>{1, 0, 187, 0}));
     rig.platform.key(keys::kAlt1 + 6).key('.');
     EXPECT_EQ(readKey(rig.p), keys::kF1);
+}
+
+TEST_F(MacroTest, RefusedKeysAreNotRecorded) {
+    setFkey(rig.p, 13, true, "Delete");
+    rig.platform.key(keys::kCtrlR).key('S').key(keys::shiftFunctionKey(2)).key(keys::kF9).key(keys::kShiftF3).key(keys::kCtrlR);
+    rig.platform.key('.');
+    EXPECT_EQ(readKey(rig.p), keys::kShiftF3);
+    EXPECT_EQ(readKey(rig.p), '.');
+    EXPECT_EQ(test::readFile(dir.file("MACRO.S")), (std::vector<uint8_t>{1, 0, 214, 0}));
 }
 
 TEST_F(MacroTest, RefusedNamesAndMissingMacros) {
