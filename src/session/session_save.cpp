@@ -47,10 +47,10 @@ SaveResult saveSession(Program& p) {
             clearSlot(set, s);
         }
     }
-    // The count covers the highest used slot of all 26, so that tables above
-    // the slots this layout shows (written where 26 slots are used) stay
-    // visible to the payroll program.
-    set.tableCount = kSlotCount;
+    // The count covers the slots this layout offers: the payroll program of a
+    // 9-slot installation reads no more than 9 tables. Tables a file holds
+    // above them are neither counted nor rewritten, so their bytes stay.
+    set.tableCount = p.settings.lastSlot;
     while (set.tableCount >= 3 && trimBlanks(set.slots[set.tableCount].name).empty()) --set.tableCount;
 
     const int error = set.version == TaxFileVersion::V26 ? writeTaxFileV26(p) : writeTaxFileV25(p);

@@ -99,7 +99,8 @@ bool editSlotRow(Program& p) {
     const std::string old = session.slotCode[s];
     int width = 8;
     int maxLength = 8;
-    editField(p, session.listRow + 5, 6, 18, width, maxLength, "", old);
+    // The catalogue's codes are upper case: letters are taken as such.
+    editField(p, session.listRow + 5, 6, field_types::kText, width, maxLength, "", old);
 
     bool deleted = false;
     switch (p.lastExitKey) {
@@ -156,6 +157,9 @@ bool editSlotRow(Program& p) {
                 } else {
                     findBuiltInTable(p, entered, "");
                     loadBuiltInTable(p, s);
+                    // The field shows the installed table's full code when
+                    // the cursor comes back, not the four letters typed.
+                    session.slotCode[s] = codeOfName(p.taxSet.slots[s].name);
                     drawSlotRow(p, session.listRow, s);
                 }
             } else {

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "core/program.h"
 #include "input/key_codes.h"
 #include "platform/dos_error.h"
@@ -73,6 +75,52 @@ TEST(UpdateSession, InstallByCodeAndSave) {
     EXPECT_EQ(after.ficaLimit, 5340000);
     EXPECT_EQ(after.slots[1].name, "FD010191: FEDERAL WITHHOLDING - SINGLE");
     EXPECT_EQ(after.headerText1.substr(0, 16), "CARRIED TEXT ONE");
+}
+
+// Shift-F keys the session has not enabled beep and change nothing: not on a
+// table row with a code typed, not on the FICA question.
+TEST(UpdateSession, DisabledShiftKeysBeepAndAreIgnored) {
+    Session t;
+    size_t tonesBefore = 0;
+    t.platform.key(keys::kEnter);  // the company
+    t.platform.key('Y', [&](const TextScreen&) { tonesBefore = t.platform.tones.size(); });
+    t.platform.key(keys::shiftFunctionKey(2));
+    t.platform.key(keys::kEsc, [&](const TextScreen& s) {
+        EXPECT_EQ(t.platform.tones.size(), tonesBefore + 1);
+        // Still on the FICA question.
+        EXPECT_NE(rowText(s, 23).find("Do you wish to update the fica"), std::string::npos) << rowText(s, 23);
+    });
+    t.platform.key(keys::kEnter).key(keys::kEnter);  // Esc dropped the answer; on to slot 3
+    t.platform.type("AL01");
+    t.platform.key(keys::shiftFunctionKey(5), [&](const TextScreen&) { tonesBefore = t.platform.tones.size(); });
+    t.platform.key(keys::kEsc, [&](const TextScreen& s) {
+        EXPECT_EQ(t.platform.tones.size(), tonesBefore + 1);
+        EXPECT_EQ(rowText(s, 6, 6, 13), "AL01    ");
+        EXPECT_EQ(rowText(s, 6, 16, 24), std::string(9, ' '));  // nothing installed
+    });
+    const ProgramExit exit = t.installation.run(t.platform);
+    EXPECT_EQ(exit.status, 0);
+    EXPECT_EQ(t.installation.readCompany(1).tableCount, 2);
+}
+
+// Codes are typed in any case and shown as the catalogue writes them; a
+// slot passed over again shows the full code of its table.
+TEST(UpdateSession, CodeIsUpperCasedAndTheFullCodeStays) {
+    Session t;
+    t.toFirstTableRow();
+    t.platform.type("wi04");
+    t.platform.key(keys::kEnter, [](const TextScreen& s) { EXPECT_EQ(rowText(s, 6, 6, 13), "WI04    "); });
+    t.platform.key(keys::kUp, [](const TextScreen& s) { EXPECT_EQ(rowText(s, 7, 6, 13), "        "); });
+    t.platform.key(keys::kEnter, [](const TextScreen& s) {
+        EXPECT_EQ(rowText(s, 6, 6, 13), "WI040681");
+        EXPECT_EQ(rowText(s, 6, 16, 24), "WI040681:");
+    });
+    t.platform.key(keys::kF10, [](const TextScreen& s) { EXPECT_EQ(rowText(s, 6, 6, 13), "WI040681"); });
+    t.platform.key(keys::kEnter, expectRowStartsWith(12, 16, "Tax table changes have been recorded in Quillbook"));
+    t.installation.run(t.platform);
+    const TaxTableSet after = t.installation.readCompany(1);
+    EXPECT_EQ(after.tableCount, 3);
+    expectSameTable(after.slots[3], builtIn("WI04", TaxFileVersion::V26));
 }
 
 TEST(UpdateSession, FicaAndFederalAnswersReplaceTheBuiltInValues) {
@@ -224,7 +272,7 @@ TEST(UpdateSession, BlankTableRuleRefusesAnEntryAfterAGap) {
 TEST(UpdateSession, UnknownCodeIsRefusedWithItsNotice) {
     Session t;
     t.toFirstTableRow();
-    t.platform.type("wi04").key(keys::kEnter);  // codes are upper case
+    t.platform.type("XY99").key(keys::kEnter);
     t.platform.key(keys::kEnter, expectRowStartsWith(12, 19, "The tax table name entered does not exist."));
     t.platform.key(keys::kEsc);
     t.platform.key(keys::kEnter);  // the slot counts as changed: the question
@@ -312,19 +360,32 @@ TEST(UpdateSession, NineSlotLayoutScrollsWithinItsSlots) {
     t.installation.run(t.platform);
 }
 
-TEST(UpdateSession, TablesAboveTheNinthSlotSurviveASave) {
-    Session t;
-    t.installation.company1.slots[3] = test::fixtureTable("AL010291: ALABAMA WITHHOLDING", 0, 200000);
-    t.installation.company1.slots[12] = test::fixtureTable("MI020389: DETROIT CITY WITHHOLDING", 0, 300000);
-    t.installation.company1.tableCount = 12;
-    t.installation.write();
-    t.toFirstTableRow();
-    t.platform.key(keys::kShiftF3).key(keys::kEnter).key(keys::kF10);
-    t.installation.run(t.platform);
-    const TaxTableSet after = t.installation.readCompany(1);
-    EXPECT_EQ(after.tableCount, 12);
-    EXPECT_EQ(after.slots[3].name, "");
-    EXPECT_EQ(after.slots[12].name, "MI020389: DETROIT CITY WITHHOLDING");
+// The count the file receives is the highest used slot the layout offers: a
+// 9-slot installation never gets more than 9, and the tables its file holds
+// above slot 9 keep their bytes; the 26-slot layout counts them.
+TEST(UpdateSession, TableCountStaysWithinTheLayout) {
+    for (const bool extended : {false, true}) {
+        SCOPED_TRACE(extended ? "26 slots" : "9 slots");
+        Session t;
+        t.installation.extended = extended;
+        TaxTableSet& set = t.installation.company1;
+        for (int slot = 3; slot <= 12; ++slot)
+            set.slots[slot] = test::fixtureTable("AL0" + std::to_string(slot % 10) + "0291: ALABAMA TABLE " + std::to_string(slot), 0, 200000);
+        set.tableCount = 12;
+        t.installation.write();
+        const std::vector<uint8_t> before = t.installation.companyFileBytes(1);
+        t.platform.key(keys::kEnter).key(keys::kF10);  // the company, then save at once
+        t.installation.run(t.platform);
+
+        const std::vector<uint8_t> after = t.installation.companyFileBytes(1);
+        ASSERT_EQ(after.size(), before.size());
+        EXPECT_EQ(after[77] | (after[78] << 8), extended ? 12 : 9);
+        if (!extended) {
+            // From the first byte of record 10 on, nothing was written.
+            EXPECT_TRUE(std::equal(after.begin() + 740 * 10, after.end(), before.begin() + 740 * 10));
+        }
+        EXPECT_EQ(t.installation.readCompany(1).slots[9].name, "AL090291: ALABAMA TABLE 9");
+    }
 }
 
 TEST(UpdateSession, FailedSaveKeepsTheFileAndTheSession) {
