@@ -261,7 +261,7 @@ bool writeWorkingDate(Program& p, int32_t date) {
     }
     for (size_t i = 0; i < 4; ++i) bytes[kWorkingDateOffset + i] = static_cast<uint8_t>((static_cast<uint32_t>(date) >> (8 * i)) & 0xFF);
     if (const int error = p.files().replaceContents(kName, bytes)) {
-        messageBox(p, "Working date NOT saved: " + writeFailureReason(error) + ".",
+        messageBox(p, "Working date NOT saved: " + writeFailureReason(error, p.files().newFileRefused()) + ".",
                    "Error " + std::to_string(error) + ".  COMMON.DAT is unchanged.", kNoticeMode);
         return false;
     }

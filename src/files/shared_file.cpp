@@ -74,7 +74,9 @@ std::string sharedFileErrorText(int error, std::string_view name) {
     }
 }
 
-std::string writeFailureReason(int error) {
+std::string writeFailureReason(int error, bool newFileRefused) {
+    // The new content goes into a new file beside the old one first.
+    if (error == dos::kPathFileAccess && newFileRefused) return "the folder allows no new file";
     switch (error) {
     case dos::kDiskFull: return "the disk is full";
     case dos::kWriteProtected: return "the disk is write protected";

@@ -25,8 +25,10 @@ std::string sharedFileNameFor(std::string_view name, std::string_view mode);
 // The message of the error class of a DOS error number for the file name.
 std::string sharedFileErrorText(int error, std::string_view name);
 
-// Why a write failed, for a notice ("the disk is full").
-std::string writeFailureReason(int error);
+// Why a write failed, for a notice ("the disk is full"). newFileRefused: the
+// safe write could not make its new file beside the target, which was itself
+// writable (DosFileSystem::newFileRefused).
+std::string writeFailureReason(int error, bool newFileRefused = false);
 
 // Opens name on file number |fileNumber|. 0 when open; otherwise a DOS error
 // number, negated for the retryable write-protect (70) and drive-not-ready

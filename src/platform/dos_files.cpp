@@ -305,6 +305,7 @@ int DosFileSystem::replaceContents(std::string_view dosName, std::span<const uin
 }
 
 int DosFileSystem::replaceHostFile(std::string target, std::span<const uint8_t> bytes) {
+    newFileRefused_ = false;
     struct stat st;
     if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         // Replace the file the link points to, not the link.
@@ -322,14 +323,20 @@ int DosFileSystem::replaceHostFile(std::string target, std::span<const uint8_t> 
     std::string dir = ".";
     if (auto slash = target.find_last_of('/'); slash != std::string::npos) dir = slash == 0 ? "/" : target.substr(0, slash);
 
-    if (int fault = injectedFault()) return fault;
+    if (int fault = injectedFault()) {
+        newFileRefused_ = true;
+        return fault;
+    }
     std::random_device random;
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         temporary = target + ".new" + std::to_string(random() % 1000000);
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, existed ? (st.st_mode & 0777) : 0666);
-        if (fd < 0 && errno != EEXIST) return dos::fromErrno(errno);
+        if (fd < 0 && errno != EEXIST) {
+            newFileRefused_ = true;
+            return dos::fromErrno(errno);
+        }
     }
     if (fd < 0) return dos::kFileAlreadyExists;
     auto abandon = [&](int error) {

@@ -82,6 +82,10 @@ public:
     // chunk, the flush and the rename.
     int replaceContents(std::string_view dosName, std::span<const uint8_t> bytes);
     int replaceHostFile(std::string hostPath, std::span<const uint8_t> bytes);
+    // True when the last replaceContents or replaceHostFile failed because
+    // the temporary file could not be made beside the target (its folder
+    // would not take it): the target itself was writable and is unchanged.
+    bool newFileRefused() const { return newFileRefused_; }
 
     // Reads a whole file; 0 or a DOS error.
     int readAll(std::string_view dosName, std::vector<uint8_t>& bytes);
@@ -108,6 +112,7 @@ private:
     std::string driveRoot(char letter) const;
     std::map<char, std::string> drives_;
     std::string installedData_;
+    bool newFileRefused_ = false;
     int faultCountdown_ = 0;
     int faultError_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "core/program.h"
 #include "files/company_tax_file.h"
 #include "files/shared_file.h"
+#include "input/key_codes.h"
 #include "screen/screen_helpers.h"
 #include "screen/window_stack.h"
 #include "session/table_entry.h"
@@ -53,13 +54,19 @@ SaveResult saveSession(Program& p) {
     set.tableCount = p.settings.lastSlot;
     while (set.tableCount >= 3 && trimBlanks(set.slots[set.tableCount].name).empty()) --set.tableCount;
 
-    const int error = set.version == TaxFileVersion::V26 ? writeTaxFileV26(p) : writeTaxFileV25(p);
-    if (error != 0) {
-        popWindow(p);
-        messageBox(p, "Tax tables NOT saved: " + writeFailureReason(error) + ".",
-                   "Error " + std::to_string(error) + ".  PRTAX.DAT is unchanged.  F10 = Retry  ESC = Quit", kNoticeMode);
-        p.lastExitKey = 0;
-        return SaveResult::Failed;
+    // A failed write leaves the file as it was and the changes in memory:
+    // ENTER or F10 writes again (once the user has made room, say), ESC goes
+    // back to the session.
+    for (;;) {
+        const int error = set.version == TaxFileVersion::V26 ? writeTaxFileV26(p) : writeTaxFileV25(p);
+        if (error == 0) break;
+        messageBox(p, "Tax tables NOT saved: " + writeFailureReason(error, p.files().newFileRefused()) + ".",
+                   "PRTAX.DAT is unchanged (error " + std::to_string(error) + ").  Try the save again?", kQuestionMode);
+        if (p.lastExitKey != keys::kEnter && p.lastExitKey != keys::kF10) {
+            popWindow(p);
+            p.lastExitKey = 0;
+            return SaveResult::Failed;
+        }
     }
     return SaveResult::Saved;
 }

@@ -137,6 +137,23 @@ TEST(DosFiles, ReadOnlyFileOpensForReadingAndRefusesWrites) {
     EXPECT_EQ(test::readFile(dir.file("RO.DAT")), bytesOf("keep"));
 }
 
+// A folder that takes no new file refuses the safe write even though the
+// file itself may be written; the caller learns which of the two it was.
+TEST(SafeWrite, FolderWithoutRoomForTheNewFileIsNamed) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write into any folder";
+    test::TempDir dir;
+    ::mkdir(dir.file("CO1").c_str(), 0755);
+    test::writeFile(dir.file("CO1/PRTAX.DAT"), "keep");
+    ::chmod(dir.file("CO1").c_str(), 0555);
+    DosFileSystem files;
+    EXPECT_EQ(files.replaceContents("CO1\\PRTAX.DAT", bytesOf("new")), dos::kPathFileAccess);
+    EXPECT_TRUE(files.newFileRefused());
+    ::chmod(dir.file("CO1").c_str(), 0755);
+    EXPECT_EQ(test::readFile(dir.file("CO1/PRTAX.DAT")), bytesOf("keep"));
+    EXPECT_EQ(files.replaceContents("CO1\\PRTAX.DAT", bytesOf("new")), 0);
+    EXPECT_FALSE(files.newFileRefused());
+}
+
 TEST(DosFiles, InjectedFaultHitsTheNthOperationOnce) {
     test::TempDir dir;
     test::writeFile(dir.file("F.DAT"), "abc");

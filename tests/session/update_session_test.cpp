@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/text_helpers.h"
 #include "core/program.h"
 #include "input/key_codes.h"
 #include "platform/dos_error.h"
@@ -388,39 +389,61 @@ TEST(UpdateSession, TableCountStaysWithinTheLayout) {
     }
 }
 
+// A failed write: the box says what is wrong inside its borders, the file
+// is unchanged, and ESC goes back to the session with the changes kept.
 TEST(UpdateSession, FailedSaveKeepsTheFileAndTheSession) {
-    Session t;
-    const auto before = t.installation.companyFileBytes(1);
-    t.toFirstTableRow();
-    t.platform.type("WI04").key(keys::kEnter);
-    t.platform.key(keys::kF10, [&](const TextScreen&) {
-        // The disk fills up: the next file operation fails.
-        t.platform.files().failOperation(1, dos::kDiskFull);
-    });
-    t.platform.key(keys::kEnter, [](const TextScreen& s) {
-        EXPECT_EQ(rowText(s, 12, 20, 58), "Tax tables NOT saved: the disk is full.");
-        EXPECT_EQ(rowText(s, 13, 10, 68), "Error 61.  PRTAX.DAT is unchanged.  F10 = Retry  ESC = Quit");
-    });
-    // Back in the session: Esc asks, Enter leaves.
-    t.platform.key(keys::kEsc, expectRowStartsWith(23, 11, "Enter the table number."));
-    t.platform.key(keys::kEnter);
-    const ProgramExit exit = t.installation.run(t.platform);
-    EXPECT_EQ(exit.status, 0);
-    EXPECT_EQ(t.installation.companyFileBytes(1), before);
+    struct Case {
+        int operation;  // the file operation of the save that fails: 1 the read
+                        // of the old file, 3 the new file beside it
+        int error;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {1, dos::kDiskFull, "Tax tables NOT saved: the disk is full."},
+        {1, dos::kPathFileAccess, "Tax tables NOT saved: access was denied."},
+        {3, dos::kPathFileAccess, "Tax tables NOT saved: the folder allows no new file."},
+        {3, dos::kWriteProtected, "Tax tables NOT saved: the disk is write protected."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        Session t;
+        const auto before = t.installation.companyFileBytes(1);
+        t.toFirstTableRow();
+        t.platform.type("WI04").key(keys::kEnter);
+        t.platform.key(keys::kF10, [&](const TextScreen&) { t.platform.files().failOperation(c.operation, c.error); });
+        t.platform.key(keys::kEsc, [&](const TextScreen& s) {
+            const std::string second = "PRTAX.DAT is unchanged (error " + std::to_string(c.error) + ").  Try the save again?";
+            EXPECT_EQ(trimBlanks(rowText(s, 12, 11, 69)), c.reason);
+            EXPECT_EQ(trimBlanks(rowText(s, 13, 11, 69)), second);
+            for (int row : {12, 13}) {
+                EXPECT_EQ(s.charAt(row, 10), 0xBA) << "left border, row " << row;
+                EXPECT_EQ(s.charAt(row, 70), 0xBA) << "right border, row " << row;
+            }
+            EXPECT_NE(rowText(s, 15).find("Press ENTER to continue, ESC to cancel"), std::string::npos);
+        });
+        // Back in the session: Esc asks, Enter leaves.
+        t.platform.key(keys::kEsc, expectRowStartsWith(23, 11, "Enter the table number."));
+        t.platform.key(keys::kEnter);
+        const ProgramExit exit = t.installation.run(t.platform);
+        EXPECT_EQ(exit.status, 0);
+        EXPECT_EQ(t.installation.companyFileBytes(1), before);
+    }
 }
 
+// ENTER and F10 in the box write again at once.
 TEST(UpdateSession, SaveCanBeTriedAgainAfterAFailure) {
-    Session t;
-    t.toFirstTableRow();
-    t.platform.type("WI04").key(keys::kEnter);
-    t.platform.key(keys::kF10, [&](const TextScreen&) { t.platform.files().failOperation(1, dos::kWriteProtected); });
-    t.platform.key(keys::kEsc, expectRowStartsWith(12, 15, "Tax tables NOT saved: the disk is write protected."));
-    t.platform.key(keys::kF10);
-    t.platform.key(keys::kEnter, expectRowStartsWith(12, 16, "Tax table changes"));
-    t.installation.run(t.platform);
-    const TaxTableSet after = t.installation.readCompany(1);
-    EXPECT_EQ(after.tableCount, 3);
-    EXPECT_EQ(after.slots[3].name.substr(0, 4), "WI04");
+    for (const int retryKey : {keys::kEnter, keys::kF10}) {
+        Session t;
+        t.toFirstTableRow();
+        t.platform.type("WI04").key(keys::kEnter);
+        t.platform.key(keys::kF10, [&](const TextScreen&) { t.platform.files().failOperation(1, dos::kWriteProtected); });
+        t.platform.key(retryKey, expectRowStartsWith(12, 15, "Tax tables NOT saved: the disk is write protected."));
+        t.platform.key(keys::kEnter, expectRowStartsWith(12, 16, "Tax table changes"));
+        t.installation.run(t.platform);
+        const TaxTableSet after = t.installation.readCompany(1);
+        EXPECT_EQ(after.tableCount, 3);
+        EXPECT_EQ(after.slots[3].name.substr(0, 4), "WI04");
+    }
 }
 
 TEST(CompanySelection, EscInTheCompanyListEndsWithoutASession) {
