@@ -5,27 +5,52 @@
 #include <string>
 #include <vector>
 
+#include "base/program_exit.h"
 #include "commands/table_commands.h"
 #include "platform/host_options.h"
 #include "platform/program_location.h"
 #include "platform/terminal_platform.h"
 #include "shell/main_flow.h"
+#include "taxdata/builtin_data.h"
+
+namespace {
+
+// The lines of the way out, once the terminal has been given back: a
+// user's cancel on standard output as the program words it, an error on
+// standard error with the program's name before each line.
+void printExitLines(const qlp::ProgramExit& exit) {
+    for (const std::string& line : exit.lines) {
+        if (exit.status == qlp::kExitDone) {
+            std::printf("%s\n", line.c_str());
+        } else if (!line.empty()) {
+            std::fprintf(stderr, "qlptax: %s\n", line.c_str());
+        }
+    }
+}
+
+// The release as the title screen shows it ("92.06.00").
+std::string releaseText() {
+    qlp::DataCursor release(qlp::BuiltInData::instance(), 0);
+    return release.readText();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     qlp::HostOptions options = qlp::parseHostOptions(arguments);
     if (!options.error.empty()) {
-        std::fprintf(stderr, "qlptax: %s\n\n%s", options.error.c_str(), qlp::hostOptionsHelp().c_str());
-        return 2;
+        std::fprintf(stderr, "qlptax: %s\nTry 'qlptax --help' for more information.\n", options.error.c_str());
+        return qlp::kExitUsage;
     }
     if (options.help) {
         std::fputs(qlp::hostOptionsHelp().c_str(), stdout);
         std::fputs(qlp::tableCommandsHelp().c_str(), stdout);
-        return 0;
+        return qlp::kExitDone;
     }
     if (options.version) {
-        std::printf("qlptax %s (withholding tables of June, 1992)\n", QLPTAX_VERSION_TEXT);
-        return 0;
+        std::printf("qlptax %s\n", releaseText().c_str());
+        return qlp::kExitDone;
     }
     // --show, --export, --export-builtin and --diff run without the screen.
     if (!options.tableCommand.empty()) return qlp::runTableCommand(options.tableCommand, std::cout, std::cerr);
@@ -34,17 +59,17 @@ int main(int argc, char** argv) {
     try {
         qlp::TerminalPlatform::Options terminalOptions;
         terminalOptions.devices = options.devices;
+        terminalOptions.requireTerminal = true;
         qlp::TerminalPlatform platform(terminalOptions);
         for (const auto& [letter, dir] : options.drives) platform.files().mapDrive(letter, dir);
         platform.files().setInstalledDataDirectory(qlp::installedDataDirectory());
         result = qlp::runProgram(platform, options.dosTail);
     } catch (const std::exception& error) {
-        // An unusable terminal, or a fault of the program itself; the terminal
-        // has been given back by the time we get here.
+        // No terminal to run on, or a fault of the program itself; the
+        // terminal has been given back by the time we get here.
         std::fprintf(stderr, "qlptax: %s\n", error.what());
-        return 1;
+        return qlp::kExitError;
     }
-    // Lines printed on the way out stay in the user's terminal.
-    for (const std::string& line : result.lines) std::printf("%s\n", line.c_str());
+    printExitLines(result);
     return result.status;
 }

@@ -7,9 +7,18 @@
 
 namespace qlp {
 
+// Exit statuses: the work was saved or the user left (also by cancelling at
+// a question), an error ended the run, or the command line was wrong.
+constexpr int kExitDone = 0;
+constexpr int kExitError = 1;
+constexpr int kExitUsage = 2;
+
 struct ProgramExit {
-    int status = 0;
-    std::vector<std::string> lines;  // printed on the cleared screen, kept visible
+    int status = kExitDone;
+    // Printed once the terminal is given back: on standard output after a
+    // user's cancel, on standard error (each line prefixed with the program's
+    // name) after an error.
+    std::vector<std::string> lines;
 };
 
 }  // namespace qlp

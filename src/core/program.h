@@ -49,6 +49,10 @@ struct Program : TaxState {
     // Record length of the random file open on each number (0: not random).
     std::array<int, 4> recordLength{};
 
+    // The status of a run that ends by the normal way out; set to
+    // kExitError when the company could not be opened.
+    int exitStatus = 0;
+
     std::string optionText;  // the command-line option after the tail rule
     std::string commandTail;
 

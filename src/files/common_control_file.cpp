@@ -228,9 +228,9 @@ void readCommonControlFile(Program& p) {
     // The binary open creates a missing file; the package's control file is
     // never made here, so a missing one is reported before the open.
     if (!p.files().exists(kName))
-        throw ProgramExit{1, {"*ERROR* File Not Found - COMMON.DAT", "Start the program in the directory that holds the package's COMMON.DAT."}};
+        throw ProgramExit{kExitError, {"*ERROR* File Not Found - COMMON.DAT", "Start the program in the directory that holds the package's COMMON.DAT."}};
     const int status = openSharedFile(p, kName, -1, "NETWORK BINARY", 0);
-    if (status != 0) throw ProgramExit{1, {sharedFileErrorText(status, kName), "Nothing was changed."}};
+    if (status != 0) throw ProgramExit{kExitError, {sharedFileErrorText(status, kName), "Nothing was changed."}};
 
     DosFile& file = *p.openFiles[1];
     const int64_t size = file.size();
@@ -238,11 +238,11 @@ void readCommonControlFile(Program& p) {
     size_t got = 0;
     const int error = file.read(bytes.data(), bytes.size(), got);
     p.closeFile(1);
-    if (error != 0) throw ProgramExit{1, {"Error " + std::to_string(error) + " reading file COMMON.DAT.", "Nothing was changed."}};
+    if (error != 0) throw ProgramExit{kExitError, {"Error " + std::to_string(error) + " reading file COMMON.DAT.", "Nothing was changed."}};
     bytes.resize(got);
 
     if (size_t needed = decodeExtendedCommonFile(bytes, p.settings, p.packageSettings))
-        throw ProgramExit{1, {"COMMON.DAT is too short to be a common control file (" + std::to_string(bytes.size()) + " bytes, " +
+        throw ProgramExit{kExitError, {"COMMON.DAT is too short to be a common control file (" + std::to_string(bytes.size()) + " bytes, " +
                                   std::to_string(needed) + " needed).",
                               "Nothing was changed."}};
 }

@@ -123,7 +123,7 @@ void cancelProgram(Program& p, std::string_view message) {
     p.closeAllFiles();
     colour(p, 7, 0);
     clearScreen(p);
-    throw ProgramExit{1, {std::string(message), "", "cancelled by user."}};
+    throw ProgramExit{kExitError, {std::string(message), "", "cancelled by user."}};
 }
 
 }  // namespace qlp

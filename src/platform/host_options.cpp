@@ -1,7 +1,11 @@
 #include "platform/host_options.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cstddef>
+
+#include "platform/output_devices.h"
 
 namespace qlp {
 
@@ -24,48 +28,70 @@ bool isTableCommandOption(const std::string& arg) {
     }
     return false;
 }
+
+bool isDirectory(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Takes one "--drive X=DIR"; "" or the error.
+std::string takeDrive(const std::string& value, HostOptions& options) {
+    std::string name, dir;
+    if (!splitAssignment(value, name, dir) || name.size() != 1 || !std::isalpha(static_cast<unsigned char>(name[0])))
+        return "--drive needs X=DIRECTORY, e.g. --drive C=/srv/books";
+    if (!isDirectory(dir)) return "--drive " + value + ": " + dir + " is not a folder";
+    options.drives[static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])))] = dir;
+    return "";
+}
+
+// Takes one "--device NAME=TARGET"; "" or the error.
+std::string takeDevice(const std::string& value, HostOptions& options) {
+    std::string name, target;
+    if (!splitAssignment(value, name, target)) return "--device needs NAME=TARGET, e.g. --device LPT1=/tmp/printer.txt";
+    if (!isDeviceName(name))
+        return "--device " + value + ": " + name + " is not a device (LPT1, LPT2, LPT3, LP43, COM1 to COM4, SCRN)";
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (name.back() == ':') name.pop_back();
+    options.devices[name] = target;
+    return "";
+}
 }  // namespace
 
 HostOptions parseHostOptions(const std::vector<std::string>& arguments) {
     HostOptions options;
     std::vector<std::string> tail;
-    for (size_t i = 0; i < arguments.size(); ++i) {
+    bool optionsEnded = false;
+    for (size_t i = 0; i < arguments.size() && options.error.empty(); ++i) {
         const std::string& arg = arguments[i];
+        // DOS options start with "/"; what starts with "-" belongs to Linux.
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            tail.push_back(arg);
+            continue;
+        }
         if (isTableCommandOption(arg)) {
             options.tableCommand.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i), arguments.end());
             break;
         }
-        if (arg.rfind("--", 0) != 0) {
-            tail.push_back(arg);
-            continue;
-        }
         std::string key = arg, value;
+        bool hasValue = false;
         if (auto eq = arg.find('='); eq != std::string::npos && (arg.rfind("--drive=", 0) == 0 || arg.rfind("--device=", 0) == 0)) {
             key = arg.substr(0, eq);
             value = arg.substr(eq + 1);
+            hasValue = true;
         } else if ((arg == "--drive" || arg == "--device") && i + 1 < arguments.size()) {
             value = arguments[++i];
+            hasValue = true;
         }
-        if (key == "--help") {
+        if (key == "--") {
+            optionsEnded = true;
+        } else if (key == "-h" || key == "--help") {
             options.help = true;
-        } else if (key == "--version") {
+        } else if (key == "-V" || key == "--version") {
             options.version = true;
         } else if (key == "--drive") {
-            std::string name, dir;
-            if (!splitAssignment(value, name, dir) || name.size() != 1 || !std::isalpha(static_cast<unsigned char>(name[0]))) {
-                options.error = "--drive needs X=DIRECTORY, e.g. --drive C=/srv/books";
-            } else {
-                options.drives[static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])))] = dir;
-            }
+            options.error = hasValue ? takeDrive(value, options) : "--drive needs X=DIRECTORY, e.g. --drive C=/srv/books";
         } else if (key == "--device") {
-            std::string name, target;
-            if (!splitAssignment(value, name, target)) {
-                options.error = "--device needs NAME=TARGET, e.g. --device LPT1=/tmp/printer.txt";
-            } else {
-                for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-                if (!name.empty() && name.back() == ':') name.pop_back();
-                options.devices[name] = target;
-            }
+            options.error = hasValue ? takeDevice(value, options) : "--device needs NAME=TARGET, e.g. --device LPT1=/tmp/printer.txt";
         } else {
             options.error = "unknown option " + arg;
         }
@@ -75,22 +101,28 @@ HostOptions parseHostOptions(const std::vector<std::string>& arguments) {
 }
 
 std::string hostOptionsHelp() {
-    return "Usage: qlptax [--drive X=DIR]... [--device NAME=TARGET]... [/M | /C | /NOPIC]\n"
+    return "Usage: qlptax [OPTION]... [/M | /C | /NOPIC]\n"
            "\n"
            "Payroll Tax Tables: installs, replaces and deletes the payroll withholding\n"
            "tables of a company and prints the built-in tables.\n"
-           "Run it in the package's directory (the one holding COMMON.DAT and CONTROL.DAT).\n"
+           "Run it in the package's directory (the one holding COMMON.DAT and CONTROL.DAT)\n"
+           "on a terminal of at least 80 x 25. On the session screen: F1 help, F6 the list\n"
+           "of built-in tables, Shift-F3 deletes a table, F10 saves, Esc leaves unsaved.\n"
            "\n"
-           "  /M                  monochrome colours\n"
-           "  /C                  colour scheme of the package\n"
-           "  /NOPIC              no title screen\n"
-           "  --drive X=DIR       DOS drive X: is the host directory DIR\n"
-           "                      (unmapped drives are the current directory)\n"
-           "  --device NAME=TARGET  send LPT1..LPT3, LP43 or COM1..COM4 to a file or\n"
-           "                      device node, or to a command when TARGET starts with '|'\n"
-           "                      (e.g. --device 'LPT1=|lp -d office')\n"
-           "  --help              show this text\n"
-           "  --version           show the version\n";
+           "  /M                    monochrome colours\n"
+           "  /C                    the package's colour scheme\n"
+           "  /NOPIC                no title screen\n"
+           "  --drive X=DIR         DOS drive X: is the host folder DIR\n"
+           "                        (unmapped drives are the current folder)\n"
+           "  --device NAME=TARGET  send LPT1..LPT3, LP43, COM1..COM4 or SCRN to a file or\n"
+           "                        device node, or to a command when TARGET starts with '|'\n"
+           "                        (e.g. --device 'LPT1=|lp -d office')\n"
+           "  --                    end of the options; what follows is passed on as it is\n"
+           "  -h, --help            show this text and exit\n"
+           "  -V, --version         show the version and exit\n"
+           "\n"
+           "Exit status of a session: 0 saved or left by the user, 1 an error, 2 a wrong\n"
+           "command line.\n";
 }
 
 }  // namespace qlp

@@ -1,6 +1,7 @@
-// Options that belong to the Linux host ("--drive", "--device", "--help",
-// "--version"); they are taken off the command line before the rest becomes
-// the DOS command tail.
+// Options that belong to the Linux host (everything that starts with "-":
+// "--drive", "--device", "-h"/"--help", "-V"/"--version"); they are taken off
+// the command line before the rest becomes the DOS command tail. "--" ends
+// them: what follows goes to the tail as it is.
 #pragma once
 
 #include <map>
@@ -14,7 +15,7 @@ struct HostOptions {
     std::map<std::string, std::string> devices;  // --device LPT1=TARGET
     bool help = false;
     bool version = false;
-    std::string error;    // a malformed host option
+    std::string error;    // an unknown or malformed option, as one line
     // A table command (--show, --export, --export-builtin, --diff): the first
     // of its options and every argument after it, for the commands to parse.
     std::vector<std::string> tableCommand;

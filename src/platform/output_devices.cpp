@@ -225,6 +225,13 @@ std::string deviceNameOf(std::string_view dosDevice) {
 
 }  // namespace
 
+bool isDeviceName(std::string_view dosDevice) {
+    const std::string name = deviceNameOf(dosDevice);
+    const bool printer = name == "LPT1" || name == "LPT2" || name == "LPT3" || name == "LP43";
+    const bool serial = name.size() == 4 && name.compare(0, 3, "COM") == 0 && name[3] >= '1' && name[3] <= '4';
+    return printer || serial || name == "SCRN";
+}
+
 std::vector<std::string> splitCommandWords(std::string_view command) {
     std::vector<std::string> words;
     std::string word;
@@ -260,9 +267,9 @@ bool commandOnPath(const std::string& name) {
 
 int deviceTarget(std::string_view dosDevice, const std::map<std::string, std::string>& routes, std::string& target) {
     const std::string name = deviceNameOf(dosDevice);
-    const bool printer = name == "LPT1" || name == "LPT2" || name == "LPT3" || name == "LP43";
-    const bool serial = name.size() == 4 && name.compare(0, 3, "COM") == 0 && name[3] >= '1' && name[3] <= '4';
-    if (!printer && !serial && name != "SCRN") return dos::kDeviceUnavailable;
+    if (!isDeviceName(name)) return dos::kDeviceUnavailable;
+    const bool serial = name.compare(0, 3, "COM") == 0;
+    const bool printer = name.compare(0, 2, "LP") == 0;
     if (auto it = routes.find(name); it != routes.end()) {
         target = it->second;
         return 0;

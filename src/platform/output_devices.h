@@ -35,6 +35,10 @@ int openOutputDevice(std::string_view dosDevice, const std::map<std::string, std
 // Opens a target as deviceTarget gives it; 0 or a DOS error number.
 int openDeviceTarget(const std::string& target, std::unique_ptr<OutputDevice>& device);
 
+// True for the package's devices (LPT1..LPT3, LP43, COM1..COM4, SCRN), in
+// any letter case, with or without the colon.
+bool isDeviceName(std::string_view dosDevice);
+
 // The words of a command line, split at blanks and tabs (no quoting, no
 // shell expansion).
 std::vector<std::string> splitCommandWords(std::string_view command);

@@ -164,6 +164,15 @@ void TerminalPlatform::Impl::startCurses(const TerminalPlatform::Options& o) {
     out = o.output != nullptr ? o.output : stdout;
     inFd = fileno(in);
     outFd = fileno(out);
+    // Before anything is sent: keys cannot come from a file, and a file
+    // must not receive escape sequences.
+    if (o.requireTerminal) {
+        const bool defaults = o.input == nullptr && o.output == nullptr;
+        if (!::isatty(inFd))
+            throw std::runtime_error(std::string(defaults ? "standard input" : "the input") + " is not a terminal; qlptax runs in a terminal");
+        if (!::isatty(outFd))
+            throw std::runtime_error(std::string(defaults ? "standard output" : "the output") + " is not a terminal; qlptax runs in a terminal");
+    }
     ttyFd = ::isatty(outFd) ? outFd : inFd;
     haveTermios = ::tcgetattr(ttyFd, &savedTermios) == 0;
 
@@ -398,10 +407,18 @@ void TerminalPlatform::Impl::decodeEscape() {
     queue(followUp);
 }
 
+// Asked after a read brought nothing. A descriptor that polls readable (or
+// hung up) with no byte waiting has reached its end: a terminal that has
+// hung up reads 0 forever, as does a file at its end.
 bool TerminalPlatform::Impl::inputGone() const {
     pollfd fd{inFd, POLLIN, 0};
     if (::poll(&fd, 1, 0) < 0) return false;
-    return (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (fd.revents & POLLIN) == 0;
+    if ((fd.revents & POLLNVAL) != 0) return true;
+    if ((fd.revents & (POLLIN | POLLHUP | POLLERR)) == 0) return false;  // the wait timed out
+    int waiting = 0;
+    // A key that came in just after the read timed out is no end.
+    if (::ioctl(inFd, FIONREAD, &waiting) == 0 && waiting > 0) return false;
+    return true;
 }
 
 bool TerminalPlatform::Impl::readEvent(int timeoutMs) {

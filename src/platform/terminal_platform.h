@@ -18,6 +18,10 @@ public:
         FILE* input = nullptr;                        // defaults: stdin/stdout
         FILE* output = nullptr;
         const char* terminalType = nullptr;           // default: $TERM
+        // The program itself runs only where both streams are terminals: it
+        // refuses to start otherwise, having written nothing. Off, the screen
+        // can be rendered into a file.
+        bool requireTerminal = false;
     };
 
     explicit TerminalPlatform(Options options);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/program_exit.h"
 #include "core/file_checks.h"
 #include "core/program.h"
 #include "files/company_tax_file.h"
@@ -44,11 +45,15 @@ int openCompany(Program& p) {
     showTitleLine(p);
     if (!fileExists(p, p.settings.dataPath + "PRTAX.DAT")) {
         messageBox(p, "There must be at least one employee card set up for", "this company before transfering your tax tables.", kNoticeMode);
+        p.exitStatus = kExitError;
         return -1;
     }
     // The readers hold the names trimmed of blanks and tabs.
     const int status = p.taxSet.version == TaxFileVersion::V26 ? readTaxFileV26(p) : readTaxFileV25(p);
-    if (status < 0) return status;
+    if (status < 0) {
+        p.exitStatus = kExitError;
+        return status;
+    }
     buildCatalogueList(p);
     return 1;
 }

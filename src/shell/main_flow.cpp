@@ -14,7 +14,7 @@ namespace qlp {
 void exitProgram(Program& p) {
     colour(p, 7, 0);
     clearScreen(p);
-    throw ProgramExit{0, {}};
+    throw ProgramExit{p.exitStatus, {}};
 }
 
 namespace {
@@ -42,7 +42,7 @@ ProgramExit runProgram(Program& p) {
     } catch (ProgramExit& exit) {
         return finish(p, std::move(exit));
     } catch (const TerminalGone& gone) {
-        return finish(p, ProgramExit{1, {std::string("qlptax: ") + gone.what()}});
+        return finish(p, ProgramExit{kExitError, {gone.what()}});
     }
 }
 

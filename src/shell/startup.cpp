@@ -102,10 +102,10 @@ void readPlainCommonFile(Program& p) {
     std::vector<uint8_t> bytes;
     const int error = p.files().readAll("COMMON.DAT", bytes);
     if (error == dos::kFileNotFound || error == dos::kPathNotFound)
-        throw ProgramExit{1, {"*ERROR* File Not Found - COMMON.DAT", "Start the program in the directory that holds the package's COMMON.DAT."}};
-    if (error != 0) throw ProgramExit{1, {"Error " + std::to_string(error) + " opening file COMMON.DAT.", ""}};
+        throw ProgramExit{kExitError, {"*ERROR* File Not Found - COMMON.DAT", "Start the program in the directory that holds the package's COMMON.DAT."}};
+    if (error != 0) throw ProgramExit{kExitError, {"Error " + std::to_string(error) + " opening file COMMON.DAT.", ""}};
     if (bytes.size() < static_cast<size_t>(kPlainCommonRecordSize))
-        throw ProgramExit{1, {"COMMON.DAT is too short to be a common control file (" + std::to_string(bytes.size()) + " bytes, " +
+        throw ProgramExit{kExitError, {"COMMON.DAT is too short to be a common control file (" + std::to_string(bytes.size()) + " bytes, " +
                                   std::to_string(kPlainCommonRecordSize) + " needed).",
                               "Nothing was changed."}};
     decodePlainCommonRecord(bytes, p.settings);

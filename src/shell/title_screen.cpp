@@ -85,7 +85,7 @@ void waitToBegin(Program& p) {
     if (key.ch == 27) {
         colour(p, 7, 0);
         clearScreen(p);
-        throw ProgramExit{0, {"Program cancelled by user", ""}};
+        throw ProgramExit{kExitDone, {"Program cancelled by user", ""}};
     }
 }
 

@@ -335,8 +335,9 @@ TEST(EndToEnd, SmallTerminalShowsANoticeUntilResized) {
 TEST(EndToEnd, TerminationSignalLeavesTheTerminalSane) {
     SKIP_WITHOUT_TMUX();
     TmuxSession t;
+    // A job started with & reads /dev/null unless told otherwise.
     t.startShell(std::string("env LANG=C.UTF-8 ") + QLPTAX_BINARY +
-                 "& echo $! > qlptax.pid; wait; stty -a | tr ' ;' '\\n\\n' | grep -x -e -icanon -e icanon -e -echo -e echo;"
+                 " </dev/tty & echo $! > qlptax.pid; wait; stty -a | tr ' ;' '\\n\\n' | grep -x -e -icanon -e icanon -e -echo -e echo;"
                  " echo SHELL-DONE");
     ASSERT_TRUE(t.waitForText(kTitlePrompt)) << t.screen();
     const int pid = std::stoi(fileText(t.demo() + "/qlptax.pid"));

@@ -450,7 +450,7 @@ TEST(CompanySelection, EscInTheCompanyListEndsWithoutASession) {
     Session t;
     t.platform.key(keys::kEsc, expectRowStartsWith(7, 33, "CHOOSE A COMPANY"));
     const ProgramExit exit = t.installation.run(t.platform);
-    EXPECT_EQ(exit.status, 0);
+    EXPECT_EQ(exit.status, kExitDone);
     EXPECT_TRUE(exit.lines.empty());
 }
 
@@ -459,7 +459,7 @@ TEST(CompanySelection, CompanyWithoutTaxFileGetsTheNotice) {
     ::unlink(t.installation.dir.file("CO1/PRTAX.DAT").c_str());
     t.platform.key(keys::kEnter);
     t.platform.key(keys::kEnter, expectRowStartsWith(12, 14, "There must be at least one employee card set up for"));
-    t.installation.run(t.platform);
+    EXPECT_EQ(t.installation.run(t.platform).status, kExitError);
     EXPECT_FALSE(test::pathExists(t.installation.dir.file("CO1/PRTAX.DAT")));
 }
 
@@ -468,7 +468,7 @@ TEST(CompanySelection, CorruptedTaxFileEndsAfterItsMessage) {
     test::writeFile(t.installation.dir.file("CO1/PRTAX.DAT"), "PRTAX.V26 but far too short");
     t.platform.key(keys::kEnter);
     t.platform.key(keys::kEnter, expectRowStartsWith(12, 24, "Payroll tax table file corrupted."));
-    t.installation.run(t.platform);
+    EXPECT_EQ(t.installation.run(t.platform).status, kExitError);
     EXPECT_EQ(test::readFile(t.installation.dir.file("CO1/PRTAX.DAT")).size(), 27u);
 }
 

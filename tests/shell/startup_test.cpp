@@ -182,7 +182,7 @@ TEST(MainFlow, ATerminalThatHasGoneAwayEndsWithStatusOne) {
     platform.check([](const TextScreen&) { throw TerminalGone(); });
     const ProgramExit exit = runProgram(platform, "");
     EXPECT_EQ(exit.status, 1);
-    EXPECT_EQ(exit.lines, (std::vector<std::string>{"qlptax: the terminal has gone away."}));
+    EXPECT_EQ(exit.lines, (std::vector<std::string>{"the terminal has gone away."}));
     expectClearedWhiteOnBlack(platform.screen());
 }
 
