@@ -2,14 +2,40 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
 namespace qlp {
 namespace {
 
+TEST(HostOptions, LinuxOptionsComeOffAndTheRestIsTheDosTail) {
+    test::TempDir dir;
+    const HostOptions o = parseHostOptions({"--drive", "c=" + dir.path(), "/M", "--device=lpt2:=|lp -d office", "/NOPIC"});
+    EXPECT_EQ(o.error, "");
+    EXPECT_EQ(o.dosTail, "/M /NOPIC");
+    EXPECT_EQ(o.drives.at('C'), dir.path());
+    EXPECT_EQ(o.devices.at("LPT2"), "|lp -d office");
+
+    EXPECT_TRUE(parseHostOptions({"-h"}).help);
+    EXPECT_TRUE(parseHostOptions({"--help"}).help);
+    EXPECT_TRUE(parseHostOptions({"-V"}).version);
+    EXPECT_TRUE(parseHostOptions({"--version"}).version);
+
+    // After "--" nothing is an option.
+    const HostOptions ended = parseHostOptions({"/C", "--", "--bogus", "-h"});
+    EXPECT_EQ(ended.error, "");
+    EXPECT_FALSE(ended.help);
+    EXPECT_EQ(ended.dosTail, "/C --bogus -h");
+}
+
 TEST(HostOptions, ATableCommandTakesTheRestOfTheCommandLine) {
-    const HostOptions options = parseHostOptions({"/M", "--drive", "C=/srv", "--show", "PRTAX.DAT", "/C", "--bogus"});
+    test::TempDir dir;
+    const HostOptions options = parseHostOptions({"/M", "--drive", "C=" + dir.path(), "--show", "PRTAX.DAT", "/C", "--bogus"});
     EXPECT_EQ(options.error, "");
     EXPECT_EQ(options.dosTail, "/M");
-    EXPECT_EQ(options.drives.at('C'), "/srv");
+    EXPECT_EQ(options.drives.at('C'), dir.path());
     EXPECT_EQ(options.tableCommand, (std::vector<std::string>{"--show", "PRTAX.DAT", "/C", "--bogus"}));
 
     // Its options may come first; they start the command as well.
@@ -19,6 +45,37 @@ TEST(HostOptions, ATableCommandTakesTheRestOfTheCommandLine) {
     // A longer name is not one of them.
     EXPECT_EQ(parseHostOptions({"--showing"}).error, "unknown option --showing");
     EXPECT_TRUE(parseHostOptions({"/NOPIC"}).tableCommand.empty());
+    // After "--" it is passed on as it is.
+    EXPECT_TRUE(parseHostOptions({"--", "--show"}).tableCommand.empty());
+}
+
+TEST(HostOptions, WrongOptionsAreOneLineEach) {
+    test::TempDir dir;
+    test::writeFile(dir.file("plain.txt"), "not a folder");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"-x", "/M"}, "unknown option -x"},
+        {{"--help=me"}, "unknown option --help=me"},
+        {{"--drive"}, "--drive needs X=DIRECTORY, e.g. --drive C=/srv/books"},
+        {{"--drive", "CD=/tmp"}, "--drive needs X=DIRECTORY, e.g. --drive C=/srv/books"},
+        {{"--drive", "C=/no/such/folder"}, "--drive C=/no/such/folder: /no/such/folder is not a folder"},
+        {{"--drive=D=" + dir.file("plain.txt")}, "--drive D=" + dir.file("plain.txt") + ": " + dir.file("plain.txt") + " is not a folder"},
+        {{"--device", "LPT1"}, "--device needs NAME=TARGET, e.g. --device LPT1=/tmp/printer.txt"},
+        {{"--device", "PRN=/tmp/x"}, "--device PRN=/tmp/x: PRN is not a device (LPT1, LPT2, LPT3, LP43, COM1 to COM4, SCRN)"},
+        {{"--device", "COM5=/tmp/x"}, "--device COM5=/tmp/x: COM5 is not a device (LPT1, LPT2, LPT3, LP43, COM1 to COM4, SCRN)"},
+    };
+    for (const Case& c : cases) {
+        const HostOptions o = parseHostOptions(c.arguments);
+        EXPECT_EQ(o.error, c.error) << c.arguments[0];
+        EXPECT_EQ(o.error.find('\n'), std::string::npos);
+    }
+    // Every device of the package is taken, in any case, with its colon.
+    for (const char* device : {"lpt1", "LPT3:", "LP43", "com4:", "SCRN"})
+        EXPECT_EQ(parseHostOptions({"--device", std::string(device) + "=/tmp/out"}).error, "") << device;
 }
 
 }  // namespace

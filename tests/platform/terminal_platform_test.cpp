@@ -1,6 +1,8 @@
 #include "platform/terminal_platform.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -137,6 +139,88 @@ TEST(TerminalRendering, AsciiStandInsWithoutUnicodeLocale) {
         ::unsetenv("LC_ALL");
     }
     std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+// A pseudo-terminal the backend runs on; the test holds the other side.
+class PseudoTerminal {
+public:
+    PseudoTerminal() {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
+        const winsize size{25, 80, 0, 0};
+        ::ioctl(master_, TIOCSWINSZ, &size);
+        const int slave = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
+        if (slave < 0) return;
+        in_ = ::fdopen(slave, "r");
+        out_ = ::fdopen(::dup(slave), "w");
+    }
+    ~PseudoTerminal() {
+        closeOtherSide();
+        if (in_ != nullptr) std::fclose(in_);
+        if (out_ != nullptr) std::fclose(out_);
+    }
+    bool ready() const { return in_ != nullptr && out_ != nullptr; }
+    TerminalPlatform::Options options() const {
+        TerminalPlatform::Options o;
+        o.input = in_;
+        o.output = out_;
+        o.terminalType = "tmux-256color";
+        o.requireTerminal = true;
+        return o;
+    }
+    void send(const std::string& bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+    // The terminal's other side goes away: the kernel hangs the terminal up.
+    void closeOtherSide() {
+        if (master_ >= 0) ::close(master_);
+        master_ = -1;
+    }
+
+private:
+    int master_ = -1;
+    FILE* in_ = nullptr;
+    FILE* out_ = nullptr;
+};
+
+// A hung-up terminal polls readable and reads nothing, for ever: the wait
+// ends with TerminalGone instead of going round again.
+TEST(TerminalInput, HangUpEndsTheWait) {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ready());
+    TerminalPlatform terminal(pty.options());
+    pty.send("a");
+    ASSERT_TRUE(terminal.waitForKey(2000));
+    EXPECT_EQ(terminal.readRawKey().ch, 'a');
+    EXPECT_FALSE(terminal.waitForKey(10));  // a wait that times out is no end
+    pty.closeOtherSide();
+    ASSERT_THROW(terminal.waitForKey(2000), TerminalGone);
+    EXPECT_THROW(terminal.waitForKey(-1), TerminalGone);
+}
+
+// Not on a terminal: refused before a single byte is sent.
+TEST(TerminalInput, FilesAreRefusedWhenATerminalIsRequired) {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ready());
+    FILE* file = std::tmpfile();
+    FILE* devNull = std::fopen("/dev/null", "r");
+    TerminalPlatform::Options toFile = pty.options();
+    toFile.output = file;
+    EXPECT_THROW(TerminalPlatform{toFile}, std::runtime_error);
+    TerminalPlatform::Options fromNull = pty.options();
+    fromNull.input = devNull;
+    try {
+        TerminalPlatform refused(fromNull);
+        ADD_FAILURE() << "started on /dev/null";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "the input is not a terminal; qlptax runs in a terminal");
+    }
+    std::fflush(file);
+    struct stat info {};
+    ::fstat(fileno(file), &info);
+    EXPECT_EQ(info.st_size, 0);
+    std::fclose(file);
+    std::fclose(devNull);
 }
 
 TEST(TerminalProgramStart, MissingProgramIsReportedAndTheScreenComesBack) {
