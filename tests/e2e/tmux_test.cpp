@@ -227,6 +227,36 @@ TEST(EndToEnd, TitleScreenThenEscapeCancels) {
     EXPECT_EQ(after.find(kTitlePrompt), std::string::npos) << "the program's screen was left behind:\n" << after;
 }
 
+// Standard output into a file: refused with one line on the terminal, and
+// the file receives nothing.
+TEST(EndToEnd, OutputIntoAFileIsRefused) {
+    SKIP_WITHOUT_TMUX();
+    TmuxSession t;
+    t.startShell(std::string("'") + QLPTAX_BINARY + "' > screen.out; echo \"EXIT-STATUS $?\"");
+    EXPECT_EQ(t.exitStatus(), 1) << t.everything();
+    EXPECT_NE(t.everything().find("qlptax: standard output is not a terminal; qlptax runs in a terminal"), std::string::npos)
+        << t.everything();
+    EXPECT_EQ(fileText(t.demo() + "/screen.out"), "");
+}
+
+// An error on the way out goes to standard error, with the program's name,
+// after the terminal has been given back (so it stays on the user's screen).
+TEST(EndToEnd, ErrorLinesGoToStandardErrorAfterTheTerminalIsRestored) {
+    SKIP_WITHOUT_TMUX();
+    TmuxSession t;
+    const std::string program = std::string("env LANG=C.UTF-8 '") + QLPTAX_BINARY + "'";
+    t.startShell("mkdir -p elsewhere && cd elsewhere && " + program + " 2>errors.txt; echo \"FIRST $?\"; " + program +
+                 "; echo \"EXIT-STATUS $?\"");
+    EXPECT_EQ(t.exitStatus(), 1) << t.everything();
+    const std::string lines =
+        "qlptax: *ERROR* File Not Found - COMMON.DAT\n"
+        "qlptax: Start the program in the directory that holds the package's COMMON.DAT.\n";
+    EXPECT_EQ(fileText(t.demo() + "/elsewhere/errors.txt"), lines);
+    const std::string after = t.everything();
+    EXPECT_NE(after.find("FIRST 1"), std::string::npos) << after;
+    EXPECT_NE(after.find(lines), std::string::npos) << after;
+}
+
 TEST(EndToEnd, EnterDrawsTheSessionFrameWithTheTitleLine) {
     SKIP_WITHOUT_TMUX();
     TmuxSession t;
