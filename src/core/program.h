@@ -12,6 +12,7 @@
 #include "base/settings.h"
 #include "core/company_state.h"
 #include "core/keyboard_state.h"
+#include "core/print_job_state.h"
 #include "core/session_state.h"
 #include "core/window_state.h"
 #include "platform/platform.h"
@@ -61,6 +62,7 @@ struct Program : TaxState {
     PackageSettings packageSettings;  // read from COMMON.DAT, not acted on
     CompanyList companies;            // from CONTROL.DAT
     ReportOutputChoice reportOutput;
+    PrintJobState printing;  // the report being written
 };
 
 }  // namespace qlp

@@ -1,6 +1,7 @@
 #include "platform/headless_platform.h"
 
 #include "platform/dos_error.h"
+#include "platform/output_devices.h"
 
 namespace qlp {
 
@@ -44,6 +45,15 @@ HeadlessPlatform& HeadlessPlatform::check(Check check) {
     return *this;
 }
 
+HeadlessPlatform& HeadlessPlatform::quietPolls(int n) {
+    if (n <= 0) return *this;
+    Step step;
+    step.kind = Step::Quiet;
+    step.quietPolls = n;
+    script_.push_back(std::move(step));
+    return *this;
+}
+
 size_t HeadlessPlatform::pendingKeys() const {
     size_t n = 0;
     for (const Step& step : script_) n += step.kind == Step::Key;
@@ -51,7 +61,7 @@ size_t HeadlessPlatform::pendingKeys() const {
 }
 
 void HeadlessPlatform::runPendingChecks() {
-    while (!script_.empty() && script_.front().kind == Step::CheckOnly) {
+    while (!script_.empty() && (script_.front().kind == Step::CheckOnly || script_.front().kind == Step::Quiet)) {
         Check check = std::move(script_.front().check);
         script_.pop_front();
         if (check) check(screen_);
@@ -74,6 +84,10 @@ bool HeadlessPlatform::waitForKey(int) {
 }
 
 bool HeadlessPlatform::keyWaiting() {
+    if (!script_.empty() && script_.front().kind == Step::Quiet) {
+        if (--script_.front().quietPolls <= 0) script_.pop_front();
+        return false;
+    }
     return !script_.empty() && script_.front().kind == Step::Key;
 }
 
@@ -96,15 +110,19 @@ RawKey HeadlessPlatform::readRawKey() {
 }
 
 namespace {
-class RecordingDevice : public OutputDevice {
+// Records what the program writes, broken at the device's line width as a
+// real device would break it.
+class RecordingDevice : public LineWidthDevice {
 public:
     RecordingDevice(std::string& sink, std::pair<int, int> failure) : sink_(sink), failure_(failure) {}
-    int write(std::string_view bytes) override {
+    int close() override { return 0; }
+
+protected:
+    int writeRaw(std::string_view bytes) override {
         if (failure_.first > 0 && ++writes_ == failure_.first) return failure_.second;
         sink_.append(bytes);
         return 0;
     }
-    int close() override { return 0; }
 
 private:
     std::string& sink_;

@@ -41,6 +41,10 @@ public:
     HeadlessPlatform& shiftChange(uint8_t state);
     // Queues a check that runs when the program next asks for a key.
     HeadlessPlatform& check(Check check);
+    // The next n key tests without waiting (keyWaiting) find no key, as if
+    // the keys after this point were typed a little later; a program that
+    // waits for a key passes this point at once.
+    HeadlessPlatform& quietPolls(int n);
 
     size_t pendingKeys() const;
 
@@ -67,9 +71,10 @@ public:
 
 private:
     struct Step {
-        enum Kind { Key, Shift, CheckOnly } kind = Key;
+        enum Kind { Key, Shift, CheckOnly, Quiet } kind = Key;
         RawKey key;
         uint8_t shift = 0;
+        int quietPolls = 0;
         Check check;
     };
     void runPendingChecks();

@@ -42,39 +42,6 @@ int openError(int hostErrno) {
     }
 }
 
-// A device that breaks lines longer than its line width, as DOS does after
-// WIDTH "LPT1:", n: a carriage return and line feed after every width
-// characters since the last line end. Width 0 (or 255) leaves lines alone.
-class LineDevice : public OutputDevice {
-public:
-    int write(std::string_view bytes) override {
-        if (width_ <= 0 || width_ >= 255) return writeRaw(bytes);
-        std::string out;
-        out.reserve(bytes.size() + 8);
-        for (char c : bytes) {
-            if (c == '\r' || c == '\n') {
-                column_ = 0;
-            } else {
-                if (column_ == width_) {
-                    out += "\r\n";
-                    column_ = 0;
-                }
-                ++column_;
-            }
-            out += c;
-        }
-        return writeRaw(out);
-    }
-    void setLineWidth(int width) override { width_ = width; }
-
-protected:
-    virtual int writeRaw(std::string_view bytes) = 0;
-
-private:
-    int width_ = 0;
-    int column_ = 0;
-};
-
 int writeAll(int fd, std::string_view bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -88,7 +55,7 @@ int writeAll(int fd, std::string_view bytes) {
     return 0;
 }
 
-class DiscardDevice : public LineDevice {
+class DiscardDevice : public LineWidthDevice {
 public:
     int close() override { return 0; }
 
@@ -96,7 +63,7 @@ protected:
     int writeRaw(std::string_view) override { return 0; }
 };
 
-class FileDevice : public LineDevice {
+class FileDevice : public LineWidthDevice {
 public:
     explicit FileDevice(int fd) : fd_(fd) {}
     ~FileDevice() override { close(); }
@@ -116,7 +83,7 @@ private:
 
 // A command that reads the device output on its standard input. Its own
 // output goes to /dev/null so that it cannot write over the screen.
-class CommandDevice : public LineDevice {
+class CommandDevice : public LineWidthDevice {
 public:
     CommandDevice(int fd, pid_t child) : fd_(fd), child_(child) {}
     ~CommandDevice() override { close(); }
@@ -230,6 +197,29 @@ bool isDeviceName(std::string_view dosDevice) {
     const bool printer = name == "LPT1" || name == "LPT2" || name == "LPT3" || name == "LP43";
     const bool serial = name.size() == 4 && name.compare(0, 3, "COM") == 0 && name[3] >= '1' && name[3] <= '4';
     return printer || serial || name == "SCRN";
+}
+
+int LineWidthDevice::write(std::string_view bytes) {
+    if (width_ <= 0 || width_ >= 255) return writeRaw(bytes);
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / static_cast<size_t>(width_) * 2 + 2);
+    int column = column_;
+    for (char c : bytes) {
+        if (c == '\r' || c == '\n') {
+            column = 0;
+        } else {
+            if (column == width_) {
+                out += "\r\n";
+                column = 0;
+            }
+            ++column;
+        }
+        out += c;
+    }
+    // A write that failed is sent again whole: the column stays where it was.
+    const int result = writeRaw(out);
+    if (result == 0) column_ = column;
+    return result;
 }
 
 std::vector<std::string> splitCommandWords(std::string_view command) {

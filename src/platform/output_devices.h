@@ -23,6 +23,24 @@
 
 namespace qlp {
 
+// A device that breaks lines longer than its line width, as DOS does after
+// WIDTH "LPT1:", n: a carriage return and line feed after every width
+// characters since the last line end. Width 0 (or 255 and more) leaves lines
+// alone.
+class LineWidthDevice : public OutputDevice {
+public:
+    int write(std::string_view bytes) override;
+    void setLineWidth(int width) override { width_ = width; }
+
+protected:
+    // Sends the bytes as they are; 0 or a DOS error number.
+    virtual int writeRaw(std::string_view bytes) = 0;
+
+private:
+    int width_ = 0;
+    int column_ = 0;
+};
+
 // Where a device goes: "" (nowhere), a path, or "|command words".
 // routes holds the --device settings (names upper case, without colon).
 // Returns 0, or 68 when the device is unknown or has no default target.

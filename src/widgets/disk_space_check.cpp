@@ -9,13 +9,17 @@
 
 namespace qlp {
 
-bool checkDiskSpace(Program& p, double bytesNeeded, std::string_view what) {
+double dataDriveFreeBytes(Program& p) {
     // A data path that does not start with a drive letter lies on the current
     // drive.
     const std::string& path = p.settings.dataPath;
     const bool lettered = !path.empty() && std::isalpha(static_cast<unsigned char>(path[0]));
     const int drive = lettered ? std::toupper(static_cast<unsigned char>(path[0])) - 64 : 0;
-    if (bytesNeeded > diskFreeBytes(p, drive)) {
+    return diskFreeBytes(p, drive);
+}
+
+bool checkDiskSpace(Program& p, double bytesNeeded, std::string_view what) {
+    if (bytesNeeded > dataDriveFreeBytes(p)) {
         messageBox(p, "There is insufficient disk space for " + std::string(what) + ".", "Please exit the program and make more room.", kNoticeMode);
         return false;
     }
