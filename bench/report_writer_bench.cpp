@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_dir.h"
 #include "core/program.h"
 #include "platform/headless_platform.h"
 #include "report/report_writer.h"
@@ -24,24 +25,6 @@ namespace {
 
 constexpr int kPages = 254;
 constexpr int kLinesPerPage = 57;  // 7 header lines, 50 brackets
-
-class BenchDir {
-public:
-    BenchDir() {
-        char pattern[] = "/tmp/qlptax-bench-XXXXXX";
-        path_ = ::mkdtemp(pattern);
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(path_);
-    }
-    ~BenchDir() {
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(path_);
-    }
-
-private:
-    std::string path_;
-    std::filesystem::path previous_;
-};
 
 // A headless platform whose key test costs what the terminal's does: a poll
 // of an input that has nothing waiting.

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_dir.h"
 #include "core/program.h"
 #include "files/company_tax_file.h"
 #include "platform/headless_platform.h"
@@ -34,25 +35,6 @@ TaxTableSet fullSet(TaxFileVersion version) {
     }
     return set;
 }
-
-// A temporary directory that is the current one while it lives.
-class BenchDir {
-public:
-    BenchDir() {
-        char pattern[] = "/tmp/qlptax-bench-XXXXXX";
-        path_ = ::mkdtemp(pattern);
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(path_);
-    }
-    ~BenchDir() {
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(path_);
-    }
-
-private:
-    std::string path_;
-    std::filesystem::path previous_;
-};
 
 void BM_DecodeV26(benchmark::State& state) {
     const auto bytes = encodeTaxFileV26(fullSet(TaxFileVersion::V26), {});
