@@ -350,7 +350,9 @@ PrintStatus printLineKept(Program& p, std::string_view directive, int& line, int
     const bool continuesGroup = kept == s.nextKeptInGroup;
     const int pageHolds = std::max(1, job.lastLine - s.bodyStart);
     const int keep = continuesGroup ? 1 : std::min(kept, pageHolds);
-    if (keep + job.lineOnPage > job.lastLine && !s.inPageHeader) {
+    // A page that holds nothing but its header gains nothing from a break.
+    const bool onlyHeader = job.reportStarted && job.lineOnPage == s.bodyStart;
+    if (keep + job.lineOnPage > job.lastLine && !onlyHeader && !s.inPageHeader) {
         // The page header fills the same field texts: keep this line's.
         const FieldValues saved = values;
         const std::string savedDirective(directive);

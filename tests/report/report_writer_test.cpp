@@ -197,13 +197,15 @@ TEST(ReportWriter, DeviceLineWidthBreaksLongerLines) {
     EXPECT_EQ(rig.device("LPT1:"), crlf({"PAGE 1  ", " ", "----", "L1    |x", "   "}));
 }
 
-// Kept groups on a printer whose page holds 6 lines under the 2-line header.
+// Kept groups on a printer whose page holds 6 lines under the 2-line header
+// (none when the last line is 2).
 TEST(ReportWriter, KeptGroupsStayOnOnePageOrFillWholePages) {
     struct Case {
         const char* name;
         int lines;
         bool remainingCount;  // kept = lines left; otherwise 51 - k as the tax table report asks
         std::vector<size_t> pageLines;
+        int lastLine = 8;
     };
     const Case cases[] = {
         {"4 lines, 51 - k", 4, false, {6}},
@@ -211,10 +213,12 @@ TEST(ReportWriter, KeptGroupsStayOnOnePageOrFillWholePages) {
         {"14 lines, 51 - k", 14, false, {8, 8, 4}},
         {"7 lines left", 7, true, {8, 3}},
         {"4 lines left", 4, true, {6}},
+        {"no room under the header", 3, false, {3, 3, 3}, 2},
     };
     for (const Case& c : cases) {
         WriterRig rig;
         rig.p.settings.printModes[2] = {};
+        rig.p.settings.printers[1].lastLine = c.lastLine;
         rig.begin(ReportDestination::printerNumber(1));
         rig.page();
         for (int k = 1; k <= c.lines; ++k) rig.detail(k, c.remainingCount ? c.lines - k + 1 : 51 - k);
