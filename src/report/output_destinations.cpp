@@ -64,7 +64,7 @@ int openOnce(Program& p, const std::string& name) {
 
 bool isDeviceName(std::string_view name) { return name.size() >= 5 && name[4] == ':'; }
 
-std::string portDeviceName(int portCode) {
+std::string printerDeviceName(int portCode) {
     switch (portCode) {
     case -1: return "";
     case 0: return std::string(kScreenReportFile);
@@ -84,7 +84,7 @@ void selectDestination(Program& p, int printerNumber) {
     PrintJob& job = p.printing.job;
     job.destination = printerNumber;
     if (printerNumber == 1 || printerNumber == 2) {
-        job.deviceName = portDeviceName(p.settings.printers[printerNumber].portCode);
+        job.deviceName = printerDeviceName(p.settings.printers[printerNumber].portCode);
     } else {
         job.destination = 0;
         job.deviceName = std::string(kScreenReportFile);

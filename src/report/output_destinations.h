@@ -22,7 +22,7 @@ bool isDeviceName(std::string_view name);
 // The device of a printer's port code: 0 the screen report file, 1..3
 // "LPT1:".."LPT3:", 4..7 "COM1:".."COM4:", 8 "LP43:", -1 "" (not set up),
 // anything else "LPT1:".
-std::string portDeviceName(int portCode);
+std::string printerDeviceName(int portCode);
 
 // Printer n (1 or 2) or the screen (0): sets the job's destination and
 // device name.

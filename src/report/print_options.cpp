@@ -196,18 +196,6 @@ int configuredPrinters(const Settings& settings, std::array<PrinterSetup, 3>& pr
     return 1;
 }
 
-std::string printerDeviceName(int portCode) {
-    switch (portCode) {
-    case -1: return std::string();
-    case 0: return std::string(kScreenReportFile);
-    case 2: return "LPT2:";
-    case 3: return "LPT3:";
-    case 4: case 5: case 6: case 7: return "COM" + std::to_string(portCode - 3) + ":";
-    case 8: return "LP43:";
-    default: return "LPT1:";
-    }
-}
-
 OptionsForm readOptionsForm(Program& p, int flag) {
     OptionsForm form;
     form.printerCount = configuredPrinters(p.settings, form.printers, form.printerNumbers);

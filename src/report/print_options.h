@@ -11,6 +11,7 @@
 
 #include "base/settings.h"
 #include "core/company_state.h"
+#include "report/output_destinations.h"
 
 namespace qlp {
 
@@ -18,8 +19,6 @@ struct Program;
 
 // The choice mark shown inside the brackets of a group's selected choice.
 constexpr char kChoiceMark = '\xFE';
-// The report file of the screen destination, in the current directory.
-inline constexpr std::string_view kScreenReportFile = "REPORT.OUT";
 
 struct FormField {
     char kind = 'C';  // 'C' choice, 'S' text
@@ -86,10 +85,6 @@ struct PrintSelections {
 // settings. A company without any printer gets printer 1 "Printer LPT1" on
 // LPT1: with the default settings, so that it can still print.
 int configuredPrinters(const Settings& settings, std::array<PrinterSetup, 3>& printers, std::array<int, 3>& numbers);
-
-// The device a printer's port code writes to: 0 the report file, 1..3
-// "LPTn:", 4..7 "COM1:".."COM4:", 8 "LP43:", -1 none (""), anything else "LPT1:".
-std::string printerDeviceName(int portCode);
 
 // Reads the form at the built-in data's read position. Unless flag is 99 the
 // destination group is built from the field list for the number of printers.

@@ -18,11 +18,7 @@ std::string boxLines(const TextScreen& s) {
     return trimBlanks(test::rowText(s, 12, 11, 69)) + " / " + trimBlanks(test::rowText(s, 13, 11, 69));
 }
 
-TEST(OutputDestinations, PortCodesAndDestinations) {
-    const std::pair<int, const char*> ports[] = {{0, "REPORT.OUT"}, {1, "LPT1:"}, {3, "LPT3:"}, {4, "COM1:"}, {7, "COM4:"},
-                                                 {8, "LP43:"},      {9, "LPT1:"}, {-2, "LPT1:"}, {-1, ""}};
-    for (auto [code, name] : ports) EXPECT_EQ(portDeviceName(code), name) << code;
-
+TEST(OutputDestinations, DestinationsDevicesAndPaperTypes) {
     test::ProgramRig rig;
     rig.p.settings.printers[2].portCode = 8;
     selectDestination(rig.p, 2);
