@@ -156,6 +156,9 @@ void checkCancelKey(Program& p) {
         if (now - s.lastKeyPoll < std::chrono::milliseconds(s.keyPollMs)) return;
         s.lastKeyPoll = now;
     }
+    // The prompt, and the screen under a box that has closed, reach the
+    // terminal here: nothing else shows the screen while a report prints.
+    p.platform.present();
     if (!p.platform.keyWaiting()) return;
     // Read as it is: readKey would wait again after a refused function key.
     const RawKey raw = p.platform.readRawKey();
@@ -298,6 +301,7 @@ PrintStatus beginReport(Program& p, const ReportDestination& where, ReportLayout
     setFkey(p, 10, true, "Stop");
     drawFunctionKeyLine(p);
     showPrompt(p, "Press F10 to cancel printing.");
+    p.platform.present();
 
     if (job.destination == 0) {
         job.pageLength = kScreenPageLength;

@@ -466,5 +466,62 @@ TEST(EndToEnd, ReportViewerPagesThroughABrowseFile) {
     EXPECT_TRUE(test::pathExists(t.demo() + "/REPORT.OUT"));
 }
 
+// The numbers of the sample report's lines in a printer's output, in order.
+std::vector<int> sampleLineNumbers(const std::string& output) {
+    std::vector<int> numbers;
+    for (size_t at = output.find("  LINE "); at != std::string::npos; at = output.find("  LINE ", at + 1))
+        numbers.push_back(std::atoi(output.c_str() + at + 7));
+    return numbers;
+}
+
+// The report writer in the real terminal: printer 1 is not set up in the demo
+// installation, so the report goes to LPT1:, sent to a file; F10 during
+// printing, ENTER to go on, F10 again and ESC to stop. No line is lost or
+// repeated, and the page is ejected.
+TEST(EndToEnd, ReportWriterCancelAndContinueOnAPrinter) {
+    SKIP_WITHOUT_TMUX();
+    TmuxSession t;
+    const std::string out = t.demo() + "/lpt1.prn";
+    t.startShell(std::string("env LANG=C.UTF-8 LC_ALL=C.UTF-8 '") + QLPTAX_PRINT_TOOL + "' --pause 150 --device LPT1=" + out +
+                 " 1 40; echo \"EXIT-STATUS $?\"");
+    ASSERT_TRUE(t.waitForText("Printer number 1 not set up.")) << t.screen();
+    EXPECT_TRUE(t.waitForText("Using default of LPT1:")) << t.screen();
+    t.keys({"Enter"});
+    ASSERT_TRUE(t.waitForText("Press F10 to cancel printing.")) << t.screen();
+    t.keys({"F10"});
+    ASSERT_TRUE(t.waitForText("Print cancel was selected.")) << t.screen();
+    EXPECT_TRUE(t.waitForText("Press ESC to cancel printing.  ENTER = Continue.")) << t.screen();
+    t.keys({"Enter"});
+    ASSERT_TRUE(t.waitFor([](const std::string& s) { return s.find("Print cancel was selected.") == std::string::npos; })) << t.screen();
+    t.keys({"F10"});
+    ASSERT_TRUE(t.waitForText("Print cancel was selected.")) << t.screen();
+    t.keys({"Escape"});
+    EXPECT_EQ(t.exitStatus(), 3) << t.everything();
+    EXPECT_NE(t.everything().find("print-sample: cancelled"), std::string::npos) << t.everything();
+
+    const std::string printed = fileText(out);
+    const std::vector<int> numbers = sampleLineNumbers(printed);
+    ASSERT_FALSE(numbers.empty());
+    EXPECT_LT(numbers.size(), 40u * 40);  // stopped before the end
+    for (size_t i = 0; i < numbers.size(); ++i) ASSERT_EQ(numbers[i], static_cast<int>(i) + 1) << "line " << i;
+    EXPECT_EQ(printed.back(), '\f');
+}
+
+// A printer that cannot be opened: ESC in the error box gives up the report
+// and the program goes on to its own end.
+TEST(EndToEnd, ReportWriterOpenFailureCancelled) {
+    SKIP_WITHOUT_TMUX();
+    TmuxSession t;
+    t.startShell(std::string("env LANG=C.UTF-8 LC_ALL=C.UTF-8 '") + QLPTAX_PRINT_TOOL +
+                 "' --device LPT2=/no/such/dir/lpt2.prn LPT2:; echo \"EXIT-STATUS $?\"");
+    ASSERT_TRUE(t.waitForText("Printer error 68 - Device unavailable.")) << t.screen();
+    EXPECT_TRUE(t.waitForText("Please correct the problem and press ENTER.")) << t.screen();
+    t.keys({"Enter"});  // tried again: still not there
+    ASSERT_TRUE(t.waitForText("Printer error 68 - Device unavailable.")) << t.screen();
+    t.keys({"Escape"});
+    EXPECT_EQ(t.exitStatus(), 3) << t.everything();
+    EXPECT_NE(t.everything().find("print-sample: cancelled"), std::string::npos) << t.everything();
+}
+
 }  // namespace
 }  // namespace qlp
