@@ -55,8 +55,10 @@ std::string fillTemplate(std::string_view text, const FieldValues& values, int c
 // Starts a report: chooses the destination, takes the printer's settings,
 // shows "Press F10 to cancel printing." with F10 "Stop" as the only function
 // key, opens the output and sends a printer's set-up and mode texts.
-// pageHeader prints the report's page header (newPage calls it). Cancelled
-// when the user gave up opening the output; nothing was written then.
+// pageHeader prints the report's page header (newPage calls it). The caller
+// puts its own function keys and prompt back when the report has ended.
+// Cancelled when the user gave up opening the output; nothing was written
+// then.
 PrintStatus beginReport(Program& p, const ReportDestination& where, ReportLayout layout,
                         std::function<void(Program&)> pageHeader, int printMode = 2);
 
