@@ -48,7 +48,7 @@ std::string takeDrive(const std::string& value, HostOptions& options) {
 std::string takeDevice(const std::string& value, HostOptions& options) {
     std::string name, target;
     if (!splitAssignment(value, name, target)) return "--device needs NAME=TARGET, e.g. --device LPT1=/tmp/printer.txt";
-    if (!isDeviceName(name))
+    if (!isPackageDevice(name))
         return "--device " + value + ": " + name + " is not a device (LPT1, LPT2, LPT3, LP43, COM1 to COM4, SCRN)";
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (name.back() == ':') name.pop_back();

@@ -192,7 +192,7 @@ std::string deviceNameOf(std::string_view dosDevice) {
 
 }  // namespace
 
-bool isDeviceName(std::string_view dosDevice) {
+bool isPackageDevice(std::string_view dosDevice) {
     const std::string name = deviceNameOf(dosDevice);
     const bool printer = name == "LPT1" || name == "LPT2" || name == "LPT3" || name == "LP43";
     const bool serial = name.size() == 4 && name.compare(0, 3, "COM") == 0 && name[3] >= '1' && name[3] <= '4';
@@ -257,7 +257,7 @@ bool commandOnPath(const std::string& name) {
 
 int deviceTarget(std::string_view dosDevice, const std::map<std::string, std::string>& routes, std::string& target) {
     const std::string name = deviceNameOf(dosDevice);
-    if (!isDeviceName(name)) return dos::kDeviceUnavailable;
+    if (!isPackageDevice(name)) return dos::kDeviceUnavailable;
     const bool serial = name.compare(0, 3, "COM") == 0;
     const bool printer = name.compare(0, 2, "LP") == 0;
     if (auto it = routes.find(name); it != routes.end()) {

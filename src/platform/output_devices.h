@@ -55,7 +55,7 @@ int openDeviceTarget(const std::string& target, std::unique_ptr<OutputDevice>& d
 
 // True for the package's devices (LPT1..LPT3, LP43, COM1..COM4, SCRN), in
 // any letter case, with or without the colon.
-bool isDeviceName(std::string_view dosDevice);
+bool isPackageDevice(std::string_view dosDevice);
 
 // The words of a command line, split at blanks and tabs (no quoting, no
 // shell expansion).
