@@ -38,6 +38,9 @@ const ScriptedScreen kScreens[] = {
     // On to the first state slot, then F6.
     {"table_list.svg", "qlptax: the TAX TABLE LIST",
      {keys::kEnter, keys::kEnter, keys::kEnter, keys::kEnter, keys::kF6}},
+    // Shift-F10, the destination group, Screen, F10: all tables in the viewer.
+    {"report_viewer.svg", "qlptax: the tax table report in the viewer",
+     {keys::kEnter, keys::kEnter, keys::kShiftF10, keys::kDown, 'S', keys::kF10}},
 };
 
 // The screen when the program asks for the key after the script, or nothing

@@ -35,10 +35,7 @@ private:
     std::unique_ptr<DosFile> file_;
 };
 
-const PrinterSetup& printerOf(const Program& p) {
-    const int n = p.printing.job.destination == 2 ? 2 : 1;
-    return p.settings.printers[n];
-}
+const PrinterSetup& printerOf(const Program& p) { return printerSetup(p.settings, p.printing.job.destination == 2 ? 2 : 1); }
 
 // One attempt: 0 or the DOS error of the open.
 int openOnce(Program& p, const std::string& name) {
@@ -62,6 +59,19 @@ int openOnce(Program& p, const std::string& name) {
 
 }  // namespace
 
+const PrinterSetup& printerSetup(const Settings& settings, int printerNumber) {
+    const size_t n = printerNumber == 2 ? 2 : 1;
+    const bool none = settings.printers[1].portCode == -1 && settings.printers[2].portCode == -1;
+    if (!none || n != 1) return settings.printers[n];
+    static const PrinterSetup lpt1 = [] {
+        PrinterSetup setup;
+        setup.name = "Printer LPT1";
+        setup.portCode = 1;
+        return setup;
+    }();
+    return lpt1;
+}
+
 bool isDeviceName(std::string_view name) { return name.size() >= 5 && name[4] == ':'; }
 
 std::string printerDeviceName(int portCode) {
@@ -84,7 +94,7 @@ void selectDestination(Program& p, int printerNumber) {
     PrintJob& job = p.printing.job;
     job.destination = printerNumber;
     if (printerNumber == 1 || printerNumber == 2) {
-        job.deviceName = printerDeviceName(p.settings.printers[printerNumber].portCode);
+        job.deviceName = printerDeviceName(printerSetup(p.settings, printerNumber).portCode);
     } else {
         job.destination = 0;
         job.deviceName = std::string(kScreenReportFile);

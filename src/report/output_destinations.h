@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/settings.h"
+
 namespace qlp {
 
 struct Program;
@@ -23,6 +25,11 @@ bool isDeviceName(std::string_view name);
 // "LPT1:".."LPT3:", 4..7 "COM1:".."COM4:", 8 "LP43:", -1 "" (not set up),
 // anything else "LPT1:".
 std::string printerDeviceName(int portCode);
+
+// The settings of printer n (1 or 2). A company without any printer (the
+// plain COMMON.DAT carries no printer settings) has printer 1 "Printer LPT1"
+// on LPT1: with the default settings, so that it can still print.
+const PrinterSetup& printerSetup(const Settings& settings, int printerNumber);
 
 // Printer n (1 or 2) or the screen (0): sets the job's destination and
 // device name.

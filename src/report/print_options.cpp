@@ -189,9 +189,7 @@ int configuredPrinters(const Settings& settings, std::array<PrinterSetup, 3>& pr
         numbers[static_cast<size_t>(count)] = n;
     }
     if (count > 0) return count;
-    printers[1] = PrinterSetup{};
-    printers[1].name = "Printer LPT1";
-    printers[1].portCode = 1;
+    printers[1] = printerSetup(settings, 1);
     numbers[1] = 1;
     return 1;
 }

@@ -329,7 +329,7 @@ PrintStatus beginReport(Program& p, const ReportDestination& where, ReportLayout
         return PrintStatus::Cancelled;
     }
     if (job.destination != 0) {
-        const std::string texts[2] = {trimBlanks(p.settings.printers[job.destination].setupText),
+        const std::string texts[2] = {trimBlanks(printerSetup(p.settings, job.destination).setupText),
                                       trimBlanks(p.settings.printModes[job.printMode].modeText)};
         for (const std::string& text : texts) {
             if (text.empty()) continue;
@@ -378,7 +378,7 @@ PrintStatus newPage(Program& p) {
     PrintJobState& s = p.printing;
     PrintJob& job = s.job;
     const bool printer = job.destination != 0;
-    const int paper = printer ? paperTypeNumber(p.settings.printers[job.destination].paperType) : 1;
+    const int paper = printer ? paperTypeNumber(printerSetup(p.settings, job.destination).paperType) : 1;
     // Only a device is asked for a sheet; a file needs none.
     const bool device = printer && isDeviceName(job.deviceName);
     bool sheetWanted = false;

@@ -7,6 +7,7 @@
 #include "core/program.h"
 #include "input/key_codes.h"
 #include "input/keyboard_layer.h"
+#include "report/print_command.h"
 #include "screen/console.h"
 #include "screen/screen_helpers.h"
 #include "screen/window_stack.h"
@@ -103,8 +104,7 @@ bool sharedKeys(Program& p) {
         }
         return false;
     case keys::kShiftF10:
-        // The print command arrives with the report; until then the key is refused.
-        beep(p, 1, 1500);
+        printTaxTablesCommand(p);
         setSessionKeys(p);
         return false;
     case keys::kUp:

@@ -88,18 +88,18 @@ std::string reportViewTitle(std::string_view title) {
     return shown;
 }
 
-void viewReport(Program& p, std::string_view fileName, std::string_view title, bool deleteFile) {
+bool viewReport(Program& p, std::string_view fileName, std::string_view title, bool deleteFile) {
     const std::string heading = "VIEW " + reportViewTitle(title);
     const std::string firstLine = readFirstLine(p, fileName);
     if (firstLine.size() < kShortestFirstLine) {
         messageBox(p, "Bad browse file", "", kNoticeMode);
-        return;
+        return false;
     }
 
     p.closeFile(1);
     if (p.files().open(fileName, DosOpenMode::Input, p.openFiles[1]) != 0) {
         messageBox(p, "Bad browse file", "", kNoticeMode);
-        return;
+        return false;
     }
     DosFile& file = *p.openFiles[1];
     const BrowseFileShape shape = browseFileShape(firstLine.size(), file.size());
@@ -147,6 +147,7 @@ void viewReport(Program& p, std::string_view fileName, std::string_view title, b
     applyCurrentColours(p);
     p.closeFile(1);
     if (deleteFile) p.files().remove(fileName);
+    return true;
 }
 
 }  // namespace qlp

@@ -28,7 +28,7 @@ std::string reportViewTitle(std::string_view title);
 // characters is refused with "Bad browse file" and kept; otherwise the file
 // is deleted at the end when deleteFile is set. Leaves the screen as the
 // viewer drew it and the function-key set saved once (fkeyStack 0): both are
-// the caller's to restore.
-void viewReport(Program& p, std::string_view fileName, std::string_view title, bool deleteFile);
+// the caller's to restore. True when the file was shown (and the keys saved).
+bool viewReport(Program& p, std::string_view fileName, std::string_view title, bool deleteFile);
 
 }  // namespace qlp

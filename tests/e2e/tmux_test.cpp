@@ -24,6 +24,7 @@
 #include "platform/headless_platform.h"
 #include "taxdata/catalogue.h"
 #include "taxdata/tax_file_v25.h"
+#include "taxdata/tax_file_v26.h"
 #include "test_support.h"
 
 extern char** environ;
@@ -320,6 +321,58 @@ TEST(EndToEnd, F1ShowsHelpForTheField) {
     t.keys({"Escape"});
     ASSERT_TRUE(t.waitFor([](const std::string& s) { return s.find("HELP") == std::string::npos; })) << t.screen();
     EXPECT_NE(t.row(6).find("WI010681: WISCONSIN"), std::string::npos) << t.screen();
+}
+
+TEST(EndToEnd, PrintARangeToTheViewerAndToAFileThenSave) {
+    SKIP_WITHOUT_TMUX();
+    TmuxSession t;
+    ASSERT_NO_FATAL_FAILURE(openSession(t));
+    ASSERT_NO_FATAL_FAILURE(toFirstTableSlot(t));
+    const std::string before = fileText(t.demo() + "/CO1/PRTAX.DAT");
+    // A change the session holds while printing.
+    t.keys({"Down", "Down", "Down", "Down"});
+    ASSERT_TRUE(t.waitForCursor({10, 6})) << t.screen();
+    t.keys({"M", "N", "0", "2", "Enter"});
+    ASSERT_TRUE(t.waitForText("MN020192: MINNESOTA WITHHOLDING - MARRIED")) << t.screen();
+
+    // Wisconsin to the screen: the report viewer, paged through.
+    t.keys({"S-F10"});
+    ASSERT_TRUE(t.waitForText("Use arrow keys to select options.")) << t.screen();
+    t.keys({"F", "Enter", "W", "I", "Right", "W", "I", "0", "4", "Down", "S", "F10"});
+    ASSERT_TRUE(t.waitForText("VIEW TAX TABLE REPORT")) << t.screen();
+    EXPECT_NE(t.screen().find("WI010681: WISCONSIN WITHHOLDING"), std::string::npos) << t.screen();
+    t.keys({"PgDn"});
+    ASSERT_TRUE(t.waitForText("WI030681")) << t.screen();
+    t.keys({"End"});
+    ASSERT_TRUE(t.waitForText("WI040681")) << t.screen();
+    t.keys({"Escape"});
+    ASSERT_TRUE(t.waitForText("F10 Save")) << t.screen();
+
+    // The same range to a file; the screen stays, the choices are new.
+    t.keys({"S-F10"});
+    ASSERT_TRUE(t.waitForText("Use arrow keys to select options.")) << t.screen();
+    t.keys({"F", "Enter", "W", "I", "Right", "W", "I", "0", "4", "Down", "F", "Enter", "w", "i", "s", "c", "F10"});
+    ASSERT_TRUE(t.waitForText("F10 Save")) << t.screen();
+    const std::string printed = fileText(t.demo() + "/wisc.PRN");
+    EXPECT_NE(printed.find("WI040681: WISCONSIN WITHHOLDING"), std::string::npos);
+    EXPECT_EQ(printed.find("MN01"), std::string::npos);
+
+    // Saving after printing records the change made before it, and nothing
+    // else: FICA and the other slots are as they were.
+    t.keys({"F10"});
+    ASSERT_TRUE(t.waitForText("Tax table changes have been recorded")) << t.screen();
+    t.keys({"Enter"});
+    ASSERT_TRUE(t.waitForEnd()) << t.screen();
+    EXPECT_EQ(t.exitStatus(), 0) << t.everything();
+    const std::string after = fileText(t.demo() + "/CO1/PRTAX.DAT");
+    TaxTableSet was, is;
+    ASSERT_EQ(decodeTaxFileV26(std::vector<uint8_t>(before.begin(), before.end()), was), 0);
+    ASSERT_EQ(decodeTaxFileV26(std::vector<uint8_t>(after.begin(), after.end()), is), 0);
+    EXPECT_EQ(is.slots[7].name.substr(0, 8), "MN020192");
+    is.slots[7] = was.slots[7];
+    is.tableCount = was.tableCount;
+    for (int slot = 1; slot <= kSlotCount; ++slot) is.slots[slot].note = was.slots[slot].note;
+    EXPECT_EQ(is, was);
 }
 
 TEST(EndToEnd, InstallATableAndSave) {

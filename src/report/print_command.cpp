@@ -1,0 +1,64 @@
+#include "report/print_command.h"
+
+#include "core/program.h"
+#include "input/keyboard_layer.h"
+#include "report/print_options.h"
+#include "report/tax_table_report.h"
+#include "screen/console.h"
+#include "screen/screen_helpers.h"
+#include "screen/window_stack.h"
+#include "taxdata/catalogue.h"
+#include "widgets/message_box.h"
+
+namespace qlp {
+
+namespace {
+
+constexpr std::string_view kOptionsPrompt = "Use arrow keys to select options.  F10 = Start printing.";
+
+// Back to the session: its screen and its function keys as they were.
+void leaveCommand(Program& p) {
+    popWindow(p);
+    fkeyStack(p, 1);
+    drawFunctionKeyLine(p);
+}
+
+}  // namespace
+
+void printTaxTablesCommand(Program& p) {
+    pushWindow(p);
+    fkeyStack(p, 3);  // saved; everything but F1 off
+    setFkey(p, 9, true, "Date");
+    setFkey(p, 10, true, "Go");
+    drawFunctionKeyLine(p);
+
+    positionOnSection(p, kOptionsFormTitle);
+    OptionsForm form = readOptionsForm(p, 0);
+    drawOptionsScreen(p, form);
+
+    for (;;) {
+        PrintSelections selections;
+        if (!choosePrintOptions(p, form, selections)) {
+            colour(p, 7, 0);
+            clearScreen(p);
+            leaveCommand(p);
+            return;
+        }
+        const TaxTableReportResult result = printTaxTableReport(p, selections);
+        if (result.tablesPrinted > 0) {
+            // The viewer leaves its screen and a saved key set behind.
+            if (result.viewed) fkeyStack(p, 1);
+            leaveCommand(p);
+            return;
+        }
+        // Nothing printed: a range that matched no table, or a report the user
+        // gave up before its first table (a printer or file that would not
+        // open). The same screen is edited again.
+        if (!result.cancelled) messageBox(p, "No tables selected, please try a different range", "", kNoticeMode);
+        setOptionsKeys(p);
+        showPrompt(p, kOptionsPrompt);
+        form.repaintOnEntry = false;
+    }
+}
+
+}  // namespace qlp

@@ -1,0 +1,176 @@
+#include "report/tax_table_report.h"
+
+#include <cctype>
+
+#include "base/amount_format.h"
+#include "base/text_helpers.h"
+#include "core/program.h"
+#include "report/print_options.h"
+#include "report/report_writer.h"
+#include "screen/screen_helpers.h"
+#include "taxdata/builtin_data.h"
+#include "taxdata/catalogue.h"
+#include "widgets/report_viewer.h"
+
+namespace qlp {
+
+namespace {
+
+constexpr std::string_view kBasisPercentMask = "###.#####";
+constexpr std::string_view kTableAmountMask = "###,###.##";
+constexpr std::string_view kBracketAmountMask = "#,###,###.##";
+constexpr std::string_view kPercentMaskV26 = "####.#####";
+constexpr std::string_view kPercentMaskV25 = "####.###";
+constexpr int kTitleWidth = 79;
+
+// The table being printed; the page header reads it.
+struct ReportRun {
+    TaxTable table;
+    std::string basisText;
+};
+
+void printText(Program& p, int line, const std::string& text) {
+    FieldValues& values = p.printing.fieldValues;
+    values[1] = text;
+    int count = 0;
+    printLine(p, "HDR", line, count, values);
+}
+
+void printSkip(Program& p) {
+    int line = 0;
+    int count = 0;
+    printLine(p, "SKIP", line, count, p.printing.fieldValues);
+}
+
+void printFields(Program& p, int line, const FieldValues& fields, int count) {
+    FieldValues& values = p.printing.fieldValues;
+    values = fields;
+    printLine(p, "HDR", line, count, values);
+}
+
+std::string headerText(const Program& p, size_t n) {
+    const auto& lines = p.printing.layout.headerLines;
+    return n >= 1 && n <= lines.size() ? lines[n - 1] : std::string();
+}
+
+void printPageHeader(Program& p, const ReportRun& run) {
+    printText(p, 1, centreText(run.table.name, kTitleWidth));
+    printText(p, 2, centreText(headerText(p, 2), kTitleWidth));
+    printSkip(p);
+    FieldValues basis = basisLineValues(run.table);
+    basis[1] = run.basisText;
+    printFields(p, 3, basis, 3);
+    printFields(p, 4, limitsLineValues(run.table), 4);
+    printSkip(p);
+    printText(p, 6, headerText(p, 5));
+    printText(p, 7, headerText(p, 6));
+    printText(p, 8, headerText(p, 7));
+    ++p.printing.job.pageNumber;
+}
+
+// One table: a new page with its header, then its brackets up to the one
+// that is not bounded.
+void printTable(Program& p, ReportRun& run, const TaxTable& table) {
+    run.table = table;
+    run.basisText = std::string(wageBasisText(upperCase(trimBlanks(table.wageBasis))));
+    newPage(p);
+    for (int k = 1; k <= kMaxBrackets; ++k) {
+        FieldValues& values = p.printing.fieldValues;
+        values = bracketLineValues(table, k, p.taxSet.version);
+        int line = 1;
+        int count = 5;
+        printLineKept(p, "DET", line, count, values, kMaxBrackets + 1 - k);
+        if (table.brackets[k].notOver == kNoUpperBound) break;
+    }
+}
+
+std::string leadingCode(const std::string& entry) {
+    std::string code = entry.substr(0, 4);
+    for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return code;
+}
+
+}  // namespace
+
+FieldValues basisLineValues(const TaxTable& table) {
+    FieldValues values;
+    values[1] = std::string(wageBasisText(upperCase(trimBlanks(table.wageBasis))));
+    values[2] = formatAmount(table.basisPercent, 5, kBasisPercentMask);
+    values[3] = trimBlanks(table.amountType) == "1" ? "%" : "$";
+    return values;
+}
+
+FieldValues limitsLineValues(const TaxTable& table) {
+    FieldValues values;
+    values[1] = formatAmount(table.limit, 2, kTableAmountMask);
+    values[2] = formatAmount(table.standardDeduction, 2, kTableAmountMask);
+    values[3] = formatAmount(table.exemption, 2, kTableAmountMask);
+    values[4] = formatAmount(table.credit, 2, kTableAmountMask);
+    return values;
+}
+
+FieldValues bracketLineValues(const TaxTable& table, int k, TaxFileVersion version) {
+    FieldValues values;
+    if (k < 1 || k > kMaxBrackets) return values;
+    const TaxBracket& bracket = table.brackets[k];
+    const int32_t over = k == 1 ? 0 : table.brackets[k - 1].notOver;
+    values[1] = formatAmount(over, 2, kBracketAmountMask);
+    values[2] = formatAmount(bracket.notOver, 2, kBracketAmountMask);
+    values[3] = formatAmount(bracket.baseAmount, 2, kBracketAmountMask);
+    values[4] = version == TaxFileVersion::V26 ? formatAmount(bracket.percent, 5, kPercentMaskV26)
+                                               : formatAmount(rescalePercent(bracket.percent), 3, kPercentMaskV25);
+    values[5] = values[1];
+    return values;
+}
+
+TaxTableReportResult printTaxTableReport(Program& p, const PrintSelections& selections) {
+    TaxTableReportResult result;
+    ReportLayout layout;
+    if (positionOnSection(p, kReportLayoutLabel)) loadReportLayout(layout, BuiltInData::instance(), p.catalogue.readPosition);
+
+    const ReportDestination where = selections.toFile ? ReportDestination::file(selections.deviceName)
+                                    : selections.destination == 0 ? ReportDestination::screen()
+                                                                  : ReportDestination::printerNumber(selections.destination);
+    showPrompt(p, where.printer == 0 && where.fileName.empty() ? "Generating report - Please wait.  Press ESC to cancel."
+                                                               : "Printing report.  Press F10 to cancel printing.");
+    ReportRun run;
+    if (beginReport(p, where, std::move(layout), [&run](Program& q) { printPageHeader(q, run); }, 2) == PrintStatus::Cancelled) {
+        std::string none;
+        endReport(p, none);
+        result.cancelled = true;
+        return result;
+    }
+
+    TaxTable table;
+    if (!selections.allTables()) {
+        // The catalogue list in its order; its entries all come from the data,
+        // so a code that is not found is only skipped.
+        for (const std::string& entry : p.catalogue.list) {
+            const std::string code = leadingCode(entry);
+            if (trimBlanks(code) == kEndOfTables) break;
+            if (!tableInRange(code, selections.fromCode, selections.toCode)) continue;
+            if (p.printing.job.cancelled) break;
+            if (findBuiltInTable(p, code, "") != kTableFound) continue;
+            loadBuiltInTable(p, table);
+            ++result.tablesPrinted;
+            printTable(p, run, table);
+        }
+    } else {
+        positionOnFirstStateTable(p);
+        for (;;) {
+            loadBuiltInTable(p, table);
+            if (trimBlanks(table.name) == kEndOfTables || p.printing.job.cancelled) break;
+            ++result.tablesPrinted;
+            printTable(p, run, table);
+        }
+    }
+
+    std::string browseFile;
+    endReport(p, browseFile);
+    result.cancelled = p.printing.job.cancelled;
+    if (where.printer == 0 && where.fileName.empty() && result.tablesPrinted > 0 && !browseFile.empty())
+        result.viewed = viewReport(p, browseFile, "TAX TABLE", false);
+    return result;
+}
+
+}  // namespace qlp
