@@ -527,8 +527,9 @@ std::vector<int> sampleLineNumbers(const std::string& output) {
     return numbers;
 }
 
-// The report writer in the real terminal: printer 1 is not set up in the demo
-// installation, so the report goes to LPT1:, sent to a file; F10 during
+// The report writer in the real terminal: the demo installation sets up no
+// printer, so printer 2 is "not set up" and the report goes to LPT1:, sent
+// to a file; F10 during
 // printing, ENTER to go on, F10 again and ESC to stop. No line is lost or
 // repeated, and the page is ejected.
 TEST(EndToEnd, ReportWriterCancelAndContinueOnAPrinter) {
@@ -536,8 +537,8 @@ TEST(EndToEnd, ReportWriterCancelAndContinueOnAPrinter) {
     TmuxSession t;
     const std::string out = t.demo() + "/lpt1.prn";
     t.startShell(std::string("env LANG=C.UTF-8 LC_ALL=C.UTF-8 '") + QLPTAX_PRINT_TOOL + "' --pause 150 --device LPT1=" + out +
-                 " 1 40; echo \"EXIT-STATUS $?\"");
-    ASSERT_TRUE(t.waitForText("Printer number 1 not set up.")) << t.screen();
+                 " 2 40; echo \"EXIT-STATUS $?\"");
+    ASSERT_TRUE(t.waitForText("Printer number 2 not set up.")) << t.screen();
     EXPECT_TRUE(t.waitForText("Using default of LPT1:")) << t.screen();
     t.keys({"Enter"});
     ASSERT_TRUE(t.waitForText("Press F10 to cancel printing.")) << t.screen();

@@ -193,6 +193,19 @@ TEST(TaxTableReport, FiftyBracketsOnOneScreenPage) {
     EXPECT_EQ(lines.back().substr(15, 12), "  999,999.99");
 }
 
+TEST(TaxTableReport, ACompanyWithoutPrintersPrintsOnLpt1WithoutANotice) {
+    ReportRig rig;  // no key in the script: a notice would end the test
+    PrintSelections s;
+    s.fromCode = "FD02";
+    s.toCode = "FD02";
+    s.destination = 1;
+    s.deviceName = "LPT1:";
+    EXPECT_EQ(printTaxTableReport(rig.p, s).tablesPrinted, 1);
+    const std::string& out = rig.platform.deviceOutput["LPT1:"];
+    EXPECT_NE(out.find("FD020392: FEDERAL WITHHOLDING - MARRIED"), std::string::npos);
+    EXPECT_EQ(out.find('\f'), std::string::npos);  // no eject before the first page, none after the last
+}
+
 // The whole command from the session: Shift-F10, the options screen, the
 // report, and back to the session with its changes intact.
 TEST(PrintCommand, FromTheSessionToAFileAndBackThenSave) {
