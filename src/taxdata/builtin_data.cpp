@@ -4,29 +4,14 @@
 #include <limits>
 #include <stdexcept>
 
-// The data file is assembled into the program's read-only data.
-asm(".section .rodata\n"
-    ".global qlptax_builtin_start\n"
-    "qlptax_builtin_start:\n"
-    ".incbin \"" QLPTAX_BUILTIN_DATA "\"\n"
-    ".global qlptax_builtin_end\n"
-    "qlptax_builtin_end:\n"
-    ".byte 0\n"
-    ".previous\n");
-
-extern "C" const char qlptax_builtin_start[];
-extern "C" const char qlptax_builtin_end[];
-
 namespace qlp {
 
-const BuiltInData& BuiltInData::instance() {
-    static const BuiltInData data = parse(std::string_view(qlptax_builtin_start, static_cast<size_t>(qlptax_builtin_end - qlptax_builtin_start)));
-    return data;
-}
+BuiltInData::BuiltInData(std::shared_ptr<const Parsed> parsed)
+    : parsed_(std::move(parsed)), items_(parsed_->items), texts_(parsed_->texts) {}
 
 BuiltInData BuiltInData::parse(std::string_view source) {
-    BuiltInData data;
-    size_t lineNumber = 0;
+    auto parsed = std::make_shared<Parsed>();
+    int lineNumber = 0;
     while (!source.empty()) {
         ++lineNumber;
         size_t end = source.find('\n');
@@ -44,24 +29,30 @@ BuiltInData BuiltInData::parse(std::string_view source) {
         while (i < line.size()) {
             DataItem item;
             if (line[i] == '"') {
-                item.isText = true;
+                std::string& texts = parsed->texts;
+                item.textStart = static_cast<uint32_t>(texts.size());
                 ++i;
                 bool closed = false;
                 while (i < line.size()) {
-                    if (line[i] == '"') {
-                        if (i + 1 < line.size() && line[i + 1] == '"') {
-                            item.text.push_back('"');
-                            i += 2;
-                            continue;
-                        }
-                        ++i;
-                        closed = true;
+                    const size_t quote = line.find('"', i);
+                    texts.append(line.substr(i, quote - i));
+                    if (quote == std::string_view::npos) {
+                        i = line.size();
                         break;
                     }
-                    item.text.push_back(line[i++]);
+                    i = quote + 1;
+                    if (i < line.size() && line[i] == '"') {
+                        texts.push_back('"');
+                        ++i;
+                        continue;
+                    }
+                    closed = true;
+                    break;
                 }
                 if (!closed) throw fail("unterminated text");
                 if (i < line.size() && line[i] != ' ' && line[i] != '\t') throw fail("lone quote in text");
+                if (texts.size() >= std::numeric_limits<uint32_t>::max()) throw fail("too much text");
+                item.textLength = static_cast<uint32_t>(texts.size() - item.textStart);
             } else {
                 size_t stop = line.find_first_of(" \t", i);
                 if (stop == std::string_view::npos) stop = line.size();
@@ -71,40 +62,55 @@ BuiltInData BuiltInData::parse(std::string_view source) {
                 if (ec != std::errc() || ptr != last) throw fail("not a number or a quoted text");
                 i = stop;
             }
-            data.items_.push_back(std::move(item));
+            parsed->items.push_back(item);
+            parsed->lines.push_back(lineNumber);
             i = line.find_first_not_of(" \t", i);
             if (i == std::string_view::npos) break;
         }
     }
-    return data;
+    return BuiltInData(std::move(parsed));
+}
+
+const DataItem& BuiltInData::item(size_t index) const {
+    if (index >= items_.size()) throw std::out_of_range("built-in data: no item " + std::to_string(index));
+    return items_[index];
+}
+
+std::string_view BuiltInData::text(size_t index) const {
+    const DataItem& at = item(index);
+    return at.isText() ? texts_.substr(at.textStart, at.textLength) : std::string_view();
+}
+
+int BuiltInData::lineOf(size_t index) const {
+    return parsed_ != nullptr && index < parsed_->lines.size() ? parsed_->lines[index] : 0;
 }
 
 size_t BuiltInData::find(std::string_view text, size_t from) const {
     for (size_t i = from; i < items_.size(); ++i)
-        if (items_[i].isText && items_[i].text == text) return i;
+        if (items_[i].isText() && texts_.substr(items_[i].textStart, items_[i].textLength) == text) return i;
     return npos;
 }
 
 size_t BuiltInData::findPrefix(std::string_view prefix, size_t from) const {
     for (size_t i = from; i < items_.size(); ++i)
-        if (items_[i].isText && items_[i].text.compare(0, prefix.size(), prefix) == 0) return i;
+        if (items_[i].isText() && texts_.substr(items_[i].textStart, items_[i].textLength).starts_with(prefix)) return i;
     return npos;
 }
 
-std::string DataCursor::readText() {
-    const DataItem& item = data_->at(position_);
-    if (!item.isText) throw std::out_of_range("built-in data: number where a text belongs at item " + std::to_string(position_));
-    ++position_;
-    return item.text;
+std::string_view DataCursor::readText() {
+    if (!data_->isText(position_))
+        throw std::out_of_range("built-in data: number where a text belongs at item " + std::to_string(position_));
+    return data_->text(position_++);
 }
 
 int32_t DataCursor::readNumber() {
-    const DataItem& item = data_->at(position_);
-    if (item.isText) throw std::out_of_range("built-in data: text where a number belongs at item " + std::to_string(position_));
-    if (item.number < std::numeric_limits<int32_t>::min() || item.number > std::numeric_limits<int32_t>::max())
+    if (data_->isText(position_))
+        throw std::out_of_range("built-in data: text where a number belongs at item " + std::to_string(position_));
+    const int64_t number = data_->number(position_);
+    if (number < std::numeric_limits<int32_t>::min() || number > std::numeric_limits<int32_t>::max())
         throw std::out_of_range("built-in data: number out of range at item " + std::to_string(position_));
     ++position_;
-    return static_cast<int32_t>(item.number);
+    return static_cast<int32_t>(number);
 }
 
 }  // namespace qlp

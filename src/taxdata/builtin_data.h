@@ -1,5 +1,8 @@
-// The built-in data: one sequence of items (texts and integers) assembled
-// into the executable from data/builtin.dat, read through a cursor.
+// The built-in data: one sequence of items (texts and integers), read
+// through a cursor. The program's own data is compiled from data/builtin.dat
+// into constant tables at build time (tools/compile_data), so start-up parses
+// nothing; parse() reads the same format at run time, for the build step and
+// for catalogues that come from elsewhere.
 //
 // File format: items separated by blanks, one or several on a line. A text
 // item is written in double quotes (a doubled quote stands for one quote
@@ -9,31 +12,49 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace qlp {
 
+// One item: a number, or a text held as its place in the data's texts.
 struct DataItem {
-    bool isText = false;
-    std::string text;
+    static constexpr uint32_t kNumber = UINT32_MAX;  // textLength of a number item
+
+    uint32_t textStart = 0;
+    uint32_t textLength = kNumber;
     int64_t number = 0;
+
+    constexpr bool isText() const { return textLength != kNumber; }
 };
 
 class BuiltInData {
 public:
     static constexpr size_t npos = static_cast<size_t>(-1);
 
-    // The data of this program, parsed once.
+    // Data laid out elsewhere for the whole run (the compiled-in data).
+    constexpr BuiltInData(std::span<const DataItem> items, std::string_view texts) : items_(items), texts_(texts) {}
+
+    // The data of this program.
     static const BuiltInData& instance();
     // Parses data in the file format; throws std::runtime_error naming the
     // line of a malformed item.
     static BuiltInData parse(std::string_view source);
 
-    const std::vector<DataItem>& items() const { return items_; }
     size_t size() const { return items_.size(); }
-    const DataItem& at(size_t index) const { return items_.at(index); }
+    std::span<const DataItem> items() const { return items_; }
+    // All texts, one after the other; items point into it.
+    std::string_view texts() const { return texts_; }
+
+    bool isText(size_t index) const { return item(index).isText(); }
+    // The text of a text item ("" for a number item).
+    std::string_view text(size_t index) const;
+    int64_t number(size_t index) const { return item(index).number; }
+    // Source line of an item of parsed data; 0 when unknown.
+    int lineOf(size_t index) const;
 
     // Index of the first text item at or after from that equals text, or npos.
     size_t find(std::string_view text, size_t from = 0) const;
@@ -41,12 +62,23 @@ public:
     size_t findPrefix(std::string_view prefix, size_t from = 0) const;
 
 private:
-    std::vector<DataItem> items_;
+    struct Parsed {
+        std::vector<DataItem> items;
+        std::string texts;
+        std::vector<int> lines;
+    };
+    explicit BuiltInData(std::shared_ptr<const Parsed> parsed);
+    // Throws std::out_of_range past the end.
+    const DataItem& item(size_t index) const;
+
+    std::shared_ptr<const Parsed> parsed_;  // owns the views of parsed data
+    std::span<const DataItem> items_;
+    std::string_view texts_;
 };
 
 // Reads items one after the other. Reading past the end, or a number where a
 // text is stored (and the other way round), throws std::out_of_range: the
-// data is built into the program and checked by its tests.
+// data is built into the program and checked when it is compiled.
 class DataCursor {
 public:
     explicit DataCursor(const BuiltInData& data = BuiltInData::instance(), size_t position = 0)
@@ -56,7 +88,8 @@ public:
     void seek(size_t position) { position_ = position; }
     bool atEnd() const { return position_ >= data_->size(); }
 
-    std::string readText();
+    // The text lives as long as the data.
+    std::string_view readText();
     int32_t readNumber();
 
 private:

@@ -2,16 +2,17 @@
 // loading of a built-in table, and the catalogue list of table names.
 //
 // Everything here follows the built-in data: the tables, the three lookup
-// lists and the two catalogue list orders are sections of data/builtin.dat.
+// lists and the two catalogue list orders are sections of data/builtin.dat,
+// and the index of them is worked out when the program is built.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "taxdata/catalogue_index.h"
 #include "taxdata/tax_table.h"
 
 namespace qlp {
@@ -21,18 +22,6 @@ constexpr int kTableFound = -1;
 constexpr int kTableNotFound = 0;
 constexpr int kTableKeyEmpty = 69;
 constexpr int kTableProtected = 99;
-
-// Longest catalogue list entry.
-constexpr size_t kCatalogueNameWidth = 65;
-
-// Labels of the sections that follow the "END:" item. The options form
-// starts with its title; every other section follows its label.
-inline constexpr std::string_view kEndOfTables = "END:";
-inline constexpr std::string_view kReportLayoutLabel = "TAX TABLE REPORT:";
-inline constexpr std::string_view kOptionsFormTitle = "PRINT TAX TABLES";
-inline constexpr std::string_view kDestinationsOnePrinterLabel = "DESTINATIONS ONE PRINTER:";
-inline constexpr std::string_view kDestinationsTwoPrintersLabel = "DESTINATIONS TWO PRINTERS:";
-inline constexpr std::string_view kKeywordsLabel = "KEYWORDS:";
 
 struct CatalogueState {
     std::vector<std::string> list;  // the catalogue list; position k is list[k - 1]
@@ -47,23 +36,7 @@ struct TaxState {
     CatalogueState catalogue;
 };
 
-// Where things are in the built-in data, worked out once from the data.
-struct CatalogueIndex {
-    size_t ficaBlock = 0;
-    size_t federalTables[2] = {0, 0};  // FD01, FD02
-    size_t emptyTable = 0;
-    size_t firstStateTable = 0;
-    size_t endOfTables = 0;  // the "END:" item
-    std::vector<size_t> stateTables;  // the state and local tables in storage order
-    std::map<std::string, size_t, std::less<>> tableByCode;  // full code ("AZ010492H") -> table
-    std::map<std::string, size_t, std::less<>> lookupV26, lookupV25, lookupGeneral;  // key -> table
-    std::vector<size_t> listV26, listV25;  // the catalogue list orders
-
-    bool isTableStart(size_t position) const;
-};
-
-// The index of the program's built-in data. Throws std::runtime_error when
-// the data is not laid out as the catalogue needs (the tests prove it is).
+// The index of the program's built-in data, compiled in with it.
 const CatalogueIndex& catalogueIndex();
 
 // -1 found (the read position is on the table), 0 not in the catalogue,

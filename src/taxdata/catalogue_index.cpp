@@ -1,0 +1,222 @@
+#include "taxdata/catalogue_index.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "base/text_helpers.h"
+#include "taxdata/tax_table.h"
+
+namespace qlp {
+
+namespace {
+
+constexpr size_t kFicaValues = 10;
+constexpr std::string_view kLookupV26Label = "LOOKUP V26:";
+constexpr std::string_view kLookupV25Label = "LOOKUP V25:";
+constexpr std::string_view kLookupGeneralLabel = "LOOKUP GENERAL:";
+constexpr std::string_view kListV26Label = "CATALOGUE LIST V26:";
+constexpr std::string_view kListV25Label = "CATALOGUE LIST V25:";
+
+// Complaints name the line of the item they are about, where it is known.
+[[noreturn]] void badData(const BuiltInData& data, size_t item, const std::string& what) {
+    const int line = item == BuiltInData::npos ? 0 : data.lineOf(item);
+    throw std::runtime_error(line > 0 ? "builtin.dat line " + std::to_string(line) + ": " + what
+                                      : "built-in data: " + what);
+}
+
+// The text before the first ":" of a table name, as a part of the name.
+std::string_view codeOfName(std::string_view name) {
+    const size_t first = name.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    name.remove_prefix(first);
+    const size_t colon = name.find(':');
+    if (colon != std::string_view::npos) return name.substr(0, colon);
+    return name.substr(0, name.find_last_not_of(" \t") + 1);
+}
+
+bool isEndOfTables(std::string_view name) {
+    const size_t first = name.find_first_not_of(" \t");
+    return first != std::string_view::npos && name.substr(first, name.find_last_not_of(" \t") + 1 - first) == kEndOfTables;
+}
+
+// Skips one table at the cursor; false at "END:". Wrong kinds of item and
+// the end of the data throw std::out_of_range.
+bool skipTable(const BuiltInData& data, DataCursor& cursor) {
+    const size_t start = cursor.position();
+    if (isEndOfTables(cursor.readText())) return false;
+    cursor.readText();    // wageBasis
+    cursor.readNumber();  // basisPercent
+    cursor.readText();    // amountType
+    for (int i = 0; i < 4; ++i) cursor.readNumber();
+    for (int k = 1; k <= kMaxBrackets; ++k) {
+        const int32_t notOver = cursor.readNumber();
+        cursor.readNumber();
+        cursor.readNumber();
+        if (notOver == kNoUpperBound) return true;
+    }
+    badData(data, start, "the table has no bracket at 99999999 within 50");
+}
+
+uint32_t toPosition(size_t position) { return static_cast<uint32_t>(position); }
+
+// Runs reads at the cursor; an item of the wrong kind, a number out of range
+// or the end of the data becomes a complaint about the item at the cursor.
+template <typename Reads>
+void readChecked(const BuiltInData& data, const DataCursor& cursor, Reads reads) {
+    try {
+        reads();
+    } catch (const std::out_of_range&) {
+        if (cursor.atEnd()) badData(data, data.size() > 0 ? data.size() - 1 : BuiltInData::npos, "the data ends too soon");
+        badData(data, cursor.position(),
+                data.isText(cursor.position()) ? "a text where a number belongs" : "a number where a text belongs, or out of range");
+    }
+}
+
+}  // namespace
+
+struct CatalogueIndexBuilder::Lists {
+    std::vector<uint32_t> stateTables, listV26, listV25;
+    std::vector<CatalogueKey> tableByCode, lookupV26, lookupV25, lookupGeneral;
+    std::vector<std::string> namesV26, namesV25;
+    std::vector<std::string_view> entriesV26, entriesV25;
+};
+
+namespace {
+
+// Sorts a key list and refuses a key that occurs twice.
+void sortKeys(const BuiltInData& data, std::vector<CatalogueKey>& keys, std::string_view what) {
+    std::sort(keys.begin(), keys.end(), [](const CatalogueKey& a, const CatalogueKey& b) { return a.key < b.key; });
+    auto twice = std::adjacent_find(keys.begin(), keys.end(), [](const CatalogueKey& a, const CatalogueKey& b) { return a.key == b.key; });
+    if (twice != keys.end()) badData(data, BuiltInData::npos, std::string(what) + " holds " + std::string(twice->key) + " twice");
+}
+
+size_t sectionStart(const BuiltInData& data, std::string_view label, size_t from) {
+    const size_t at = data.find(label, from);
+    if (at == BuiltInData::npos) badData(data, at, "no section " + std::string(label));
+    return at + 1;
+}
+
+// The table of a full code; count and codes come from a section's items.
+uint32_t tableOfCode(const BuiltInData& data, const std::vector<CatalogueKey>& tableByCode, size_t item, std::string_view label) {
+    const uint32_t table = CatalogueIndex::lookUp(tableByCode, data.text(item));
+    if (table == CatalogueIndex::npos32) badData(data, item, std::string(label) + " names no table " + std::string(data.text(item)));
+    return table;
+}
+
+void readLookup(const BuiltInData& data, const std::vector<CatalogueKey>& tableByCode, std::string_view label, size_t from,
+                std::vector<CatalogueKey>& lookup) {
+    DataCursor cursor(data, sectionStart(data, label, from));
+    readChecked(data, cursor, [&] {
+        const int32_t count = cursor.readNumber();
+        for (int32_t i = 0; i < count; ++i) {
+            const std::string_view key = cursor.readText();
+            const size_t codeItem = cursor.position();
+            cursor.readText();
+            lookup.push_back({key, tableOfCode(data, tableByCode, codeItem, label)});
+        }
+    });
+    sortKeys(data, lookup, label);
+}
+
+void readList(const BuiltInData& data, const std::vector<CatalogueKey>& tableByCode, std::string_view label, size_t from,
+              std::vector<uint32_t>& list) {
+    DataCursor cursor(data, sectionStart(data, label, from));
+    readChecked(data, cursor, [&] {
+        const int32_t count = cursor.readNumber();
+        for (int32_t i = 0; i < count; ++i) {
+            const size_t codeItem = cursor.position();
+            cursor.readText();
+            list.push_back(tableOfCode(data, tableByCode, codeItem, label));
+        }
+    });
+}
+
+void nameEntries(const BuiltInData& data, const std::vector<uint32_t>& list, std::vector<std::string>& names,
+                 std::vector<std::string_view>& entries) {
+    names.reserve(list.size());
+    for (uint32_t table : list) names.push_back(catalogueEntryOf(data.text(table)));
+    entries.assign(names.begin(), names.end());
+}
+
+}  // namespace
+
+CatalogueIndexBuilder::CatalogueIndexBuilder(const BuiltInData& data) : lists_(std::make_unique<Lists>()) {
+    Lists& l = *lists_;
+    CatalogueIndex& index = index_;
+    if (data.size() >= CatalogueIndex::npos32) badData(data, BuiltInData::npos, "too many items");
+
+    // Release identification (two texts), then the FICA block, then the tables.
+    index.ficaBlock = 2;
+    std::vector<uint32_t> starts;
+    DataCursor cursor(data);
+    readChecked(data, cursor, [&] {
+        cursor.readText();
+        cursor.readText();
+        for (size_t i = 0; i < kFicaValues; ++i) cursor.readNumber();
+        for (;;) {
+            const size_t start = cursor.position();
+            if (!skipTable(data, cursor)) {
+                index.endOfTables = toPosition(start);
+                break;
+            }
+            starts.push_back(toPosition(start));
+        }
+    });
+    if (starts.size() < 3 || !codeOfName(data.text(starts[0])).starts_with("FD01") ||
+        !codeOfName(data.text(starts[1])).starts_with("FD02") || !trimBlanks(data.text(starts[2])).empty())
+        badData(data, starts.empty() ? BuiltInData::npos : starts[0], "the federal tables and the empty table do not open the tables");
+    index.federalTables[0] = starts[0];
+    index.federalTables[1] = starts[1];
+    index.emptyTable = starts[2];
+    l.stateTables.assign(starts.begin() + 3, starts.end());
+    index.firstStateTable = l.stateTables.empty() ? index.endOfTables : l.stateTables.front();
+    for (size_t i = 0; i < starts.size(); ++i) {
+        if (i == 2) continue;
+        l.tableByCode.push_back({codeOfName(data.text(starts[i])), starts[i]});
+    }
+    sortKeys(data, l.tableByCode, "the tables");
+
+    const size_t after = index.endOfTables + 1;
+    readLookup(data, l.tableByCode, kLookupV26Label, after, l.lookupV26);
+    readLookup(data, l.tableByCode, kLookupV25Label, after, l.lookupV25);
+    readLookup(data, l.tableByCode, kLookupGeneralLabel, after, l.lookupGeneral);
+    readList(data, l.tableByCode, kListV26Label, after, l.listV26);
+    readList(data, l.tableByCode, kListV25Label, after, l.listV25);
+    nameEntries(data, l.listV26, l.namesV26, l.entriesV26);
+    nameEntries(data, l.listV25, l.namesV25, l.entriesV25);
+    for (size_t s = 0; s < kSectionCount; ++s) {
+        const size_t at = data.find(kSectionLabels[s], after);
+        index.sections[s] = at == BuiltInData::npos ? CatalogueIndex::npos32 : toPosition(at);
+    }
+
+    index.stateTables = l.stateTables;
+    index.tableByCode = l.tableByCode;
+    index.lookupV26 = l.lookupV26;
+    index.lookupV25 = l.lookupV25;
+    index.lookupGeneral = l.lookupGeneral;
+    index.listV26 = l.listV26;
+    index.listV25 = l.listV25;
+    index.entriesV26 = l.entriesV26;
+    index.entriesV25 = l.entriesV25;
+}
+
+CatalogueIndexBuilder::~CatalogueIndexBuilder() = default;
+
+bool CatalogueIndex::isTableStart(size_t position) const {
+    if (position == federalTables[0] || position == federalTables[1] || position == emptyTable) return true;
+    auto it = std::lower_bound(stateTables.begin(), stateTables.end(), position);
+    return it != stateTables.end() && *it == position;
+}
+
+uint32_t CatalogueIndex::lookUp(std::span<const CatalogueKey> list, std::string_view key) {
+    auto it = std::lower_bound(list.begin(), list.end(), key, [](const CatalogueKey& entry, std::string_view k) { return entry.key < k; });
+    return it != list.end() && it->key == key ? it->table : npos32;
+}
+
+std::string catalogueEntryOf(std::string_view name) {
+    std::string entry = trimBlanksAndNuls(trimBlanks(name).substr(0, kCatalogueNameWidth));
+    if (entry.size() >= 9 && entry[8] == 'H') entry.erase(8, 1);
+    return entry;
+}
+
+}  // namespace qlp

@@ -1,0 +1,84 @@
+// Where things are in the built-in data: the tables, the three lookup lists,
+// the two catalogue list orders with their entries, and the sections after
+// the tables. For the program's own data the index is worked out when the
+// program is built and compiled in; CatalogueIndexBuilder works it out at
+// run time from any data in the same format (and is what the build uses).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "taxdata/builtin_data.h"
+
+namespace qlp {
+
+// Longest catalogue list entry.
+constexpr size_t kCatalogueNameWidth = 65;
+
+// Labels of the sections that follow the "END:" item. The options form
+// starts with its title; every other section follows its label.
+inline constexpr std::string_view kEndOfTables = "END:";
+inline constexpr std::string_view kReportLayoutLabel = "TAX TABLE REPORT:";
+inline constexpr std::string_view kOptionsFormTitle = "PRINT TAX TABLES";
+inline constexpr std::string_view kDestinationsOnePrinterLabel = "DESTINATIONS ONE PRINTER:";
+inline constexpr std::string_view kDestinationsTwoPrintersLabel = "DESTINATIONS TWO PRINTERS:";
+inline constexpr std::string_view kKeywordsLabel = "KEYWORDS:";
+inline constexpr std::string_view kSectionLabels[] = {kReportLayoutLabel, kOptionsFormTitle, kDestinationsOnePrinterLabel,
+                                                      kDestinationsTwoPrintersLabel, kKeywordsLabel};
+constexpr size_t kSectionCount = std::size(kSectionLabels);
+
+// A key and the item where its table starts; lists of them are sorted by key.
+struct CatalogueKey {
+    std::string_view key;
+    uint32_t table;
+};
+
+struct CatalogueIndex {
+    uint32_t ficaBlock = 0;
+    uint32_t federalTables[2] = {0, 0};  // FD01, FD02
+    uint32_t emptyTable = 0;
+    uint32_t firstStateTable = 0;
+    uint32_t endOfTables = 0;                   // the "END:" item
+    uint32_t sections[kSectionCount] = {};      // first item of each section (its label), or npos32
+    std::span<const uint32_t> stateTables;      // the state and local tables in storage order
+    std::span<const CatalogueKey> tableByCode;  // full code ("AZ010492H") -> table
+    std::span<const CatalogueKey> lookupV26, lookupV25, lookupGeneral;  // key -> table
+    std::span<const uint32_t> listV26, listV25;                         // the catalogue list orders
+    std::span<const std::string_view> entriesV26, entriesV25;           // their entries, as listed
+
+    static constexpr uint32_t npos32 = UINT32_MAX;
+
+    bool isTableStart(size_t position) const;
+    // The table of a key in a sorted list, or npos32.
+    static uint32_t lookUp(std::span<const CatalogueKey> list, std::string_view key);
+};
+
+// Works out the index of data, owning the lists the index shows. Throws
+// std::runtime_error, naming the source line where the data has one, when the
+// data is not laid out as the catalogue needs.
+class CatalogueIndexBuilder {
+public:
+    explicit CatalogueIndexBuilder(const BuiltInData& data);
+    ~CatalogueIndexBuilder();
+    CatalogueIndexBuilder(const CatalogueIndexBuilder&) = delete;
+    CatalogueIndexBuilder& operator=(const CatalogueIndexBuilder&) = delete;
+
+    const CatalogueIndex& index() const { return index_; }
+
+private:
+    struct Lists;
+    std::unique_ptr<Lists> lists_;
+    CatalogueIndex index_;
+};
+
+// The catalogue list entry of a table name: the first 65 characters of the
+// trimmed name, trimmed again, without the "H" of a V26-only table.
+std::string catalogueEntryOf(std::string_view name);
+
+}  // namespace qlp
