@@ -43,19 +43,31 @@ void stopMacro(Program& p) {
     k.macroState = 0;
 }
 
-void refreshIndicators(Program& p) {
+// Redraws the NUM and CAP indicators that differ from the lock keys; true
+// when it drew something.
+bool refreshIndicators(Program& p) {
     KeyboardState& k = p.keyboard;
+    bool drawn = false;
     const uint8_t shift = p.platform.shiftState();
     const int num = shift & kNumLockBit;
     const int cap = shift & kCapsLockBit;
     if (num != k.numState || (num == 0 && k.numText[0] == 'N') || (num != 0 && k.numText[0] != 'N')) {
         k.numState = num;
         showIndicator(p, 1, num);
+        drawn = true;
     }
     if (cap != k.capState || (cap == 0 && k.capText[0] == 'C') || (cap != 0 && k.capText[0] != 'C')) {
         k.capState = cap;
         showIndicator(p, 2, cap);
+        drawn = true;
     }
+    return drawn;
+}
+
+// The wait between looks at the lock keys: none (block) where nothing can
+// change without a key.
+int indicatorWaitMs(Program& p) {
+    return p.keyboard.indicatorsOn && p.platform.lockStateReadable() ? kIndicatorRefreshMs : -1;
 }
 
 // Ctrl-R: names and starts a recording, stops one, or is refused while a
@@ -74,7 +86,7 @@ void macroRecordControl(Program& p) {
     }
     showIndicator(p, 3, -2);
     p.platform.present();
-    while (!p.platform.waitForKey(kIndicatorRefreshMs)) {
+    while (!p.platform.waitForKey(-1)) {
     }
     const int code = keyCodeOf(p.platform.readRawKey());
     // A macro is named by a letter, a digit or F1..F10.
@@ -166,10 +178,12 @@ int readKey(Program& p) {
         if (code < 0) {
             k.numText = "   ";
             k.capText = "   ";
-            for (;;) {
-                if (k.indicatorsOn) refreshIndicators(p);
-                p.platform.present();
-                if (p.platform.waitForKey(kIndicatorRefreshMs)) break;
+            if (k.indicatorsOn) refreshIndicators(p);
+            p.platform.present();
+            // Woken only to look at the lock keys: the screen goes out again
+            // only when an indicator has changed.
+            while (!p.platform.waitForKey(indicatorWaitMs(p))) {
+                if (k.indicatorsOn && refreshIndicators(p)) p.platform.present();
             }
             code = keyCodeOf(p.platform.readRawKey());
         }

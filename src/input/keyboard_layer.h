@@ -10,8 +10,9 @@ namespace qlp {
 
 struct Program;
 
-// How long readKey blocks before it looks at the lock keys again.
-constexpr int kIndicatorRefreshMs = 250;
+// How long readKey blocks before it looks at the lock keys again, where the
+// host can tell their state; elsewhere it blocks until a key comes.
+constexpr int kIndicatorRefreshMs = 500;
 
 int readKey(Program& p);
 void beep(Program& p, int ticks, int hertz);

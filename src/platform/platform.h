@@ -66,6 +66,9 @@ public:
     // Reads the waiting key (blocks when none is).
     virtual RawKey readRawKey() = 0;
     virtual uint8_t shiftState() = 0;
+    // False where shiftState cannot tell the lock keys (it gives 0 then):
+    // nothing needs to look at them while waiting.
+    virtual bool lockStateReadable() const { return true; }
 
     virtual void tone(int ticks, int hertz) = 0;
     virtual CalendarDate today() = 0;

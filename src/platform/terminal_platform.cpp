@@ -545,6 +545,9 @@ uint8_t TerminalPlatform::shiftState() {
     return state;
 }
 
+// Only the Linux console tells its keyboard LEDs.
+bool TerminalPlatform::lockStateReadable() const { return impl_->ledsReadable; }
+
 void TerminalPlatform::tone(int ticks, int hertz) {
     (void)ticks;
     (void)hertz;

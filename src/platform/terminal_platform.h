@@ -35,6 +35,7 @@ public:
     bool keyWaiting() override;
     RawKey readRawKey() override;
     uint8_t shiftState() override;
+    bool lockStateReadable() const override;
     void tone(int ticks, int hertz) override;
     CalendarDate today() override;
     int openDevice(std::string_view dosDevice, std::unique_ptr<OutputDevice>& device) override;

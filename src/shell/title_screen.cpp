@@ -79,7 +79,7 @@ void showTitleScreen(Program& p) {
 void waitToBegin(Program& p) {
     if (p.optionText == "/NOPIC") return;
     p.platform.present();
-    while (!p.platform.waitForKey(250)) {
+    while (!p.platform.waitForKey(-1)) {
     }
     const RawKey key = p.platform.readRawKey();
     if (key.ch == 27) {

@@ -437,6 +437,37 @@ TEST(EndToEnd, TerminationSignalLeavesTheTerminalSane) {
     EXPECT_EQ(modes, (std::vector<std::string>{"icanon", "echo"})) << after;
 }
 
+// The voluntary context switches of a process so far: each is a sleep that
+// ended, so a process blocked in a read gains none.
+long voluntarySwitches(int pid) {
+    std::istringstream status(fileText("/proc/" + std::to_string(pid) + "/status"));
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("voluntary_ctxt_switches:")) return std::atol(line.c_str() + line.find(':') + 1);
+    }
+    return -1;
+}
+
+// A terminal that cannot tell its lock keys (anything but the Linux console):
+// waiting for a key on the session screen wakes the program up never.
+TEST(EndToEnd, WaitingOnTheSessionScreenNeverWakesUp) {
+    SKIP_WITHOUT_TMUX();
+    TmuxSession t;
+    t.startShell(std::string("echo $$ > qlptax.pid; exec env LANG=C.UTF-8 LC_ALL=C.UTF-8 '") + QLPTAX_BINARY + "'");
+    ASSERT_TRUE(t.waitForText(kTitlePrompt)) << t.screen();
+    t.keys({"Enter"});
+    ASSERT_TRUE(t.waitForText("CHOOSE A COMPANY")) << t.screen();
+    t.keys({"Enter"});
+    ASSERT_TRUE(t.waitForText("Do you wish to update the fica rates")) << t.screen();
+    const int pid = std::stoi(fileText(t.demo() + "/qlptax.pid"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const long before = voluntarySwitches(pid);
+    ASSERT_GE(before, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Polling at 4 a second would have woken it six times.
+    EXPECT_LE(voluntarySwitches(pid) - before, 1);
+    t.keys({"Escape"});
+}
+
 // The legacy company from start to end: choose it in the company list, answer
 // the federal question, install one table by code and one from the list, save,
 // and read the company's file back.
