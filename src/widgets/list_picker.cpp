@@ -12,6 +12,7 @@
 #include "screen/window_stack.h"
 #include "widgets/help.h"
 #include "widgets/message_box.h"
+#include "widgets/picker_search.h"
 
 namespace qlp {
 
@@ -19,10 +20,10 @@ namespace {
 
 class Picker {
 public:
-    Picker(Program& p, const std::vector<std::string>& items, int itemCount, int& selection)
-        : p_(p), items_(items), itemCount_(itemCount), selection_(selection) {}
+    Picker(Program& p, const std::vector<std::string>& items, int itemCount, int& selection, int wordColumn)
+        : p_(p), items_(items), itemCount_(itemCount), selection_(selection), search_(items, itemCount, wordColumn) {}
 
-    void setUp(int style, int centre, int wordColumn, int fg, int bg, std::string_view title, std::string_view footer, int row, int col);
+    void setUp(int style, int centre, int fg, int bg, std::string_view title, std::string_view footer, int row, int col);
     void run();
     void end();
 
@@ -32,7 +33,6 @@ private:
     void paintItem(int item, const ColourPair& colours);
     void showScrollMarks();
     void search(int key);
-    bool matches(int item) const;
     const std::string& itemText(int item) const { return items_[static_cast<size_t>(item - 1)]; }
     void clearSearch() { searchText_.clear(); }
 
@@ -40,9 +40,9 @@ private:
     const std::vector<std::string>& items_;
     int itemCount_;
     int& selection_;
+    PickerSearch search_;
 
     int style_ = 0;
-    int wordColumn_ = 0;
     ColourPair list_;
     int left_ = 0, right_ = 0, top_ = 0, bottom_ = 0, width_ = 0;
     int visibleRows_ = 10;
@@ -59,9 +59,8 @@ private:
     bool savedUpperCase_ = false;
 };
 
-void Picker::setUp(int style, int centre, int wordColumn, int fg, int bg, std::string_view title, std::string_view footer, int row, int col) {
+void Picker::setUp(int style, int centre, int fg, int bg, std::string_view title, std::string_view footer, int row, int col) {
     style_ = style;
-    wordColumn_ = wordColumn;
     list_ = ColourPair{fg, bg};
 
     FunctionKeySet& keys = p_.keyboard.fkeys;
@@ -186,16 +185,6 @@ void Picker::showScrollMarks() {
     printAt(p_, lastRow, left_ + 1, itemCount_ - visibleRows_ >= topItem_ ? "\x19" : " ");
 }
 
-bool Picker::matches(int item) const {
-    const std::string text = upperCase(itemText(item));
-    if (text.compare(0, searchText_.size(), searchText_) == 0) return true;
-    if (wordColumn_ > 1) {
-        const size_t from = static_cast<size_t>(wordColumn_ - 2);
-        if (from < text.size() && text.find(" " + searchText_, from) != std::string::npos) return true;
-    }
-    return false;
-}
-
 void Picker::search(int key) {
     bool added = false;
     const int previousStart = searchStart_;
@@ -205,13 +194,11 @@ void Picker::search(int key) {
         searchText_ += static_cast<char>(std::toupper(key));
         added = true;
     }
-    for (int item = std::max(searchStart_, 1); item <= itemCount_; ++item) {
-        if (matches(item)) {
-            selection_ = item;
-            searchStart_ = item;
-            placeList();
-            return;
-        }
+    if (const int item = search_.find(searchText_, searchStart_); item > 0) {
+        selection_ = item;
+        searchStart_ = item;
+        placeList();
+        return;
     }
     if (added) searchText_.pop_back();
     // A further letter searches again from the current match.
@@ -326,8 +313,8 @@ void pickFromList(Program& p, int style, const std::vector<std::string>& items, 
         p.lastExitKey = keys::kEsc;
         return;
     }
-    Picker picker(p, items, itemCount, selection);
-    picker.setUp(style, centre, wordColumn, fg, bg, title, footer, row, col);
+    Picker picker(p, items, itemCount, selection, wordColumn);
+    picker.setUp(style, centre, fg, bg, title, footer, row, col);
     picker.run();
     picker.end();
 }
