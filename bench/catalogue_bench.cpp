@@ -11,7 +11,6 @@ void buildList(benchmark::State& state, qlp::TaxFileVersion version) {
     qlp::HeadlessPlatform platform;
     qlp::Program p(platform);
     p.taxSet.version = version;
-    qlp::catalogueIndex();  // the one-time index is not part of the build
     for (auto _ : state) {
         qlp::buildCatalogueList(p);
         benchmark::DoNotOptimize(p.catalogue.list.data());

@@ -1,6 +1,7 @@
 // The list picker's type-ahead search. The items are upper-cased once, when
-// the list opens, with the places where their words start; a search key then
-// compares the search text at those places only, copying nothing.
+// the list opens, with the places where their words start and how those
+// begin; a search key then passes over the items that cannot match and
+// compares the search text at word starts only, copying nothing.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,8 @@ private:
     std::vector<uint32_t> itemStarts_;  // item k is texts_[itemStarts_[k - 1], itemStarts_[k])
     std::vector<uint32_t> words_;       // word starts (offsets in texts_), item by item
     std::vector<uint32_t> itemWords_;   // item k's words are words_[itemWords_[k - 1], itemWords_[k])
+    std::vector<uint64_t> initials_;    // item k: bits of the first characters of it and its words
+    std::vector<uint64_t> pairs_;       // the same for their first two characters
 };
 
 }  // namespace qlp
