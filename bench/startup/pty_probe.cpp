@@ -10,7 +10,8 @@
 //   pty-probe [--runs N] [--idle SECONDS] [--marker TEXT]
 //             [--step KEYS TEXT]... [--exit KEYS] -- PROGRAM [ARGS...]
 //
-// KEYS take \r, \e and \t. One line of results per run, then the medians.
+// KEYS take \r, \e and \t. One line per run ("run MS PEAK-KB WAKE-UPS", -1
+// where not measured), then the medians.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -200,6 +201,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "pty-probe: run %d: the marker \"%s\" did not come\n", run + 1, o.marker.c_str());
             return 1;
         }
+        std::printf("run %.3f %ld %ld\n", r.firstScreenMs, r.peakKb, r.idleWakeUps);
         times.push_back(r.firstScreenMs);
         if (r.peakKb >= 0) peaks.push_back(static_cast<double>(r.peakKb));
         if (r.idleWakeUps >= 0) wakeUps.push_back(static_cast<double>(r.idleWakeUps));
