@@ -60,15 +60,19 @@ bool skipTable(const BuiltInData& data, DataCursor& cursor) {
 uint32_t toPosition(size_t position) { return static_cast<uint32_t>(position); }
 
 // Runs reads at the cursor; an item of the wrong kind, a number out of range
-// or the end of the data becomes a complaint about the item at the cursor.
+// or the end of the data becomes a complaint about the item at the cursor,
+// naming the line of the table being read, if any.
 template <typename Reads>
-void readChecked(const BuiltInData& data, const DataCursor& cursor, Reads reads) {
+void readChecked(const BuiltInData& data, const DataCursor& cursor, Reads reads, size_t table = BuiltInData::npos) {
     try {
         reads();
     } catch (const std::out_of_range&) {
-        if (cursor.atEnd()) badData(data, data.size() > 0 ? data.size() - 1 : BuiltInData::npos, "the data ends too soon");
+        const std::string where = table != BuiltInData::npos && data.lineOf(table) > 0
+                                      ? " (in the table of line " + std::to_string(data.lineOf(table)) + ")"
+                                      : "";
+        if (cursor.atEnd()) badData(data, data.size() > 0 ? data.size() - 1 : BuiltInData::npos, "the data ends too soon" + where);
         badData(data, cursor.position(),
-                data.isText(cursor.position()) ? "a text where a number belongs" : "a number where a text belongs, or out of range");
+                (data.isText(cursor.position()) ? "a text where a number belongs" : "a number where a text belongs, or out of range") + where);
     }
 }
 
@@ -153,15 +157,17 @@ CatalogueIndexBuilder::CatalogueIndexBuilder(const BuiltInData& data) : lists_(s
         cursor.readText();
         cursor.readText();
         for (size_t i = 0; i < kFicaValues; ++i) cursor.readNumber();
-        for (;;) {
-            const size_t start = cursor.position();
-            if (!skipTable(data, cursor)) {
-                index.endOfTables = toPosition(start);
-                break;
-            }
-            starts.push_back(toPosition(start));
-        }
     });
+    for (;;) {
+        const size_t start = cursor.position();
+        bool table = false;
+        readChecked(data, cursor, [&] { table = skipTable(data, cursor); }, start);
+        if (!table) {
+            index.endOfTables = toPosition(start);
+            break;
+        }
+        starts.push_back(toPosition(start));
+    }
     if (starts.size() < 3 || !codeOfName(data.text(starts[0])).starts_with("FD01") ||
         !codeOfName(data.text(starts[1])).starts_with("FD02") || !trimBlanks(data.text(starts[2])).empty())
         badData(data, starts.empty() ? BuiltInData::npos : starts[0], "the federal tables and the empty table do not open the tables");
