@@ -97,7 +97,7 @@ size_t BuiltInData::findPrefix(std::string_view prefix, size_t from) const {
     return npos;
 }
 
-std::string_view DataCursor::readText() {
+std::string_view DataCursor::readTextView() {
     if (!data_->isText(position_))
         throw std::out_of_range("built-in data: number where a text belongs at item " + std::to_string(position_));
     return data_->text(position_++);

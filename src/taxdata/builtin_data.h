@@ -88,8 +88,9 @@ public:
     void seek(size_t position) { position_ = position; }
     bool atEnd() const { return position_ >= data_->size(); }
 
-    // The text lives as long as the data.
-    std::string_view readText();
+    std::string readText() { return std::string(readTextView()); }
+    // The same without a copy: the text lives as long as the data.
+    std::string_view readTextView();
     int32_t readNumber();
 
 private:

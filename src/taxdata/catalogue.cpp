@@ -14,16 +14,16 @@ namespace {
 bool readTable(DataCursor& cursor, TaxTable& table) {
     clearTable(table);
     const size_t start = cursor.position();
-    std::string name = trimBlanks(cursor.readText());
+    std::string name = trimBlanks(cursor.readTextView());
     if (name == kEndOfTables) {
         table.name = name;
         cursor.seek(start);
         return false;
     }
     table.name = std::move(name);
-    table.wageBasis = trimBlanks(cursor.readText());
+    table.wageBasis = trimBlanks(cursor.readTextView());
     table.basisPercent = cursor.readNumber();
-    table.amountType = trimBlanks(cursor.readText());
+    table.amountType = trimBlanks(cursor.readTextView());
     table.limit = cursor.readNumber();
     table.standardDeduction = cursor.readNumber();
     table.exemption = cursor.readNumber();
@@ -145,7 +145,7 @@ bool positionOnSection(TaxState& p, std::string_view label) {
 
 std::string readBuiltInText(TaxState& p) {
     DataCursor cursor(BuiltInData::instance(), p.catalogue.readPosition);
-    std::string text(cursor.readText());
+    std::string text = cursor.readText();
     p.catalogue.readPosition = cursor.position();
     return text;
 }

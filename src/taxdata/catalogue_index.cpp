@@ -43,10 +43,10 @@ bool isEndOfTables(std::string_view name) {
 // the end of the data throw std::out_of_range.
 bool skipTable(const BuiltInData& data, DataCursor& cursor) {
     const size_t start = cursor.position();
-    if (isEndOfTables(cursor.readText())) return false;
-    cursor.readText();    // wageBasis
+    if (isEndOfTables(cursor.readTextView())) return false;
+    cursor.readTextView();  // wageBasis
     cursor.readNumber();  // basisPercent
-    cursor.readText();    // amountType
+    cursor.readTextView();  // amountType
     for (int i = 0; i < 4; ++i) cursor.readNumber();
     for (int k = 1; k <= kMaxBrackets; ++k) {
         const int32_t notOver = cursor.readNumber();
@@ -113,9 +113,9 @@ void readLookup(const BuiltInData& data, const std::vector<CatalogueKey>& tableB
     readChecked(data, cursor, [&] {
         const int32_t count = cursor.readNumber();
         for (int32_t i = 0; i < count; ++i) {
-            const std::string_view key = cursor.readText();
+            const std::string_view key = cursor.readTextView();
             const size_t codeItem = cursor.position();
-            cursor.readText();
+            cursor.readTextView();
             lookup.push_back({key, tableOfCode(data, tableByCode, codeItem, label)});
         }
     });
@@ -129,7 +129,7 @@ void readList(const BuiltInData& data, const std::vector<CatalogueKey>& tableByC
         const int32_t count = cursor.readNumber();
         for (int32_t i = 0; i < count; ++i) {
             const size_t codeItem = cursor.position();
-            cursor.readText();
+            cursor.readTextView();
             list.push_back(tableOfCode(data, tableByCode, codeItem, label));
         }
     });
@@ -154,8 +154,8 @@ CatalogueIndexBuilder::CatalogueIndexBuilder(const BuiltInData& data) : lists_(s
     std::vector<uint32_t> starts;
     DataCursor cursor(data);
     readChecked(data, cursor, [&] {
-        cursor.readText();
-        cursor.readText();
+        cursor.readTextView();
+        cursor.readTextView();
         for (size_t i = 0; i < kFicaValues; ++i) cursor.readNumber();
     });
     for (;;) {
