@@ -47,6 +47,16 @@ DataCursor tableCursor(TaxState& p) {
     return DataCursor(BuiltInData::instance(), position);
 }
 
+// The item after the table that starts at table: the start of the next one
+// in storage order, or the "END:" item.
+size_t itemAfterTable(const CatalogueIndex& index, uint32_t table) {
+    const uint32_t opening[] = {index.federalTables[0], index.federalTables[1], index.emptyTable, index.firstStateTable};
+    for (size_t i = 0; i + 1 < std::size(opening); ++i)
+        if (table == opening[i]) return opening[i + 1];
+    auto it = std::upper_bound(index.stateTables.begin(), index.stateTables.end(), table);
+    return it != index.stateTables.end() ? *it : index.endOfTables;
+}
+
 }  // namespace
 
 int findBuiltInTable(TaxState& p, std::string_view key, std::string_view currentName) {
@@ -97,13 +107,10 @@ void fillCatalogueList(TaxState& p) {
     const bool v26 = p.taxSet.version == TaxFileVersion::V26;
     const auto entries = v26 ? index.entriesV26 : index.entriesV25;
     p.catalogue.list.assign(entries.begin(), entries.end());
-    // As if every listed table had been read in turn: the last one's end.
+    // As if every listed table had been read in turn: the last one's end,
+    // where the next table starts (worked out without touching the data).
     const auto order = v26 ? index.listV26 : index.listV25;
-    if (!order.empty()) {
-        p.catalogue.readPosition = order.back();
-        TaxTable last;
-        loadBuiltInTable(p, last);
-    }
+    if (!order.empty()) p.catalogue.readPosition = itemAfterTable(index, order.back());
 }
 
 void positionOnFederalTable(TaxState& p, int which) {

@@ -484,6 +484,22 @@ TEST_F(Catalogue, FicaBlockAndSections) {
     EXPECT_EQ(p.catalogue.readPosition, before);
 }
 
+// Building the list leaves the read position where reading every listed
+// table in turn would: after the last one.
+TEST_F(Catalogue, TheListLeavesTheReadPositionAfterItsLastTable) {
+    for (TaxFileVersion version : {TaxFileVersion::V26, TaxFileVersion::V25}) {
+        p.taxSet.version = version;
+        fillCatalogueList(p);
+        const size_t after = p.catalogue.readPosition;
+        const auto order = version == TaxFileVersion::V26 ? catalogueIndex().listV26 : catalogueIndex().listV25;
+        p.catalogue.readPosition = order.back();
+        TaxTable last;
+        loadBuiltInTable(p, last);
+        EXPECT_EQ(after, p.catalogue.readPosition);
+        EXPECT_EQ(after, catalogueIndex().endOfTables);  // WY010000 is the last table stored
+    }
+}
+
 TEST_F(Catalogue, LoadingFromAPositionThatIsNoTableReadsTheEmptyTable) {
     p.catalogue.readPosition = 0;  // the release identification
     TaxTable table;
