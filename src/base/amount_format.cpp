@@ -57,7 +57,16 @@ std::string formatAmount(double amount, int decimals, std::string_view maskText)
     // is dropped rather than rounded.
     const double magnitude = std::trunc(std::fabs(amount));
     const bool negative = std::trunc(amount) < 0;
-    std::string t = plainDecimalText(magnitude);
+    // Every amount of the program is a whole number of the smallest unit, so
+    // the digits come from an integer conversion where the value fits.
+    std::string t;
+    if (magnitude < 9.0e18) {
+        char digits[24];
+        const auto [end, error] = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(magnitude));
+        t.assign(digits, error == std::errc() ? end : digits);
+    } else {
+        t = plainDecimalText(magnitude);
+    }
 
     const bool hasComma = mask.find(',') != std::string::npos;
     bool separators = hasComma;
