@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench_dir.h"
 #include "core/program.h"
@@ -99,6 +100,28 @@ void BM_InPlaceWriteV26(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_InPlaceWriteV26)->Arg(0)->Arg(1)->ArgName("flush")->Unit(benchmark::kMicrosecond);
+
+// The safe write over a file that carries a tail past its records (bytes of
+// other programs the write keeps): MiB of data, or of a hole when negative.
+void BM_WriteOverATailV26(benchmark::State& state) {
+    BenchDir dir;
+    HeadlessPlatform platform;
+    Program p(platform);
+    p.taxSet = fullSet(TaxFileVersion::V26);
+    if (writeTaxFileV26(p) != 0) state.SkipWithError("write failed");
+    const int64_t mebibytes = state.range(0);
+    const int fd = ::open("PRTAX.DAT", O_WRONLY | O_CLOEXEC);
+    const off_t end = ::lseek(fd, 0, SEEK_END);
+    const std::vector<uint8_t> data(1 << 20, 0x5A);
+    for (int64_t i = 0; i < mebibytes; ++i)
+        if (::pwrite(fd, data.data(), data.size(), end + static_cast<off_t>(i << 20)) != static_cast<ssize_t>(data.size()))
+            state.SkipWithError("tail failed");
+    if (mebibytes < 0 && ::ftruncate(fd, end + (-mebibytes << 20)) != 0) state.SkipWithError("hole failed");
+    ::close(fd);
+    for (auto _ : state)
+        if (writeTaxFileV26(p) != 0) state.SkipWithError("write failed");
+}
+BENCHMARK(BM_WriteOverATailV26)->Arg(0)->Arg(1)->Arg(15)->Arg(-15)->ArgName("tailMiB")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qlp

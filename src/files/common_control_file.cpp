@@ -1,6 +1,7 @@
 #include "files/common_control_file.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "base/program_exit.h"
@@ -222,15 +223,27 @@ std::vector<uint8_t> encodeExtendedCommonFile(const Settings& s) {
     return out.take();
 }
 
+void refuseCommonFile(Program& p, int error, bool reading) {
+    constexpr std::string_view kName = "COMMON.DAT";
+    const DosEntryKind kind = p.files().entryKind(kName);
+    if (kind == DosEntryKind::Missing || error == dos::kFileNotFound || error == dos::kPathNotFound)
+        throw ProgramExit{kExitError, {"*ERROR* File Not Found - COMMON.DAT", "Start the program in the directory that holds the package's COMMON.DAT."}};
+    std::string first = reading ? "Error " + std::to_string(std::abs(error)) + " reading file COMMON.DAT."
+                                : sharedFileErrorText(error, kName);
+    std::string second = "Nothing was changed.";
+    if (kind == DosEntryKind::Directory) second = "COMMON.DAT is a directory, not a file.  " + second;
+    if (kind == DosEntryKind::Device) second = "COMMON.DAT is a pipe or a device, not a file.  " + second;
+    throw ProgramExit{kExitError, {std::move(first), std::move(second)}};
+}
+
 void readCommonControlFile(Program& p) {
     constexpr std::string_view kName = "COMMON.DAT";
     p.closeFile(1);
     // The binary open creates a missing file; the package's control file is
     // never made here, so a missing one is reported before the open.
-    if (!p.files().exists(kName))
-        throw ProgramExit{kExitError, {"*ERROR* File Not Found - COMMON.DAT", "Start the program in the directory that holds the package's COMMON.DAT."}};
+    if (p.files().entryKind(kName) == DosEntryKind::Missing) refuseCommonFile(p, dos::kFileNotFound);
     const int status = openSharedFile(p, kName, -1, "NETWORK BINARY", 0);
-    if (status != 0) throw ProgramExit{kExitError, {sharedFileErrorText(status, kName), "Nothing was changed."}};
+    if (status != 0) refuseCommonFile(p, status);
 
     DosFile& file = *p.openFiles[1];
     const int64_t size = file.size();
@@ -238,7 +251,7 @@ void readCommonControlFile(Program& p) {
     size_t got = 0;
     const int error = file.read(bytes.data(), bytes.size(), got);
     p.closeFile(1);
-    if (error != 0) throw ProgramExit{kExitError, {"Error " + std::to_string(error) + " reading file COMMON.DAT.", "Nothing was changed."}};
+    if (error != 0) refuseCommonFile(p, error, true);
     bytes.resize(got);
 
     if (size_t needed = decodeExtendedCommonFile(bytes, p.settings, p.packageSettings))
@@ -250,17 +263,20 @@ void readCommonControlFile(Program& p) {
 bool writeWorkingDate(Program& p, int32_t date) {
     constexpr std::string_view kName = "COMMON.DAT";
     p.closeFile(1);
+    // Only the bytes up to the date are read; the write copies the rest.
     std::vector<uint8_t> bytes;
-    const int readError = p.files().readAll(kName, bytes);
-    if (readError != 0 || bytes.size() < kWorkingDateOffset + 4) {
+    int64_t size = 0;
+    const int readError = p.files().readStart(kName, kWorkingDateOffset + 4, bytes, &size);
+    if (readError != 0 || bytes.size() < kWorkingDateOffset + 4 || size > kLargestCommonFile) {
         const std::string why = readError == dos::kFileNotFound ? "COMMON.DAT is missing"
                                 : readError != 0                ? "COMMON.DAT could not be read (error " + std::to_string(readError) + ")"
+                                : size > kLargestCommonFile     ? "COMMON.DAT is too large to be a common control file"
                                                                 : "COMMON.DAT is too short";
         messageBox(p, "Working date NOT saved: " + why + ".", "The working date is unchanged.", kNoticeMode);
         return false;
     }
     for (size_t i = 0; i < 4; ++i) bytes[kWorkingDateOffset + i] = static_cast<uint8_t>((static_cast<uint32_t>(date) >> (8 * i)) & 0xFF);
-    if (const int error = p.files().replaceContents(kName, bytes)) {
+    if (const int error = p.files().replaceContents(kName, bytes, true)) {
         messageBox(p, "Working date NOT saved: " + writeFailureReason(error, p.files().newFileRefused()) + ".",
                    "Error " + std::to_string(error) + ".  COMMON.DAT is unchanged.", kNoticeMode);
         return false;

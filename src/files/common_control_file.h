@@ -36,6 +36,9 @@ constexpr size_t kFileSize = 2114;
 
 // The working date (32-bit YYMMDD) sits at the same place in both layouts.
 constexpr size_t kWorkingDateOffset = 150;
+// A control file is a few kilobytes; the working date is not written into
+// one far larger (the write keeps every byte past the date).
+constexpr int64_t kLargestCommonFile = 16 * 1024 * 1024;
 
 // True when the stop values end the reading after block 3 (A 999, B 0).
 bool stopsAfterBlock3(int stopValueA, int stopValueB);
@@ -60,5 +63,10 @@ void readCommonControlFile(Program& p);
 // notice naming the failure, when the file could not be read or written; it
 // is then as it was.
 bool writeWorkingDate(Program& p, int32_t date);
+
+// Ends the program for a COMMON.DAT (either layout) that could not be opened
+// or read with error: the message says what is wrong with the file, and
+// that nothing was changed.
+[[noreturn]] void refuseCommonFile(Program& p, int error, bool reading = false);
 
 }  // namespace qlp

@@ -1,6 +1,7 @@
 #include "files/company_tax_file.h"
 
 #include "core/program.h"
+#include "files/shared_file.h"
 #include "screen/screen_helpers.h"
 #include "screen/window_stack.h"
 #include "taxdata/catalogue.h"
@@ -14,8 +15,10 @@ namespace {
 
 int readWithNotice(Program& p, const TaxFileLayout& layout) {
     p.closeFile(1);
-    const int status = readTaxFile(p.files(), taxFilePath(p), p.taxSet, layout);
+    int readError = 0;
+    const int status = readTaxFile(p.files(), taxFilePath(p), p.taxSet, layout, &readError);
     if (status == kTaxFileNotFound) messageBox(p, kTaxFileNotFoundText, "", kNoticeMode);
+    if (status == kTaxFileUnreadable) messageBox(p, kTaxFileUnreadableText, sharedFileErrorText(readError, taxFilePath(p)), kNoticeMode);
     if (status == kTaxFileCorrupted) messageBox(p, kTaxFileCorruptedText, "", kNoticeMode);
     return status;
 }

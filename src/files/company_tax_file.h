@@ -13,8 +13,8 @@ struct Program;
 std::string taxFilePath(const Program& p);
 
 // The file in the layout of the name into p.taxSet; returns the status of
-// the reader (0, kTaxFileNotFound or kTaxFileCorrupted), with the failure
-// shown in a notice.
+// the reader (0, kTaxFileNotFound, kTaxFileUnreadable or kTaxFileCorrupted),
+// with the failure shown in a notice.
 int readTaxFileV26(Program& p);
 int readTaxFileV25(Program& p);
 

@@ -84,6 +84,8 @@ std::string writeFailureReason(int error, bool newFileRefused) {
     case dos::kPathFileAccess: return "access was denied";
     case dos::kFileNotFound:
     case dos::kPathNotFound: return "its directory is missing";
+    case dos::kBadFileName: return "its name is too long or not valid on this disk";
+    case dos::kFileTooLarge: return "the file is too large to be a company file";
     default: return "a disk error occurred";
     }
 }

@@ -122,9 +122,11 @@ void macroPlaybackStart(Program& p, const std::string& name) {
         return;
     }
     if (file->size() == 0) {
-        // Opening created it: there was no such macro.
+        // No such macro. The open made the file only when there was none:
+        // then it goes again; an empty file that was already there stays.
+        const bool madeHere = file->created();
         file->close();
-        p.files().remove(fileName);
+        if (madeHere) p.files().remove(fileName);
         refusedKey(p);
         return;
     }

@@ -21,6 +21,9 @@ constexpr int kWriteProtected = 70;
 constexpr int kDriveNotReady = 71;
 constexpr int kPathFileAccess = 75;
 constexpr int kPathNotFound = 76;
+// Not a DOS number: this program's own, for a file far larger than any file
+// of its kind can be (a write would have to copy it whole).
+constexpr int kFileTooLarge = 90;
 
 // Maps a host errno value to the DOS error number a user of the package
 // would have seen for the same trouble:

@@ -3,10 +3,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -185,6 +187,16 @@ std::string DosFileSystem::hostPath(std::string_view dosName) const {
     return path;
 }
 
+namespace {
+
+bool acceptable(const struct stat& st, DosOpenMode mode) {
+    if (S_ISREG(st.st_mode)) return true;
+    const bool writesOnly = mode == DosOpenMode::Output || mode == DosOpenMode::Append;
+    return writesOnly && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode));
+}
+
+}  // namespace
+
 int DosFileSystem::open(std::string_view dosName, DosOpenMode mode, std::unique_ptr<DosFile>& file) {
     file.reset();
     if (dosName.empty()) return dos::kBadFileName;
@@ -195,32 +207,55 @@ int DosFileSystem::openHost(const std::string& path, DosOpenMode mode, std::uniq
     file.reset();
     if (path.empty()) return dos::kBadFileName;
     if (int fault = injectedFault()) return fault;
-    int flags = O_CLOEXEC;
+    // O_NONBLOCK: an open of a pipe without a writer, or of a device that
+    // waits for a carrier, returns at once; the type check follows.
+    int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     switch (mode) {
-    case DosOpenMode::Binary: flags |= O_RDWR | O_CREAT; break;
+    case DosOpenMode::Binary: flags |= O_RDWR; break;
     case DosOpenMode::Input: flags |= O_RDONLY; break;
-    case DosOpenMode::Output: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
-    case DosOpenMode::Append: flags |= O_WRONLY | O_CREAT; break;
+    case DosOpenMode::Output: flags |= O_WRONLY | O_TRUNC; break;
+    case DosOpenMode::Append: flags |= O_WRONLY; break;
     }
-    int fd = ::open(path.c_str(), flags, 0666);
+    const bool creates = mode != DosOpenMode::Input;
+    bool created = false;
+    int fd = ::open(path.c_str(), flags);
+    if (fd < 0 && errno == ENOENT && creates) {
+        // Exclusive, so that the file counts as made here only when it was.
+        fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0666);
+        created = fd >= 0;
+        if (fd < 0 && errno == EEXIST) fd = ::open(path.c_str(), flags);  // made meanwhile, or a dangling link
+    }
     int writeRefusal = 0;
     if (fd < 0 && mode == DosOpenMode::Binary && (errno == EACCES || errno == EROFS)) {
         // A read-only file can still be read; writes will report the error.
         int saved = errno;
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         if (fd < 0) errno = saved;
         writeRefusal = dos::fromErrno(saved);
     }
     if (fd < 0) return dos::fromErrno(errno);
     struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !acceptable(st, mode)) {
         ::close(fd);
         return dos::kPathFileAccess;
     }
+    // Reads and writes wait as usual from here on.
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
     file = std::make_unique<DosFile>(*this, fd, path);
+    if (created) file->markCreated();
     if (writeRefusal) file->refuseWrites(writeRefusal);
     if (mode == DosOpenMode::Append) file->seek(file->size());
     return 0;
+}
+
+DosEntryKind DosFileSystem::entryKind(std::string_view dosName) const {
+    struct stat st;
+    if (::stat(hostPath(dosName).c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? DosEntryKind::Missing : DosEntryKind::Other;
+    if (S_ISREG(st.st_mode)) return DosEntryKind::File;
+    if (S_ISDIR(st.st_mode)) return DosEntryKind::Directory;
+    return DosEntryKind::Device;
 }
 
 int DosFileSystem::remove(std::string_view dosName) {
@@ -271,13 +306,19 @@ bool DosFileSystem::findFirst(std::string_view pattern) const {
     return found;
 }
 
-int DosFileSystem::readAll(std::string_view dosName, std::vector<uint8_t>& bytes) {
+int DosFileSystem::readStart(std::string_view dosName, size_t limit, std::vector<uint8_t>& bytes, int64_t* size) {
     bytes.clear();
+    if (size) *size = 0;
     std::unique_ptr<DosFile> file;
     if (int error = open(dosName, DosOpenMode::Input, file)) return error;
-    bytes.resize(static_cast<size_t>(file->size()));
+    const int64_t length = file->size();
+    if (size) *size = length;
+    bytes.resize(static_cast<size_t>(std::clamp<int64_t>(length, 0, static_cast<int64_t>(limit))));
     size_t got = 0;
-    if (int error = file->read(bytes.data(), bytes.size(), got)) return error;
+    if (int error = file->read(bytes.data(), bytes.size(), got)) {
+        bytes.clear();
+        return error;
+    }
     bytes.resize(got);
     return file->close();
 }
@@ -289,22 +330,88 @@ int DosFileSystem::openInstalled(std::string_view name, std::unique_ptr<DosFile>
         return dos::kBadFileName;
     if (installedData_.empty()) return dos::kFileNotFound;
     const std::string path = installedData_ + "/" + matchEntry(installedData_, std::string(name));
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return dos::fromErrno(errno);
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return dos::kPathFileAccess;
     }
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
     file = std::make_unique<DosFile>(*this, fd, path);
     return 0;
 }
 
-int DosFileSystem::replaceContents(std::string_view dosName, std::span<const uint8_t> bytes) {
-    return replaceHostFile(hostPath(dosName), bytes);
+namespace {
+
+constexpr size_t kChunk = 64 * 1024;
+constexpr std::string_view kTemporaryMark = ".new";
+constexpr int kTemporaryDigits = 6;
+
+// True for the names this program gives the temporary files of a write of
+// leaf: leaf, ".new" and up to six digits.
+bool isTemporaryOf(std::string_view name, std::string_view leaf) {
+    if (name.size() <= leaf.size() + kTemporaryMark.size() || name.substr(0, leaf.size()) != leaf) return false;
+    std::string_view rest = name.substr(leaf.size());
+    if (rest.substr(0, kTemporaryMark.size()) != kTemporaryMark) return false;
+    rest.remove_prefix(kTemporaryMark.size());
+    if (rest.size() > static_cast<size_t>(kTemporaryDigits)) return false;
+    return std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-int DosFileSystem::replaceHostFile(std::string target, std::span<const uint8_t> bytes) {
+// Removes what interrupted writes of leaf left in the directory. A writer
+// holds an exclusive lock on its temporary file from creation to rename, so
+// a file whose lock can be had belongs to a write that has ended.
+void removeStaleTemporaries(int dirFd, const std::string& leaf) {
+    const int listFd = ::dup(dirFd);
+    if (listFd < 0) return;
+    DIR* d = ::fdopendir(listFd);
+    if (!d) {
+        ::close(listFd);
+        return;
+    }
+    std::vector<std::string> stale;
+    while (dirent* entry = ::readdir(d))
+        if (isTemporaryOf(entry->d_name, leaf)) stale.emplace_back(entry->d_name);
+    ::closedir(d);
+    for (const std::string& name : stale) {
+        const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat held, named;
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == held.st_ino &&
+            named.st_dev == held.st_dev)
+            ::unlinkat(dirFd, name.c_str(), 0);
+        ::close(fd);
+    }
+}
+
+bool allZero(const uint8_t* bytes, size_t count) {
+    return count == 0 || (bytes[0] == 0 && std::memcmp(bytes, bytes + 1, count - 1) == 0);
+}
+
+// Writes count bytes at offset; 0 or errno.
+int writeAt(int fd, const uint8_t* bytes, size_t count, off_t offset) {
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pwrite(fd, bytes + done, count - done, offset + static_cast<off_t>(done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int DosFileSystem::replaceContents(std::string_view dosName, std::span<const uint8_t> bytes, bool keepOldTail) {
+    return replaceHostFile(hostPath(dosName), bytes, keepOldTail);
+}
+
+int DosFileSystem::replaceHostFile(std::string target, std::span<const uint8_t> bytes, bool keepOldTail) {
     newFileRefused_ = false;
     struct stat st;
     if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
@@ -321,28 +428,73 @@ int DosFileSystem::replaceHostFile(std::string target, std::span<const uint8_t> 
         if (::access(target.c_str(), W_OK) != 0) return dos::fromErrno(errno);
     }
     std::string dir = ".";
-    if (auto slash = target.find_last_of('/'); slash != std::string::npos) dir = slash == 0 ? "/" : target.substr(0, slash);
+    std::string leaf = target;
+    if (auto slash = target.find_last_of('/'); slash != std::string::npos) {
+        dir = slash == 0 ? "/" : target.substr(0, slash);
+        leaf = target.substr(slash + 1);
+    }
 
     if (int fault = injectedFault()) {
         newFileRefused_ = true;
         return fault;
     }
+    // Names relative to the directory: a temporary name a little longer than
+    // the target's still fits the host's path limit.
+    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return dos::fromErrno(errno);
+    removeStaleTemporaries(dirFd, leaf);
+
+    int oldFd = -1;
+    off_t oldSize = 0;
+    if (existed && keepOldTail) {
+        oldFd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        struct stat now;
+        if (oldFd < 0 || ::fstat(oldFd, &now) != 0) {
+            const int error = dos::fromErrno(errno);
+            if (oldFd >= 0) ::close(oldFd);
+            ::close(dirFd);
+            return error;
+        }
+        oldSize = now.st_size;
+    }
+
     std::random_device random;
     std::string temporary;
     int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temporary = target + ".new" + std::to_string(random() % 1000000);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, existed ? (st.st_mode & 0777) : 0666);
-        if (fd < 0 && errno != EEXIST) {
-            newFileRefused_ = true;
-            return dos::fromErrno(errno);
+    int openError = EEXIST;
+    for (int attempt = 0; attempt < 16 && fd < 0 && openError == EEXIST; ++attempt) {
+        std::string digits = std::to_string(random() % 1000000);
+        digits.insert(0, static_cast<size_t>(kTemporaryDigits) - digits.size(), '0');
+        temporary = leaf + std::string(kTemporaryMark) + digits;
+        fd = ::openat(dirFd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, existed ? (st.st_mode & 0777) : 0666);
+        if (fd < 0) {
+            openError = errno;
+            continue;
+        }
+        // Held until the rename: another writer's clean-up leaves it alone.
+        // A host without locks is no reason not to write.
+        ::flock(fd, LOCK_EX);
+        struct stat mine;
+        if (::fstat(fd, &mine) == 0 && mine.st_nlink == 0) {
+            // Another writer's clean-up took it between creation and lock.
+            ::close(fd);
+            fd = -1;
+            openError = EEXIST;
         }
     }
-    if (fd < 0) return dos::kFileAlreadyExists;
-    auto abandon = [&](int error) {
-        ::close(fd);
-        ::unlink(temporary.c_str());
+    auto finish = [&](int error) {
+        if (oldFd >= 0) ::close(oldFd);
+        ::close(dirFd);
         return error;
+    };
+    if (fd < 0) {
+        newFileRefused_ = openError != EEXIST;
+        return finish(openError == EEXIST ? dos::kFileAlreadyExists : dos::fromErrno(openError));
+    }
+    auto abandon = [&](int error) {
+        ::unlinkat(dirFd, temporary.c_str(), 0);
+        ::close(fd);
+        return finish(error);
     };
     if (existed) {
         // Same owner and group where the host allows it (the group matters on
@@ -352,40 +504,41 @@ int DosFileSystem::replaceHostFile(std::string target, std::span<const uint8_t> 
         }
         if (::fchmod(fd, st.st_mode & 07777) != 0) return abandon(dos::fromErrno(errno));
     }
-    size_t done = 0;
-    while (done < bytes.size()) {
+    for (size_t done = 0; done < bytes.size();) {
         if (int fault = injectedFault()) return abandon(fault);
-        size_t chunk = std::min<size_t>(bytes.size() - done, 64 * 1024);
-        ssize_t n = ::write(fd, bytes.data() + done, chunk);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return abandon(dos::fromErrno(errno));
+        const size_t chunk = std::min(bytes.size() - done, kChunk);
+        if (int error = writeAt(fd, bytes.data() + done, chunk, static_cast<off_t>(done))) return abandon(dos::fromErrno(error));
+        done += chunk;
+    }
+    if (oldFd >= 0 && oldSize > static_cast<off_t>(bytes.size())) {
+        // The old tail, chunk by chunk; zero chunks are skipped so that a
+        // sparse file stays sparse, and the length is set at the end.
+        std::vector<uint8_t> buffer(kChunk);
+        off_t at = static_cast<off_t>(bytes.size());
+        while (at < oldSize) {
+            if (int fault = injectedFault()) return abandon(fault);
+            const size_t want = static_cast<size_t>(std::min<off_t>(oldSize - at, static_cast<off_t>(kChunk)));
+            const ssize_t got = ::pread(oldFd, buffer.data(), want, at);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) return abandon(dos::fromErrno(errno));
+            if (got == 0) break;  // the old file has shrunk meanwhile
+            const size_t n = static_cast<size_t>(got);
+            if (!allZero(buffer.data(), n))
+                if (int error = writeAt(fd, buffer.data(), n, at)) return abandon(dos::fromErrno(error));
+            at += got;
         }
-        done += static_cast<size_t>(n);
+        if (::ftruncate(fd, at) != 0) return abandon(dos::fromErrno(errno));
     }
     if (int fault = injectedFault()) return abandon(fault);
     if (::fsync(fd) != 0) return abandon(dos::fromErrno(errno));
-    if (::close(fd) != 0) {
-        int error = dos::fromErrno(errno);
-        ::unlink(temporary.c_str());
-        return error;
-    }
-    if (int fault = injectedFault()) {
-        ::unlink(temporary.c_str());
-        return fault;
-    }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        int error = dos::fromErrno(errno);
-        ::unlink(temporary.c_str());
-        return error;
-    }
+    if (int fault = injectedFault()) return abandon(fault);
+    if (::renameat(dirFd, temporary.c_str(), dirFd, leaf.c_str()) != 0) return abandon(dos::fromErrno(errno));
+    // The data reached the disk with the flush; a late close error cannot
+    // undo the rename.
+    ::close(fd);
     // The rename itself must reach the disk before the write counts as done.
-    int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return 0;
+    ::fsync(dirFd);
+    return finish(0);
 }
 
 double DosFileSystem::freeBytes(int drive) const {

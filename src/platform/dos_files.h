@@ -32,6 +32,9 @@ public:
     int write(const void* buffer, size_t count);
     int close();
     const std::string& hostPath() const { return hostPath_; }
+    // True when this open made the file (it did not exist before).
+    bool created() const { return created_; }
+    void markCreated() { created_ = true; }
     // Every write reports this DOS error (a file opened for reading only
     // because the host refused write access).
     void refuseWrites(int dosError) { writeRefusal_ = dosError; }
@@ -40,6 +43,7 @@ private:
     DosFileSystem& owner_;
     int fd_;
     int writeRefusal_ = 0;
+    bool created_ = false;
     int64_t position_ = 0;
     std::string hostPath_;
 };
@@ -49,6 +53,15 @@ enum class DosOpenMode {
     Input,   // read only; the file must exist
     Output,  // write only; created or emptied
     Append,  // write at the end; created when missing
+};
+
+// What a name stands for on the host (links followed).
+enum class DosEntryKind {
+    Missing,    // nothing there, or a link that leads nowhere
+    File,       // a regular file
+    Directory,
+    Device,     // a pipe, socket or device
+    Other,      // an entry that cannot be looked at (a loop of links, no access)
 };
 
 class DosFileSystem {
@@ -62,10 +75,15 @@ public:
     // regard to letter case. Components that do not exist keep their spelling.
     std::string hostPath(std::string_view dosName) const;
 
+    // Opens without waiting: a pipe or device never holds the program up.
+    // Binary and Input opens take only regular files; Output and Append also
+    // take a device or a pipe that has a reader. Anything else is refused
+    // with 75 (path/file access error) and nothing is created.
     int open(std::string_view dosName, DosOpenMode mode, std::unique_ptr<DosFile>& file);
     // The same for a file named by a host path, taken as it stands (the
     // command-line tools name files the way the shell does).
     int openHost(const std::string& hostPath, DosOpenMode mode, std::unique_ptr<DosFile>& file);
+    DosEntryKind entryKind(std::string_view dosName) const;
     int remove(std::string_view dosName);
     bool exists(std::string_view dosName) const;
     // True when at least one normal file (not hidden, not a directory) matches
@@ -78,24 +96,30 @@ public:
     // and permissions where the host allows), flushed and renamed over the
     // original. A link is followed and the file it names replaced. A file
     // that may not be written is refused with the error a write in place
-    // would give. Counts as low-level operations: the creation, each 64 KiB
-    // chunk, the flush and the rename.
-    int replaceContents(std::string_view dosName, std::span<const uint8_t> bytes);
-    int replaceHostFile(std::string hostPath, std::span<const uint8_t> bytes);
+    // would give. With keepOldTail the old file's bytes past the new ones
+    // follow them unchanged (copied in chunks; holes stay holes). Temporary
+    // files that earlier interrupted writes of the same file left behind
+    // are removed first, unless a live writer still holds them. Counts as
+    // low-level operations: the creation, each 64 KiB chunk written or
+    // copied, the flush and the rename.
+    int replaceContents(std::string_view dosName, std::span<const uint8_t> bytes, bool keepOldTail = false);
+    int replaceHostFile(std::string hostPath, std::span<const uint8_t> bytes, bool keepOldTail = false);
     // True when the last replaceContents or replaceHostFile failed because
     // the temporary file could not be made beside the target (its folder
     // would not take it): the target itself was writable and is unchanged.
     bool newFileRefused() const { return newFileRefused_; }
 
-    // Reads a whole file; 0 or a DOS error.
-    int readAll(std::string_view dosName, std::vector<uint8_t>& bytes);
+    // Reads at most limit bytes from the start of a file; size, when given,
+    // receives the file's whole length. 0 or a DOS error.
+    int readStart(std::string_view dosName, size_t limit, std::vector<uint8_t>& bytes, int64_t* size = nullptr);
 
     // The host folder of the files installed with the program (its help
     // files); empty when there is none.
     void setInstalledDataDirectory(std::string hostDirectory) { installedData_ = std::move(hostDirectory); }
     const std::string& installedDataDirectory() const { return installedData_; }
     // Opens one of those files for reading, by its plain name matched without
-    // regard to case; 0 or a DOS error (53 when it is not there).
+    // regard to case; 0 or a DOS error (53 when it is not there, 75 when it
+    // is no regular file).
     int openInstalled(std::string_view name, std::unique_ptr<DosFile>& file);
 
     // Free bytes of a drive (0 = current, 1 = A:, ...); negative when the
@@ -111,10 +135,10 @@ public:
 private:
     std::string driveRoot(char letter) const;
     std::map<char, std::string> drives_;
-    std::string installedData_;
-    bool newFileRefused_ = false;
     int faultCountdown_ = 0;
     int faultError_ = 0;
+    std::string installedData_;
+    bool newFileRefused_ = false;
 };
 
 }  // namespace qlp

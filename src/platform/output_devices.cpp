@@ -63,7 +63,7 @@ protected:
     int writeRaw(std::string_view) override { return 0; }
 };
 
-class FileDevice : public LineWidthDevice {
+class FileDevice final : public LineWidthDevice {
 public:
     explicit FileDevice(int fd) : fd_(fd) {}
     ~FileDevice() override { close(); }
@@ -83,7 +83,7 @@ private:
 
 // A command that reads the device output on its standard input. Its own
 // output goes to /dev/null so that it cannot write over the screen.
-class CommandDevice : public LineWidthDevice {
+class CommandDevice final : public LineWidthDevice {
 public:
     CommandDevice(int fd, pid_t child) : fd_(fd), child_(child) {}
     ~CommandDevice() override { close(); }
@@ -152,6 +152,7 @@ int openCommand(const std::string& command, std::unique_ptr<OutputDevice>& devic
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
     pid_t child = -1;

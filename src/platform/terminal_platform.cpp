@@ -81,7 +81,8 @@ constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // A terminfo string without its padding ("$<5>"), for writing it raw.
 std::string withoutPadding(const char* cap) {
     std::string out;
-    if (cap == nullptr || cap == reinterpret_cast<const char*>(-1)) return out;
+    // terminfo marks a capability that is no string with (char*)-1.
+    if (cap == nullptr || cap == reinterpret_cast<const char*>(-1)) return out;  // NOLINT(performance-no-int-to-ptr)
     for (const char* s = cap; *s != 0; ++s) {
         if (s[0] == '$' && s[1] == '<') {
             const char* end = std::strchr(s, '>');
@@ -97,7 +98,7 @@ std::string withoutPadding(const char* cap) {
 
 const char* terminfoString(const char* name) {
     char* value = tigetstr(const_cast<char*>(name));
-    return value == reinterpret_cast<char*>(-1) ? nullptr : value;
+    return value == reinterpret_cast<char*>(-1) ? nullptr : value;  // NOLINT(performance-no-int-to-ptr): terminfo's "no string"
 }
 
 // DOS colour numbers in curses' order (curses has red and blue swapped).

@@ -27,6 +27,10 @@ public:
     explicit TerminalPlatform(Options options);
     ~TerminalPlatform() override;
 
+    // One terminal, one owner: a copy would give the terminal back twice.
+    TerminalPlatform(const TerminalPlatform&) = delete;
+    TerminalPlatform& operator=(const TerminalPlatform&) = delete;
+
     // Gives the terminal back (also done by the destructor and on signals).
     void restore();
 

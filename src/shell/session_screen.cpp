@@ -16,7 +16,8 @@ std::string repeat(int n, char c) { return std::string(static_cast<size_t>(n), c
 std::string taxYearText(const Program& p) {
     const std::string& date = p.settings.releaseDate;
     const std::string year = date.size() >= 4 ? date.substr(date.size() - 4) : date;
-    return "(" + std::to_string(std::atoi(trimBlanks(year).c_str())) + ")";
+    // The number the characters begin with, as the text stands (atoi's reading).
+    return "(" + std::to_string(std::atoi(trimBlanks(year).c_str())) + ")";  // NOLINT(cert-err34-c)
 }
 
 void drawSessionScreen(Program& p) {

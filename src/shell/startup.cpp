@@ -99,11 +99,9 @@ std::vector<uint8_t> encodePlainCommonRecord(const Settings& s) {
 }
 
 void readPlainCommonFile(Program& p) {
+    // Only the record is read, whatever else the file holds.
     std::vector<uint8_t> bytes;
-    const int error = p.files().readAll("COMMON.DAT", bytes);
-    if (error == dos::kFileNotFound || error == dos::kPathNotFound)
-        throw ProgramExit{kExitError, {"*ERROR* File Not Found - COMMON.DAT", "Start the program in the directory that holds the package's COMMON.DAT."}};
-    if (error != 0) throw ProgramExit{kExitError, {"Error " + std::to_string(error) + " opening file COMMON.DAT.", ""}};
+    if (const int error = p.files().readStart("COMMON.DAT", kPlainCommonRecordSize, bytes)) refuseCommonFile(p, error);
     if (bytes.size() < static_cast<size_t>(kPlainCommonRecordSize))
         throw ProgramExit{kExitError, {"COMMON.DAT is too short to be a common control file (" + std::to_string(bytes.size()) + " bytes, " +
                                   std::to_string(kPlainCommonRecordSize) + " needed).",

@@ -203,32 +203,32 @@ std::vector<uint8_t> encodeTaxFile(const TaxTableSet& set, std::vector<uint8_t> 
     return bytes;
 }
 
-int readTaxFile(DosFileSystem& files, std::string_view name, TaxTableSet& set, const TaxFileLayout& layout) {
-    std::vector<uint8_t> bytes;
-    std::unique_ptr<DosFile> file;
+int readTaxFile(DosFileSystem& files, std::string_view name, TaxTableSet& set, const TaxFileLayout& layout, int* readError) {
+    if (readError) *readError = 0;
     // Opened for reading only: a missing file is not created, and a
-    // write-protected one can still be read.
-    if (files.open(name, DosOpenMode::Input, file) == 0) {
-        // Nothing past the largest file the layout can describe is looked at.
-        const int64_t largest = static_cast<int64_t>(layout.requiredSize(kSlotCount));
-        bytes.resize(static_cast<size_t>(std::clamp<int64_t>(file->size(), 0, largest)));
-        size_t got = 0;
-        if (file->read(bytes.data(), bytes.size(), got) != 0) got = 0;
-        bytes.resize(got);
-        file->close();
+    // write-protected one can still be read. Nothing past the largest file
+    // the layout can describe is looked at.
+    std::vector<uint8_t> bytes;
+    const int error = files.readStart(name, layout.requiredSize(kSlotCount), bytes);
+    if (error == dos::kFileNotFound || error == dos::kPathNotFound) return decodeTaxFile({}, set, layout);
+    if (error != 0) {
+        if (readError) *readError = error;
+        return kTaxFileUnreadable;
     }
     return decodeTaxFile(bytes, set, layout);
 }
 
 int writeTaxFile(DosFileSystem& files, std::string_view name, const TaxTableSet& set, const TaxFileLayout& layout) {
     std::vector<uint8_t> oldBytes;
-    int error = files.readAll(name, oldBytes);
+    int64_t oldSize = 0;
+    int error = files.readStart(name, layout.requiredSize(kSlotCount), oldBytes, &oldSize);
     if (error == dos::kFileNotFound) {
         oldBytes.clear();
         error = 0;
     }
     if (error) return error;
-    return files.replaceContents(name, encodeTaxFile(set, std::move(oldBytes), layout));
+    if (oldSize > kLargestTaxFile) return dos::kFileTooLarge;
+    return files.replaceContents(name, encodeTaxFile(set, std::move(oldBytes), layout), true);
 }
 
 }  // namespace qlp

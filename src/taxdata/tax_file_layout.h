@@ -17,19 +17,24 @@
 
 namespace qlp {
 
-struct DosFileSystem;
+class DosFileSystem;
 
 // Reader results.
 constexpr int kTaxFileRead = 0;
 constexpr int kTaxFileNotFound = -1;
+constexpr int kTaxFileUnreadable = -2;
 constexpr int kTaxFileCorrupted = -5;
 
 constexpr std::string_view kTaxFileNotFoundText = "Payroll tax table file not found.";
 constexpr std::string_view kTaxFileCorruptedText = "Payroll tax table file corrupted.";
+constexpr std::string_view kTaxFileUnreadableText = "Payroll tax table file could not be read.";
 
 constexpr std::string_view kTaxFileName = "PRTAX.DAT";
 constexpr size_t kTaxFileHeaderSize = 256;
 constexpr size_t kTaxTableNameWidth = 70;
+// A company file is a few kilobytes; one far past that is no company file,
+// and a write (which keeps every old byte past the records) refuses it.
+constexpr int64_t kLargestTaxFile = 16 * 1024 * 1024;
 
 struct TaxFileLayout {
     TaxFileVersion version;
@@ -65,14 +70,19 @@ int decodeTaxFile(std::span<const uint8_t> bytes, TaxTableSet& set, const TaxFil
 // short; where the file grows, bytes not written are zero.
 std::vector<uint8_t> encodeTaxFile(const TaxTableSet& set, std::vector<uint8_t> oldBytes, const TaxFileLayout& layout);
 
-// Reads the file into set and returns the status of decodeTaxFile. A file
-// that cannot be opened or read counts as not found; nothing is created or
-// changed, and nothing is shown.
-int readTaxFile(DosFileSystem& files, std::string_view name, TaxTableSet& set, const TaxFileLayout& layout);
+// Reads the file into set and returns the status of decodeTaxFile; a file
+// that is not there counts as not found, one that is there but cannot be
+// opened or read gives kTaxFileUnreadable, with the DOS error in
+// *readError. Only the bytes the layout can describe are read; nothing is
+// created or changed, and nothing is shown.
+int readTaxFile(DosFileSystem& files, std::string_view name, TaxTableSet& set, const TaxFileLayout& layout,
+                int* readError = nullptr);
 
 // Writes set with a safe write (the file holds either its old bytes or the
-// new ones at every moment). Returns 0 or the DOS error number of the failing
-// step.
+// new ones at every moment). Only the part of the old file the layout can
+// describe is read; the bytes past it are copied through unchanged. Returns
+// 0 or the DOS error number of the failing step (dos::kFileTooLarge for an
+// old file above kLargestTaxFile, which stays as it is).
 int writeTaxFile(DosFileSystem& files, std::string_view name, const TaxTableSet& set, const TaxFileLayout& layout);
 
 }  // namespace qlp

@@ -252,7 +252,7 @@ void FieldEdit::prepare() {
         if (p_.settings.codeFieldDigits == 6) {
             width_ = 4;
             maxLength_ = 4;
-            entryValue_ = entryValue_.substr(0, 4);
+            if (entryValue_.size() > 4) entryValue_.resize(4);
             // The shifted code field keeps its first column free; the
             // caller's column is never changed.
             if (type_ == ft::kCodeShifted) ++col_;
@@ -382,7 +382,8 @@ void FieldEdit::keyLoop() {
 }
 
 void FieldEdit::insertCharacter(int key) {
-    if (decimalState_ == -1 && count_ >= maxLength()) {
+    // Two reasons to refuse, kept apart: the field is full, or all decimals are typed.
+    if (decimalState_ == -1 && count_ >= maxLength()) {  // NOLINT(bugprone-branch-clone)
         refuse(p_);
     } else if (decimalState_ == decimals_) {
         refuse(p_);
@@ -558,7 +559,8 @@ double numericValue(std::string_view text) {
     for (; i < text.size(); ++i) {
         const char c = text[i];
         if (c == ' ' || c == '\t') continue;
-        if (!started && (c == '-' || c == '+')) {
+        // A sign only first, digits anywhere: the same step, two conditions.
+        if (!started && (c == '-' || c == '+')) {  // NOLINT(bugprone-branch-clone)
             number += c;
             started = true;
         } else if (c >= '0' && c <= '9') {

@@ -20,6 +20,8 @@ using LineSource = std::function<bool(std::string&)>;
 // Lines longer than this are kept only in part; no header or text line of a
 // help file comes near it.
 constexpr size_t kLongestLine = 4096;
+// A help file is a few kilobytes; reading stops here whatever follows.
+constexpr size_t kLongestHelpFile = 1024 * 1024;
 
 // Reads the lines of an open text file one by one. Lines end with CR LF (a
 // lone CR or LF also ends one); Ctrl-Z ends the file.
@@ -54,9 +56,9 @@ private:
         return c;
     }
     bool fill() {
-        if (ended_) return false;
+        if (ended_ || total_ >= kLongestHelpFile) return false;
         size_t got = 0;
-        if (file_.read(buffer_, sizeof buffer_, got) != 0 || got == 0) {
+        if (file_.read(buffer_, std::min(sizeof buffer_, kLongestHelpFile - total_), got) != 0 || got == 0) {
             ended_ = true;
             return false;
         }
@@ -65,15 +67,17 @@ private:
             got = static_cast<size_t>(end - buffer_);
             ended_ = true;
         }
+        total_ += got;
         filled_ = got;
         position_ = 0;
         return got > 0;
     }
 
     DosFile& file_;
-    unsigned char buffer_[4096];
+    unsigned char buffer_[4096] = {};
     size_t filled_ = 0;
     size_t position_ = 0;
+    size_t total_ = 0;
     bool ended_ = false;
 };
 

@@ -172,7 +172,7 @@ void Picker::paintItem(int item, const ColourPair& colours) {
     if (style_ == 4) {
         text = padOrCut(itemText(item).substr(0, 8), 8) + std::string(static_cast<size_t>(std::max(itemWidth_ - 7, 0)), ' ');
     } else {
-        text = padOrCut(itemText(item), static_cast<size_t>(itemWidth_ + 1));
+        text = padOrCut(itemText(item), static_cast<size_t>(itemWidth_) + 1);
     }
     colour(p_, colours);
     printAt(p_, screenRow, itemColumn_, text);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "core/program.h"
 #include "input/key_codes.h"
@@ -185,6 +186,21 @@ TEST_F(MacroTest, FileShorterThanItsCountPlaysWhatItHolds) {
     EXPECT_EQ(readKey(rig.p), 'k');
     EXPECT_EQ(readKey(rig.p), '!');
     EXPECT_EQ(rig.p.keyboard.macroState, 0);
+}
+
+TEST_F(MacroTest, PlaybackRemovesOnlyTheEmptyFileItsOwnOpenMade) {
+    // A pipe of the macro's name is no macro: refused at once, and kept.
+    ASSERT_EQ(::mkfifo(dir.file("MACRO.A").c_str(), 0644), 0);
+    // An empty macro file that was already there stays as well.
+    test::writeFile(dir.file("MACRO.B"), "");
+    rig.platform.key(keys::kAltA).key(keys::kAltA + 1).key(keys::kAltA + 2).key('k');
+    EXPECT_EQ(readKey(rig.p), 'k');
+    EXPECT_EQ(rig.platform.tones.size(), 3u);
+    struct stat st;
+    ASSERT_EQ(::stat(dir.file("MACRO.A").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(test::pathExists(dir.file("MACRO.B")));
+    EXPECT_FALSE(test::pathExists(dir.file("MACRO.C")));
 }
 
 TEST(FkeyStack, SaveRestoreAndNesting) {

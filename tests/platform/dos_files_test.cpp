@@ -76,7 +76,7 @@ TEST(DosNames, NewFilesAreCreatedWithTheNameAsGiven) {
     EXPECT_EQ(entriesOf(dir.file("co1")), (std::vector<std::string>{"New.Dat", "SAFE.DAT"}));
     // Reopened under another spelling, the same file is found.
     std::vector<uint8_t> bytes;
-    ASSERT_EQ(files.readAll("co1\\NEW.DAT", bytes), 0);
+    ASSERT_EQ(files.readStart("co1\\NEW.DAT", 100, bytes), 0);
     EXPECT_EQ(bytes, bytesOf("abc"));
 }
 
@@ -98,7 +98,7 @@ TEST(DosErrors, RealFailuresComeBackAsDosNumbers) {
     EXPECT_FALSE(file);
     EXPECT_FALSE(test::pathExists(dir.file("MISSING.DAT")));
     std::vector<uint8_t> bytes;
-    EXPECT_EQ(files.readAll("MISSING.DAT", bytes), dos::kFileNotFound);
+    EXPECT_EQ(files.readStart("MISSING.DAT", 100, bytes), dos::kFileNotFound);
 
     // /dev/full accepts the open and refuses every write: a full disk.
     files.mapDrive('Z', "/dev");

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 
 #include "core/program.h"
 #include "input/key_codes.h"
@@ -77,33 +80,62 @@ TEST(Initialise, PlainRecordRoundTrip) {
 // A COMMON.DAT the program cannot use ends the run with its own message on a
 // cleared screen and leaves the directory as it was.
 TEST(Initialise, UnusableCommonFileEndsWithAMessage) {
+    enum Kind { kMissing = -1, kDirectory = -2, kPipe = -3 };
     struct Case {
         const char* what;
-        int size;  // -1: no file; -2: a directory of that name
-        const char* firstLine;
-    } cases[] = {
-        {"missing", -1, "*ERROR* File Not Found - COMMON.DAT"},
-        {"empty", 0, "COMMON.DAT is too short to be a common control file (0 bytes, 432 needed)."},
-        {"short", 431, "COMMON.DAT is too short to be a common control file (431 bytes, 432 needed)."},
-        {"directory", -2, "Error 75 opening file COMMON.DAT."},
+        int size;  // a file of that many bytes, or a Kind
+        bool extended;
+        std::vector<std::string> lines;
+    };
+    const std::string kNothing = "Nothing was changed.";
+    const std::vector<std::string> kNotFound = {"*ERROR* File Not Found - COMMON.DAT",
+                                                "Start the program in the directory that holds the package's COMMON.DAT."};
+    const std::vector<std::string> kIsDirectory = {"Error 75 opening file COMMON.DAT.", "COMMON.DAT is a directory, not a file.  " + kNothing};
+    const std::vector<std::string> kIsPipe = {"Error 75 opening file COMMON.DAT.", "COMMON.DAT is a pipe or a device, not a file.  " + kNothing};
+    const Case cases[] = {
+        {"missing", kMissing, false, kNotFound},
+        {"missing, extended", kMissing, true, kNotFound},
+        {"empty", 0, false, {"COMMON.DAT is too short to be a common control file (0 bytes, 432 needed).", kNothing}},
+        {"short", 431, false, {"COMMON.DAT is too short to be a common control file (431 bytes, 432 needed).", kNothing}},
+        {"directory", kDirectory, false, kIsDirectory},
+        {"directory, extended", kDirectory, true, kIsDirectory},
+        {"pipe", kPipe, false, kIsPipe},
+        {"pipe, extended", kPipe, true, kIsPipe},
     };
     for (const Case& c : cases) {
+        ::alarm(20);  // an open that waits on the pipe would hang here
         test::TempDir dir;
+        if (c.extended) test::writeFile(dir.file("QLBNK.001"), "");
         if (c.size >= 0) test::writeFile(dir.file("COMMON.DAT"), std::vector<uint8_t>(static_cast<size_t>(c.size), 'x'));
-        if (c.size == -2) ::mkdir(dir.file("COMMON.DAT").c_str(), 0755);
+        if (c.size == kDirectory) ::mkdir(dir.file("COMMON.DAT").c_str(), 0755);
+        if (c.size == kPipe) ::mkfifo(dir.file("COMMON.DAT").c_str(), 0644);
         HeadlessPlatform platform;
         const ProgramExit exit = runProgram(platform, "");
+        ::alarm(0);
         EXPECT_EQ(exit.status, 1) << c.what;
-        ASSERT_FALSE(exit.lines.empty()) << c.what;
-        EXPECT_EQ(exit.lines[0], c.firstLine) << c.what;
+        EXPECT_EQ(exit.lines, c.lines) << c.what;
         expectClearedWhiteOnBlack(platform.screen());
         if (c.size >= 0) {
             EXPECT_EQ(test::readFile(dir.file("COMMON.DAT")).size(), static_cast<size_t>(c.size)) << c.what;
         }
-        if (c.size == -1) {
+        if (c.size == kMissing) {
             EXPECT_FALSE(test::pathExists(dir.file("COMMON.DAT")));
         }
     }
+}
+
+TEST(Initialise, HugePlainCommonFileIsReadOnlyAsFarAsItsRecord) {
+    test::TempDir dir;
+    test::writeFile(dir.file("COMMON.DAT"), test::plainCommonRecord("Harbor Lane Bakery", "CO1\\"));
+    ASSERT_EQ(::truncate(dir.file("COMMON.DAT").c_str(), int64_t{8} << 30), 0);  // sparse
+    HeadlessPlatform platform;
+    Program p(platform);
+    const auto start = std::chrono::steady_clock::now();
+    initialise(p);
+    // Reading the whole file would take many seconds and 8 GiB of memory.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(p.settings.companyName, "Harbor Lane Bakery");
+    EXPECT_EQ(p.settings.dataPath, "CO1\\");
 }
 
 class TitleScreenTest : public ::testing::Test {

@@ -1,6 +1,8 @@
 #include "widgets/help.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -233,6 +235,25 @@ TEST_F(HelpWindowTest, InstalledHelpFilesAfterThePackageDirectory) {
         EXPECT_EQ(test::pathExists(dir.file("QLPTAX.HLP")), c.packageFile != nullptr);
     }
     expectRestored();
+}
+
+TEST_F(HelpWindowTest, PipesDevicesAndEndlessFilesShowNoHelpAtOnce) {
+    ::alarm(20);  // a help file that never ends must not hold the program
+    ASSERT_EQ(::mkfifo(dir.file("QLPTAX.HLP").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("/dev/zero", dir.file("GENERAL.HLP").c_str()), 0);
+    // A regular file of two megabytes with no line end before the topic.
+    std::string endless(2 << 20, 'x');
+    endless += "\r\n%FED\r\nFederal.\r\n";
+    test::writeFile(dir.file("TAX.HLP"), endless);
+    for (const char* file : {"QLPTAX", "GENERAL", "TAX"}) {
+        platform.key(keys::kEsc, [](const TextScreen& s) { EXPECT_EQ(rowText(s, 16, 20, 60), "There is no help available for this item."); });
+        showHelp(p, file, "FED");
+        expectRestored();
+    }
+    ::alarm(0);
+    struct stat st;
+    ASSERT_EQ(::stat(dir.file("QLPTAX.HLP").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(HelpWindowTest, TopicWithoutTextShowsNoHelp) {
