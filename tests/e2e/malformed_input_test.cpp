@@ -234,8 +234,7 @@ const std::vector<MalformedCase>& cases() {
          [](const std::string& d) { return "--drive X=" + e2e::fileText(d + "/drive-x"); }},
 
         // Help files, read on F1 in the session.
-        {"HelpMissing", [](const std::string& d) { fs::remove(help(d)); }, {kToList, kToSession, {{"F1"}, kNoHelp}, {{"Escape"}, kSession}, kLeaveSession},
-        },
+        {"HelpMissing", [](const std::string& d) { fs::remove(help(d)); }, {kToList, kToSession, {{"F1"}, kNoHelp}, {{"Escape"}, kSession}, kLeaveSession}},
         {"HelpEmpty", [](const std::string& d) { write(help(d), ""); }, {kToList, kToSession, {{"F1"}, kNoHelp}, {{"Escape"}, kSession}, kLeaveSession}},
         {"HelpGarbage", [](const std::string& d) { write(help(d), garbage(6000)); }, {kToList, kToSession, {{"F1"}, kNoHelp}, {{"Escape"}, kSession}, kLeaveSession}},
         {"HelpDirectory", [](const std::string& d) { directory(help(d)); }, {kToList, kToSession, {{"F1"}, kNoHelp}, {{"Escape"}, kSession}, kLeaveSession}},
@@ -273,7 +272,10 @@ TEST_P(MalformedInput, EndsInTheProgramsOwnMessageAndChangesNothing) {
     t.startShell(command + "; echo \"EXIT-STATUS $?\"");
     for (const Step& step : c.steps) {
         if (!step.keys.empty()) t.keys(step.keys);
-        ASSERT_TRUE(t.waitFor([&](const std::string&) { return t.everything().find(step.text) != std::string::npos; }, 8000))
+        // The whole pane with wrapped lines joined: what the program printed
+        // as it ended stays in the scrollback.
+        auto joined = [&] { return t.tmux({"capture-pane", "-p", "-J", "-S", "-", "-t", "e2e"}).output; };
+        ASSERT_TRUE(t.waitFor([&](const std::string&) { return joined().find(step.text) != std::string::npos; }, 8000))
             << c.name << ": waited for \"" << step.text << "\"\n"
             << t.everything();
     }

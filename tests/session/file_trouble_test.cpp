@@ -42,7 +42,7 @@ TEST(FileTrouble, ATaxFileTooLargeToRewriteIsRefusedAndTheSessionStays) {
     platform.key(keys::kF10);
     platform.key(keys::kEsc, [](const TextScreen& s) {
         EXPECT_TRUE(screenShows(s, "Tax tables NOT saved: the file is too large to be a company file.")) << test::rowText(s, 12);
-        EXPECT_TRUE(screenShows(s, "Error 90.  PRTAX.DAT is unchanged."));
+        EXPECT_TRUE(screenShows(s, "PRTAX.DAT is unchanged (error 90)."));
     });
     // Back in the session; leaving asks, Enter leaves without saving.
     platform.key(keys::kEsc).key(keys::kEnter);
