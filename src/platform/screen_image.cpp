@@ -176,7 +176,8 @@ std::string screenToSvg(const TextScreen& screen, const std::string& title) {
             const uint8_t ch = screen.charAt(row, col);
             const int fg = screen.attrAt(row, col) & 15;
             const int x = (col - 1) * kCellWidth;
-            if (isBlank(ch)) {
+            // appendBlock draws the cell when it is a block character.
+            if (isBlank(ch)) {  // NOLINT(bugprone-branch-clone)
                 ++col;
             } else if (appendBlock(out, ch, x, top, fg)) {
                 ++col;

@@ -53,6 +53,7 @@ void buildDestinationGroup(Program& p, OptionsForm& form, FormGroup& group) {
     const int printers = form.printerCount;
     positionOnSection(p, printers == 1 ? kDestinationsOnePrinterLabel : kDestinationsTwoPrintersLabel);
     std::vector<FormField> fields;
+    fields.reserve(static_cast<size_t>(printers) + 3);
     for (int k = 0; k < printers + 3; ++k) fields.push_back(readField(p));
     std::reverse(fields.begin(), fields.end());
     p.catalogue.readPosition = resume;
@@ -71,8 +72,8 @@ void buildDestinationGroup(Program& p, OptionsForm& form, FormGroup& group) {
         field.row += group.row;
         if (k < 3) field.col = choiceCols[k];
     }
-    FormField& fileChoice = fields[static_cast<size_t>(printers + 1)];
-    FormField& fileName = fields[static_cast<size_t>(printers + 2)];
+    FormField& fileChoice = fields[static_cast<size_t>(printers) + 1];
+    FormField& fileName = fields[static_cast<size_t>(printers) + 2];
     fileChoice.col = printers == 1 ? c : c + 15;
     fileName.col = printers == 1 ? c + 22 : c + 35;
     fields[0].label = padOrCut(name1, static_cast<size_t>(std::max(w - 3, 0)));
@@ -361,9 +362,7 @@ int runOptionsScreen(Program& p, OptionsForm& form) {
             p.lastExitKey = keys::kF10;
             return keys::kF10;
         case keys::kEnter:
-            if (!text && f == group.choiceCount && hasText)
-                moveWithin(f + 1);
-            else if (text && f < count)
+            if ((!text && f == group.choiceCount && hasText) || (text && f < count))
                 moveWithin(f + 1);
             else
                 enterGroup(g + 1);
