@@ -34,6 +34,9 @@ void writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 void writeFile(const std::string& path, const std::string& text);
 std::vector<uint8_t> readFile(const std::string& path);
 bool pathExists(const std::string& path);
+std::vector<uint8_t> bytesOf(const std::string& text);
+// The names in a directory, sorted.
+std::vector<std::string> entriesOf(const std::string& dir);
 
 // Little-endian field writers for building fixtures from layout tables.
 void putInt16(std::vector<uint8_t>& bytes, size_t offset, int value);

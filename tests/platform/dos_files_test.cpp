@@ -16,14 +16,8 @@
 namespace qlp {
 namespace {
 
-std::vector<uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
-
-std::vector<std::string> entriesOf(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using test::bytesOf;
+using test::entriesOf;
 
 TEST(DosNames, MatchedWithoutRegardToCase) {
     test::TempDir dir;

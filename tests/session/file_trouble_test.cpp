@@ -23,12 +23,7 @@ bool screenShows(const TextScreen& s, const std::string& text) {
     return false;
 }
 
-std::vector<std::string> entriesOf(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using test::entriesOf;
 
 TEST(FileTrouble, ATaxFileTooLargeToRewriteIsRefusedAndTheSessionStays) {
     Installation installation;
