@@ -3,7 +3,7 @@
 // byte, and once the next save has run no temporary file is left.
 //
 // QLPTAX_KILL_ROUNDS sets the number of kills (300 by default); the long
-// run of the note used QLPTAX_KILL_ROUNDS=20000.
+// run of the note used QLPTAX_KILL_ROUNDS=10000.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
