@@ -2,8 +2,8 @@
 // after every kill the file reads back as the old or the new set, byte for
 // byte, and once the next save has run no temporary file is left.
 //
-// QLPTAX_KILL_ROUNDS sets the number of kills (300 by default); the long
-// run of the note used QLPTAX_KILL_ROUNDS=10000.
+// QLPTAX_KILL_ROUNDS sets the number of kills (300 by default, a few
+// seconds); QLPTAX_KILL_ROUNDS=10000 is the long run (about ten minutes).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
