@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (word == "--pause" && i + 1 < argc) {
-            pauseMs = std::atoi(argv[++i]);
+            pauseMs = std::atoi(argv[++i]);  // NOLINT(cert-err34-c): a tool for tests; a bad number is no pause
         } else {
             arguments.push_back(word);
         }
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     std::istringstream tail(options.dosTail);
     for (std::string word; tail >> word;) words.push_back(word);
     if (!options.error.empty() || words.empty() || words.size() > 2) return usage();
-    const int pages = words.size() == 2 ? std::atoi(words[1].c_str()) : 3;
+    const int pages = words.size() == 2 ? std::atoi(words[1].c_str()) : 3;  // NOLINT(cert-err34-c): a bad number prints nothing
     qlp::ReportDestination where = qlp::ReportDestination::file(words[0]);
     if (words[0] == "SCREEN") where = qlp::ReportDestination::screen();
     if (words[0] == "1" || words[0] == "2") where = qlp::ReportDestination::printerNumber(words[0][0] - '0');

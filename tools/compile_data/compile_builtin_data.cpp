@@ -104,7 +104,7 @@ std::string generate(const BuiltInData& data, const CatalogueIndex& index) {
     out << "constexpr std::string_view kAllEntries(kEntries, " << entryTexts.size() << ");\n";
     size_t entryOffset = 0;
     auto entry = [&](std::string_view e) {
-        const std::string view = "kAllEntries.substr(" + std::to_string(entryOffset) + ", " + std::to_string(e.size()) + ")";
+        std::string view = "kAllEntries.substr(" + std::to_string(entryOffset) + ", " + std::to_string(e.size()) + ")";
         entryOffset += e.size();
         return view;
     };
