@@ -22,7 +22,7 @@ BuiltInData BuiltInData::parse(std::string_view source) {
         if (first == std::string_view::npos || line[first] == '#') continue;
 
         auto fail = [lineNumber](const char* what) {
-            return std::runtime_error("builtin.dat line " + std::to_string(lineNumber) + ": " + what);
+            return std::runtime_error("line " + std::to_string(lineNumber) + ": " + what);
         };
         // Items on one line are separated by blanks; a text may hold blanks.
         size_t i = first;

@@ -41,10 +41,10 @@ bool readTable(DataCursor& cursor, TaxTable& table) {
 // The cursor at the read position; a position that is no table start reads
 // the empty table, so a load can never run off into other data.
 DataCursor tableCursor(TaxState& p) {
-    const CatalogueIndex& index = catalogueIndex();
+    const CatalogueIndex& index = catalogueIndex(p);
     size_t position = p.catalogue.readPosition;
     if (position != index.endOfTables && !index.isTableStart(position)) position = index.emptyTable;
-    return DataCursor(BuiltInData::instance(), position);
+    return DataCursor(catalogueData(p), position);
 }
 
 // The item after the table that starts at table: the start of the next one
@@ -59,10 +59,12 @@ size_t itemAfterTable(const CatalogueIndex& index, uint32_t table) {
 
 }  // namespace
 
+CatalogueSource builtInCatalogue() { return {&BuiltInData::instance(), &catalogueIndex()}; }
+
 int findBuiltInTable(TaxState& p, std::string_view key, std::string_view currentName) {
     if (!trimBlanks(currentName).empty() && currentName.find(':') == std::string_view::npos) return kTableProtected;
     const std::string code = trimBlanks(key).substr(0, 4);
-    const CatalogueIndex& index = catalogueIndex();
+    const CatalogueIndex& index = catalogueIndex(p);
     const auto versionList = p.taxSet.version == TaxFileVersion::V26 ? index.lookupV26 : index.lookupV25;
     for (const auto list : {versionList, index.lookupGeneral}) {
         const uint32_t table = CatalogueIndex::lookUp(list, code);
@@ -103,7 +105,7 @@ void loadBuiltInTable(TaxState& p, TaxTable& table) {
 }
 
 void fillCatalogueList(TaxState& p) {
-    const CatalogueIndex& index = catalogueIndex();
+    const CatalogueIndex& index = catalogueIndex(p);
     const bool v26 = p.taxSet.version == TaxFileVersion::V26;
     const auto entries = v26 ? index.entriesV26 : index.entriesV25;
     p.catalogue.list.assign(entries.begin(), entries.end());
@@ -114,13 +116,13 @@ void fillCatalogueList(TaxState& p) {
 }
 
 void positionOnFederalTable(TaxState& p, int which) {
-    p.catalogue.readPosition = catalogueIndex().federalTables[which == 2 ? 1 : 0];
+    p.catalogue.readPosition = catalogueIndex(p).federalTables[which == 2 ? 1 : 0];
 }
 
-void positionOnFirstStateTable(TaxState& p) { p.catalogue.readPosition = catalogueIndex().firstStateTable; }
+void positionOnFirstStateTable(TaxState& p) { p.catalogue.readPosition = catalogueIndex(p).firstStateTable; }
 
 void loadBuiltInFica(TaxState& p) {
-    DataCursor cursor(BuiltInData::instance(), catalogueIndex().ficaBlock);
+    DataCursor cursor(catalogueData(p), catalogueIndex(p).ficaBlock);
     TaxTableSet& set = p.taxSet;
     set.ficaRate1 = cursor.readNumber();
     set.ficaRate2 = cursor.readNumber();
@@ -136,14 +138,14 @@ void loadBuiltInFica(TaxState& p) {
 }
 
 bool positionOnSection(TaxState& p, std::string_view label) {
-    const CatalogueIndex& index = catalogueIndex();
+    const CatalogueIndex& index = catalogueIndex(p);
     size_t at = BuiltInData::npos;
     const auto known = std::find(std::begin(kSectionLabels), std::end(kSectionLabels), label);
     if (known != std::end(kSectionLabels)) {
         const uint32_t section = index.sections[static_cast<size_t>(known - std::begin(kSectionLabels))];
         if (section != CatalogueIndex::npos32) at = section;
     } else {
-        at = BuiltInData::instance().find(label, index.endOfTables + 1);
+        at = catalogueData(p).find(label, index.endOfTables + 1);
     }
     if (at == BuiltInData::npos) return false;
     p.catalogue.readPosition = label == kOptionsFormTitle ? at : at + 1;
@@ -151,14 +153,14 @@ bool positionOnSection(TaxState& p, std::string_view label) {
 }
 
 std::string readBuiltInText(TaxState& p) {
-    DataCursor cursor(BuiltInData::instance(), p.catalogue.readPosition);
+    DataCursor cursor(catalogueData(p), p.catalogue.readPosition);
     std::string text = cursor.readText();
     p.catalogue.readPosition = cursor.position();
     return text;
 }
 
 int32_t readBuiltInNumber(TaxState& p) {
-    DataCursor cursor(BuiltInData::instance(), p.catalogue.readPosition);
+    DataCursor cursor(catalogueData(p), p.catalogue.readPosition);
     const int32_t number = cursor.readNumber();
     p.catalogue.readPosition = cursor.position();
     return number;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "taxdata/builtin_data.h"
 #include "taxdata/catalogue_index.h"
 #include "taxdata/tax_table.h"
 
@@ -23,9 +24,21 @@ constexpr int kTableNotFound = 0;
 constexpr int kTableKeyEmpty = 69;
 constexpr int kTableProtected = 99;
 
+// The catalogue's data and its index: the one compiled into the program, or
+// one read from a catalogue file (taxdata/catalogue_file.h), which must then
+// outlive every state that uses it.
+struct CatalogueSource {
+    const BuiltInData* data;
+    const CatalogueIndex* index;
+};
+
+// The catalogue compiled into the program.
+CatalogueSource builtInCatalogue();
+
 struct CatalogueState {
     std::vector<std::string> list;  // the catalogue list; position k is list[k - 1]
-    size_t readPosition = 0;        // the single read position in the built-in data
+    size_t readPosition = 0;        // the single read position in the catalogue's data
+    CatalogueSource source = builtInCatalogue();  // the catalogue in use
 };
 
 // The tables being worked on and the catalogue's read position: the state the
@@ -38,6 +51,10 @@ struct TaxState {
 
 // The index of the program's built-in data, compiled in with it.
 const CatalogueIndex& catalogueIndex();
+
+// The data and index of the catalogue a state uses.
+inline const BuiltInData& catalogueData(const TaxState& p) { return *p.catalogue.source.data; }
+inline const CatalogueIndex& catalogueIndex(const TaxState& p) { return *p.catalogue.source.index; }
 
 // -1 found (the read position is on the table), 0 not in the catalogue,
 // 69 empty key, 99 the current name holds no ":" (nothing is looked up).

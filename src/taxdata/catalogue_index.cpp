@@ -1,6 +1,9 @@
 #include "taxdata/catalogue_index.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <utility>
 #include <stdexcept>
 
 #include "base/text_helpers.h"
@@ -20,8 +23,7 @@ constexpr std::string_view kListV25Label = "CATALOGUE LIST V25:";
 // Complaints name the line of the item they are about, where it is known.
 [[noreturn]] void badData(const BuiltInData& data, size_t item, const std::string& what) {
     const int line = item == BuiltInData::npos ? 0 : data.lineOf(item);
-    throw std::runtime_error(line > 0 ? "builtin.dat line " + std::to_string(line) + ": " + what
-                                      : "built-in data: " + what);
+    throw std::runtime_error(line > 0 ? "line " + std::to_string(line) + ": " + what : what);
 }
 
 // The text before the first ":" of a table name, as a part of the name.
@@ -135,6 +137,89 @@ void readList(const BuiltInData& data, const std::vector<CatalogueKey>& tableByC
     });
 }
 
+// The sections after the tables that the report and its options screen read:
+// each must be there and hold items of the kinds and counts they expect.
+constexpr int32_t kMaxFormGroups = 6;
+constexpr int32_t kMaxLayoutLines = 99;
+constexpr int32_t kMaxFieldWidth = 78;
+
+int32_t countAt(const BuiltInData& data, DataCursor& cursor, int32_t most, std::string_view what) {
+    const size_t item = cursor.position();
+    const int32_t count = cursor.readNumber();
+    if (count < 0 || count > most) badData(data, item, std::string(what) + " must be 0 to " + std::to_string(most));
+    return count;
+}
+
+void checkNumberIn(const BuiltInData& data, DataCursor& cursor, int32_t least, int32_t most, std::string_view what) {
+    const size_t item = cursor.position();
+    const int32_t value = cursor.readNumber();
+    if (value < least || value > most)
+        badData(data, item, std::string(what) + " must be " + std::to_string(least) + " to " + std::to_string(most));
+}
+
+// One field of a form: kind, label, row, column, edit type, width, maximum
+// length, mask, default value, a spare number.
+void checkFormField(const BuiltInData& data, DataCursor& cursor) {
+    const size_t kindItem = cursor.position();
+    const std::string_view kind = cursor.readTextView();
+    if (kind != "C" && kind != "S") badData(data, kindItem, "a form field's kind must be \"C\" or \"S\"");
+    cursor.readTextView();
+    checkNumberIn(data, cursor, 0, 25, "a form field's row");
+    checkNumberIn(data, cursor, 0, 80, "a form field's column");
+    cursor.readNumber();
+    checkNumberIn(data, cursor, 1, kMaxFieldWidth, "a form field's width");
+    checkNumberIn(data, cursor, 1, kMaxFieldWidth, "a form field's maximum length");
+    cursor.readTextView();
+    cursor.readTextView();
+    cursor.readNumber();
+}
+
+void checkSections(const BuiltInData& data, const CatalogueIndex& index) {
+    for (size_t s = 0; s < kSectionCount; ++s)
+        if (index.sections[s] == CatalogueIndex::npos32) badData(data, BuiltInData::npos, "no section " + std::string(kSectionLabels[s]));
+    auto at = [&](std::string_view label) {
+        const size_t s = static_cast<size_t>(std::find(std::begin(kSectionLabels), std::end(kSectionLabels), label) - std::begin(kSectionLabels));
+        return static_cast<size_t>(index.sections[s]) + (label == kOptionsFormTitle ? 0 : 1);
+    };
+
+    DataCursor layout(data, at(kReportLayoutLabel));
+    readChecked(data, layout, [&] {
+        layout.readNumber();
+        int32_t lines = 0;
+        for (const char* what : {"the count of header lines", "the count of detail lines", "the count of footer lines"})
+            lines += countAt(data, layout, kMaxLayoutLines, what);
+        for (int32_t n = 0; n < lines; ++n) layout.readTextView();
+    });
+
+    DataCursor form(data, at(kOptionsFormTitle));
+    readChecked(data, form, [&] {
+        form.readTextView();
+        const int32_t groups = countAt(data, form, kMaxFormGroups, "the options form's group count");
+        for (int32_t g = 0; g < groups; ++g) {
+            for (int i = 0; i < 3; ++i) form.readNumber();  // number, row, column
+            form.readTextView();
+            form.readNumber();  // choices
+            const int32_t fields = countAt(data, form, kMaxFieldWidth, "a group's field count");
+            for (int32_t k = 0; k < fields; ++k) checkFormField(data, form);
+        }
+    });
+
+    // The destination group takes the printers (1 or 2) and three more fields.
+    const std::pair<std::string_view, int> lists[] = {{kDestinationsOnePrinterLabel, 4}, {kDestinationsTwoPrintersLabel, 5}};
+    for (const auto& [label, fields] : lists) {
+        DataCursor list(data, at(label));
+        readChecked(data, list, [&] {
+            for (int k = 0; k < fields; ++k) checkFormField(data, list);
+        });
+    }
+
+    DataCursor keywords(data, at(kKeywordsLabel));
+    readChecked(data, keywords, [&] {
+        const int32_t count = countAt(data, keywords, kMaxFormGroups, "the keyword count");
+        for (int32_t k = 0; k < count; ++k) keywords.readTextView();
+    });
+}
+
 void nameEntries(const BuiltInData& data, const std::vector<uint32_t>& list, std::vector<std::string>& names,
                  std::vector<std::string_view>& entries) {
     names.reserve(list.size());
@@ -148,6 +233,11 @@ CatalogueIndexBuilder::CatalogueIndexBuilder(const BuiltInData& data) : lists_(s
     Lists& l = *lists_;
     CatalogueIndex& index = index_;
     if (data.size() >= CatalogueIndex::npos32) badData(data, BuiltInData::npos, "too many items");
+    // Every reader takes numbers of 32 bits.
+    for (size_t i = 0; i < data.size(); ++i) {
+        const int64_t number = data.number(i);
+        if (!data.isText(i) && (number < INT32_MIN || number > INT32_MAX)) badData(data, i, "number out of range");
+    }
 
     // Release identification (two texts), then the FICA block, then the tables.
     index.ficaBlock = 2;
@@ -194,6 +284,7 @@ CatalogueIndexBuilder::CatalogueIndexBuilder(const BuiltInData& data) : lists_(s
         const size_t at = data.find(kSectionLabels[s], after);
         index.sections[s] = at == BuiltInData::npos ? CatalogueIndex::npos32 : toPosition(at);
     }
+    checkSections(data, index);
 
     index.stateTables = l.stateTables;
     index.tableByCode = l.tableByCode;

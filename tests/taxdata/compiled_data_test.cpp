@@ -86,6 +86,15 @@ const char* const kGoodLines[] = {
     "\"LOOKUP GENERAL:\" 2 \"WI01\" \"WI010681\" \"FD01\" \"FD010392\"",  // 10
     "\"CATALOGUE LIST V26:\" 1 \"WI010681\"",                    // 11
     "\"CATALOGUE LIST V25:\" 1 \"WI010681\"",                    // 12
+    "\"TAX TABLE REPORT:\" 8 1 0 0 \"TITLE\"",                    // 13
+    "\"PRINT TAX TABLES\" 1 1 6 4 \"SELECT ITEMS\" 1 1 \"C\" \"All\" 6 23 1 1 1 \"\" \" \" 0",  // 14
+    "\"DESTINATIONS ONE PRINTER:\"",                               // 15
+    "\"S\" \"Filename\" 1 0 18 13 13 \"\" \"\" 0 \"C\" \"File:\" 1 0 1 1 1 \"\" \" \" 0",  // 16
+    "\"C\" \"Screen\" 0 0 1 1 1 \"\" \" \" 0 \"C\" \"Printer 1\" 0 0 1 1 1 \"\" \" \" 0",  // 17
+    "\"DESTINATIONS TWO PRINTERS:\" \"S\" \"Filename\" 1 0 18 13 13 \"\" \"\" 0",  // 18
+    "\"C\" \"File:\" 1 0 1 1 1 \"\" \" \" 0 \"C\" \"Screen\" 1 0 1 1 1 \"\" \" \" 0",  // 19
+    "\"C\" \"Printer 2\" 0 0 1 1 1 \"\" \" \" 0 \"C\" \"Printer 1\" 0 0 1 1 1 \"\" \" \" 0",  // 20
+    "\"KEYWORDS:\" 1 \"All\"",                                    // 21
 };
 
 std::string dataWith(int line, const std::string& replacement) {
@@ -114,6 +123,16 @@ TEST(CompiledData, TheIndexBuilderNamesTheLineOfAMisplacedItem) {
         {11, "\"CATALOGUE LIST V26:\" 1 \"XX010681\"", "line 11: CATALOGUE LIST V26: names no table XX010681"},
         {12, "\"CATALOGUE LIST V25:\" 1 7", "line 12: a number where a text belongs"},
         {3, "\"FD030392: FEDERAL\" \"G\" 0 \"0\" 0 0 0 0 99999999 0 0", "line 3: the federal tables and the empty table"},
+        // The sections the report and its options screen read.
+        {13, "\"TAX TABLE REPORT:\" 8 -1 0 0", "line 13: the count of header lines must be 0 to 99"},
+        {13, "\"TAX TABLE REPORT:\" 8 1 0 0 5", "line 13: a number where a text belongs"},
+        {14, "\"PRINT TAX TABLES\" 7", "line 14: the options form's group count must be 0 to 6"},
+        {14, "\"PRINT TAX TABLES\" 1 1 6 4 \"SELECT ITEMS\" 1 1 \"X\" \"All\" 6 23 1 1 1 \"\" \" \" 0",
+         "line 14: a form field's kind must be \"C\" or \"S\""},
+        {17, "\"C\" \"Screen\" 0 0 1 0 1 \"\" \" \" 0 \"C\" \"Printer 1\" 0 0 1 1 1 \"\" \" \" 0", "line 17: a form field's width must be 1 to 78"},
+        {20, "\"C\" \"Printer 2\" 0 0 1 1 1 \"\" \" \" 0", "line 21: a form field's kind"},
+        {21, "\"KEYWORDS:\" 2 \"All\"", "line 21: the data ends too soon"},
+        {21, "", "no section KEYWORDS:"},
     };
     for (const Case& c : cases) {
         const BuiltInData data = BuiltInData::parse(dataWith(c.line, c.replacement));

@@ -7,7 +7,6 @@
 //     qlptax-compile-data INPUT OUTPUT
 #include <cstdio>
 #include <fstream>
-#include <limits>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -67,12 +66,6 @@ std::string textView(const BuiltInData& data, std::string_view part) {
 }
 
 std::string generate(const BuiltInData& data, const CatalogueIndex& index) {
-    for (size_t i = 0; i < data.size(); ++i) {
-        const int64_t number = data.number(i);
-        if (!data.isText(i) && (number < std::numeric_limits<int32_t>::min() || number > std::numeric_limits<int32_t>::max()))
-            throw std::runtime_error("builtin.dat line " + std::to_string(data.lineOf(i)) + ": number out of range");
-    }
-
     std::ostringstream out;
     out << "// Generated from data/builtin.dat by qlptax-compile-data when the program is built.\n"
            "#include \"taxdata/builtin_data.h\"\n"

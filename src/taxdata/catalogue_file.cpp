@@ -1,0 +1,58 @@
+#include "taxdata/catalogue_file.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include "platform/dos_error.h"
+#include "platform/dos_files.h"
+
+namespace qlp {
+
+namespace {
+// Far more than a catalogue of every jurisdiction needs (the built-in one is
+// about 100 KB); a larger file is not read at all.
+constexpr int64_t kLargestCatalogue = 16 * 1024 * 1024;
+
+std::string cannotRead(int dosError) {
+    if (dosError == dos::kFileNotFound || dosError == dos::kPathNotFound) return "no such file";
+    return "cannot be read (DOS error " + std::to_string(dosError) + ")";
+}
+}  // namespace
+
+CatalogueFile::CatalogueFile(std::string_view text) : data_(BuiltInData::parse(text)), index_(data_) {}
+
+std::unique_ptr<CatalogueFile> readCatalogueFile(DosFileSystem& files, const std::string& path, std::string& reason) {
+    std::unique_ptr<DosFile> file;
+    if (const int error = files.openHost(path, DosOpenMode::Input, file)) {
+        reason = cannotRead(error);
+        return nullptr;
+    }
+    const int64_t size = file->size();
+    if (size > kLargestCatalogue) {
+        reason = "too large for a catalogue file (" + std::to_string(size) + " bytes)";
+        return nullptr;
+    }
+    std::string text(static_cast<size_t>(size), '\0');
+    size_t got = 0;
+    const int error = file->read(text.data(), text.size(), got);
+    file->close();
+    if (error != 0) {
+        reason = cannotRead(error);
+        return nullptr;
+    }
+    text.resize(got);
+    try {
+        return std::make_unique<CatalogueFile>(text);
+    } catch (const std::exception& e) {
+        reason = e.what();
+        return nullptr;
+    }
+}
+
+void useCatalogue(TaxState& p, CatalogueSource source) {
+    p.catalogue.source = source;
+    p.catalogue.list.clear();
+    p.catalogue.readPosition = 0;
+}
+
+}  // namespace qlp
