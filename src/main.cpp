@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/terminal_platform.h"
 #include "shell/main_flow.h"
 #include "taxdata/builtin_data.h"
+#include "taxdata/catalogue_file.h"
 
 namespace {
 
@@ -52,8 +54,21 @@ int main(int argc, char** argv) {
         std::printf("qlptax %s\n", releaseText().c_str());
         return qlp::kExitDone;
     }
-    // --show, --export, --export-builtin and --diff run without the screen.
-    if (!options.tableCommand.empty()) return qlp::runTableCommand(options.tableCommand, std::cout, std::cerr);
+    // Another catalogue file: checked whole before anything starts.
+    std::unique_ptr<qlp::CatalogueFile> catalogueFile;
+    qlp::CatalogueSource catalogue = qlp::builtInCatalogue();
+    if (!options.catalogue.empty()) {
+        qlp::DosFileSystem files;
+        std::string reason;
+        catalogueFile = qlp::readCatalogueFile(files, options.catalogue, reason);
+        if (!catalogueFile) {
+            std::fprintf(stderr, "qlptax: %s: %s\n", options.catalogue.c_str(), reason.c_str());
+            return qlp::kExitError;
+        }
+        catalogue = catalogueFile->source();
+    }
+    // The table commands and --print-tables run without the screen.
+    if (!options.tableCommand.empty()) return qlp::runTableCommand(options.tableCommand, std::cout, std::cerr, catalogue);
 
     qlp::ProgramExit result;
     try {
@@ -63,7 +78,7 @@ int main(int argc, char** argv) {
         qlp::TerminalPlatform platform(terminalOptions);
         for (const auto& [letter, dir] : options.drives) platform.files().mapDrive(letter, dir);
         platform.files().setInstalledDataDirectory(qlp::installedDataDirectory());
-        result = qlp::runProgram(platform, options.dosTail);
+        result = qlp::runProgram(platform, options.dosTail, catalogue);
     } catch (const std::exception& error) {
         // No terminal to run on, or a fault of the program itself; the
         // terminal has been given back by the time we get here.

@@ -1,10 +1,12 @@
-// The table commands of the command line: --show, --export, --export-builtin
-// and --diff, run without the screen.
+// The table commands of the command line: --show, --export, --export-builtin,
+// --diff and --print-tables, run without the screen.
 #pragma once
 
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "taxdata/catalogue.h"
 
 namespace qlp {
 
@@ -18,9 +20,12 @@ constexpr int kCommandUsage = 2;
 // Runs the command that arguments hold, from its first option on (the
 // options may come in any order): "--show FILE", "--export FILE [--format
 // json|csv] [--output OUT]", "--export-builtin [--format ...] [--output
-// OUT]", "--diff FILE1 FILE2". Results go to out, messages to err; returns
-// the exit status.
-int runTableCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// OUT]", "--diff FILE1 FILE2", "--print-tables [--range FROM:TO]
+// [--company-version V26|V25] [--output OUT]". The built-in tables and the
+// report layout are those of catalogue. Results go to out, messages to err;
+// returns the exit status.
+int runTableCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+                    CatalogueSource catalogue = builtInCatalogue());
 
 // The lines --help gives for these commands.
 std::string tableCommandsHelp();

@@ -120,11 +120,12 @@ void csvTable(std::ostringstream& out, const TaxTable& table, TaxFileVersion ver
 
 // The built-in tables in storage order: the federal tables, then the state
 // and local ones.
-std::vector<TaxTable> builtInTables() {
-    const CatalogueIndex& index = catalogueIndex();
+std::vector<TaxTable> builtInTables(CatalogueSource catalogue) {
+    const CatalogueIndex& index = *catalogue.index;
     std::vector<size_t> positions = {index.federalTables[0], index.federalTables[1]};
     positions.insert(positions.end(), index.stateTables.begin(), index.stateTables.end());
     TaxState state;
+    state.catalogue.source = catalogue;
     std::vector<TaxTable> tables(positions.size());
     for (size_t i = 0; i < positions.size(); ++i) {
         state.catalogue.readPosition = positions[i];
@@ -160,8 +161,8 @@ std::string exportTaxSet(const TaxTableSet& set, ExportFormat format) {
     return dump(j);
 }
 
-std::string exportBuiltInTables(ExportFormat format) {
-    const std::vector<TaxTable> tables = builtInTables();
+std::string exportBuiltInTables(ExportFormat format, CatalogueSource catalogue) {
+    const std::vector<TaxTable> tables = builtInTables(catalogue);
     if (format == ExportFormat::Csv) {
         std::ostringstream out;
         csvRow(out, csvHeading(false));
@@ -169,8 +170,9 @@ std::string exportBuiltInTables(ExportFormat format) {
         return out.str();
     }
     // The release identification opens the built-in data.
-    DataCursor release;
+    DataCursor release(*catalogue.data);
     TaxState state;
+    state.catalogue.source = catalogue;
     loadBuiltInFica(state);
     Json j = Json::object();
     j["release"] = release.readText();

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "taxdata/catalogue.h"
 #include "taxdata/tax_table.h"
 
 namespace qlp {
@@ -16,10 +17,10 @@ enum class ExportFormat { Json, Csv };
 // tableCount; empty slots hold no table. CSV carries the tables only.
 std::string exportTaxSet(const TaxTableSet& set, ExportFormat format);
 
-// The built-in catalogue as stored: the release, the FICA block, the two
+// The built-in catalogue (or the catalogue given) as stored: the release, the FICA block, the two
 // federal tables and every state and local table in storage order (both the
 // "H" and the legacy forms), percentages with 5 decimals, basis letters as
 // stored.
-std::string exportBuiltInTables(ExportFormat format);
+std::string exportBuiltInTables(ExportFormat format, CatalogueSource catalogue = builtInCatalogue());
 
 }  // namespace qlp

@@ -1,51 +1,27 @@
 #include "commands/table_text.h"
 
 #include <algorithm>
-#include <initializer_list>
 
 #include "base/amount_format.h"
 #include "base/text_helpers.h"
 #include "platform/cp437.h"
+#include "report/report_writer.h"
 
 namespace qlp {
 
 namespace {
-
-// The report's templates: a pair of backslashes n characters apart is a
-// field n characters wide.
-constexpr std::string_view kBasisLine = "  WAGE BASIS: \\              \\  PERCENTAGE OF BASIS: \\         \\  TYPE: \\ \\";
-constexpr std::string_view kLimitsLine = "  LIMIT:\\          \\ STD DED:\\          \\ EXEMP:\\         \\ CREDIT:\\         \\";
-constexpr std::string_view kBracketLine = "\\          \\   \\          \\   \\          \\ PLUS \\        \\  \\           \\";
-constexpr std::string_view kWagesHeading = "  IF THE AMOUNT OF WAGES IS:    THE AMOUNT OF INCOME TAX";
-constexpr std::string_view kColumnsHeading = "    OVER      BUT NOT OVER      TO BE WITHHELD IS:          OF EXCESS OVER:";
-constexpr std::string_view kRuleLine = "  ---------- --------------     -------------------------   ---------------";
-
-// Where the limits line's LIMIT field ends: a legacy table has no limit.
-constexpr size_t kLimitsAfterLimit = 20;
-// Where the basis line's basis field ends: a legacy table has nothing after.
-constexpr size_t kBasisAfterBasis = 30;
 
 std::string trimRight(std::string text) {
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
 }
 
-// Fills the fields of a template left-aligned, each value cut to its width;
-// the line loses its trailing blanks.
-std::string fillTemplate(std::string_view pattern, std::initializer_list<std::string> values) {
-    std::string line;
-    auto value = values.begin();
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        const size_t close = pattern[i] == '\\' ? pattern.find('\\', i + 1) : std::string_view::npos;
-        if (close == std::string_view::npos) {
-            line += pattern[i];
-            continue;
-        }
-        const size_t width = close - i + 1;
-        line += padOrCut(value != values.end() ? std::string_view(*value++) : std::string_view(), width);
-        i = close;
-    }
-    return trimRight(line);
+// Where the first field of a template ends (a legacy table leaves out what
+// lies after it on the basis line, and the field itself on the limits line).
+size_t afterFirstField(std::string_view pattern) {
+    const size_t open = pattern.find('\\');
+    const size_t close = open == std::string_view::npos ? open : pattern.find('\\', open + 1);
+    return close == std::string_view::npos ? pattern.size() : close + 1;
 }
 
 void appendUtf8(std::string& out, char32_t ch) {
@@ -95,10 +71,6 @@ const std::array<FicaField, 10>& ficaFields() {
     return fields;
 }
 
-std::string_view percentMask(TaxFileVersion version) {
-    return version == TaxFileVersion::V26 ? kPercentMaskV26 : kPercentMaskV25;
-}
-
 int percentDecimals(TaxFileVersion version) { return version == TaxFileVersion::V26 ? 5 : 3; }
 
 std::string amountText(int32_t value, std::string_view mask) { return trimBlanks(formatAmount(value, 0, mask)); }
@@ -118,30 +90,34 @@ int bracketsShown(const TaxTable& table, TaxFileVersion version) {
     return version == TaxFileVersion::V26 ? inForce : std::min(inForce, kLegacyBrackets);
 }
 
-void writeTableText(std::ostream& out, const TaxTable& table, TaxFileVersion version) {
+void writeTableText(std::ostream& out, const TaxTable& table, TaxFileVersion version, const ReportLayout& layout) {
     const bool current = version == TaxFileVersion::V26;
-    const std::string basis(wageBasisText(table.wageBasis));
-    const std::string type = trimBlanks(table.amountType) == "1" ? "%" : "$";
-    const std::string basisLine = fillTemplate(kBasisLine, {basis, formatAmount(table.basisPercent, 0, kBasisPercentMask), type});
-    out << (current ? basisLine : trimRight(basisLine.substr(0, kBasisAfterBasis))) << '\n';
-    const std::string limitsLine =
-        fillTemplate(kLimitsLine, {formatAmount(table.limit, 0, kTableAmountMask), formatAmount(table.standardDeduction, 0, kTableAmountMask),
-                                   formatAmount(table.exemption, 0, kTableAmountMask), formatAmount(table.credit, 0, kTableAmountMask)});
-    out << (current ? limitsLine : " " + limitsLine.substr(kLimitsAfterLimit)) << '\n';
-    out << kWagesHeading << '\n' << kColumnsHeading << '\n' << kRuleLine << '\n';
+    const std::string_view basisPattern = headerTemplate(layout, 3);
+    const std::string basisLine = fillTemplate(basisPattern, basisLineValues(table), 3);
+    out << trimRight(current ? basisLine : basisLine.substr(0, afterFirstField(basisPattern))) << '\n';
+    const std::string_view limitsPattern = headerTemplate(layout, 4);
+    const std::string limitsLine = fillTemplate(limitsPattern, limitsLineValues(table), 4);
+    if (current) {
+        out << trimRight(limitsLine) << '\n';
+    } else {
+        // The template's indentation, then what follows the limit field.
+        const size_t indent = std::min(limitsPattern.find_first_not_of(' '), limitsPattern.size());
+        const std::string rest = limitsLine.substr(std::min(afterFirstField(limitsPattern), limitsLine.size()));
+        out << std::string(indent, ' ') << trimRight(rest.substr(std::min(rest.find_first_not_of(' '), rest.size()))) << '\n';
+    }
+    for (size_t n = 5; n <= 7; ++n) out << headerTemplate(layout, n) << '\n';
 
     const int brackets = bracketsShown(table, version);
-    for (int k = 1; k <= brackets; ++k) {
-        const TaxBracket& bracket = table.brackets[k];
-        const std::string over = formatAmount(k == 1 ? 0 : table.brackets[k - 1].notOver, 0, kBracketAmountMask);
-        out << fillTemplate(kBracketLine, {over, formatAmount(bracket.notOver, 0, kBracketAmountMask),
-                                           formatAmount(bracket.baseAmount, 0, kBracketAmountMask),
-                                           formatAmount(bracket.percent, 0, percentMask(version)), over})
-            << '\n';
-    }
+    for (int k = 1; k <= brackets; ++k)
+        out << trimRight(fillTemplate(detailTemplate(layout, 1), storedBracketLineValues(table, k, version), 5)) << '\n';
 }
 
-void writeTaxSetText(std::ostream& out, const TaxTableSet& set) {
+void writeTaxSetText(std::ostream& out, const TaxTableSet& set, CatalogueSource catalogue) {
+    TaxState state;
+    state.catalogue.source = catalogue;
+    ReportLayout layout;
+    loadTaxTableLayout(state, layout);
+
     out << "LAYOUT: " << layoutName(set.version) << (set.version == TaxFileVersion::V25 ? ", legacy" : "") << " (marker \""
         << layoutMarker(set.version) << "\")\n";
     out << "TABLES IN USE: " << set.tableCount << "\n\n";
@@ -168,7 +144,7 @@ void writeTaxSetText(std::ostream& out, const TaxTableSet& set) {
             continue;
         }
         out << printableText(table.name) << '\n';
-        writeTableText(out, table, set.version);
+        writeTableText(out, table, set.version, layout);
     }
 }
 

@@ -9,16 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "report/tax_table_report.h"
+#include "taxdata/catalogue.h"
 #include "taxdata/tax_table.h"
 
 namespace qlp {
 
-// The masks of the tax table report.
-inline constexpr std::string_view kBasisPercentMask = "###.#####";
-inline constexpr std::string_view kTableAmountMask = "###,###.##";   // limit, deductions, credit
-inline constexpr std::string_view kBracketAmountMask = "#,###,###.##";
-inline constexpr std::string_view kPercentMaskV26 = "####.#####";
-inline constexpr std::string_view kPercentMaskV25 = "####.###";
+// The tax table report's masks (report/tax_table_report.h) serve the tables;
 // FICA, social security and medicare rates (3 decimals) and limits.
 inline constexpr std::string_view kRateMask = "###.###";
 inline constexpr std::string_view kLimitMask = "#,###,###.##";
@@ -34,8 +31,7 @@ struct FicaField {
 };
 const std::array<FicaField, 10>& ficaFields();
 
-// The bracket percentage mask of a layout, and its number of decimals.
-std::string_view percentMask(TaxFileVersion version);
+// The number of decimals of a layout's bracket percentages.
 int percentDecimals(TaxFileVersion version);
 
 // formatAmount without the leading blanks.
@@ -54,14 +50,15 @@ std::string utf8Text(std::string_view bytes);
 std::string_view layoutName(TaxFileVersion version);
 std::string_view layoutMarker(TaxFileVersion version);
 
-// One table as the report prints it: the basis and limits lines, the bracket
-// headings and one line per bracket in force. A legacy table has no basis
+// One table as the report prints it, through the report layout's templates
+// and fields: the basis and limits lines, the bracket headings and one line
+// per bracket in force, without trailing blanks. A legacy table has no basis
 // percentage, type or limit, and those fields are left out.
-void writeTableText(std::ostream& out, const TaxTable& table, TaxFileVersion version);
+void writeTableText(std::ostream& out, const TaxTable& table, TaxFileVersion version, const ReportLayout& layout);
 
 // A whole file: layout, FICA block, carried header fields, and every slot
-// the file holds (slots 1 to tableCount).
-void writeTaxSetText(std::ostream& out, const TaxTableSet& set);
+// the file holds (slots 1 to tableCount), in the report layout of catalogue.
+void writeTaxSetText(std::ostream& out, const TaxTableSet& set, CatalogueSource catalogue = builtInCatalogue());
 
 // Brackets of a table in force in a layout (at most 9 in a legacy one).
 int bracketsShown(const TaxTable& table, TaxFileVersion version);

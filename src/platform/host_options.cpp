@@ -22,7 +22,8 @@ bool splitAssignment(const std::string& text, std::string& name, std::string& va
 // The options of the table commands; the first one hands the rest of the
 // command line to them.
 bool isTableCommandOption(const std::string& arg) {
-    for (const char* name : {"--show", "--export", "--export-builtin", "--diff", "--format", "--output"}) {
+    for (const char* name : {"--show", "--export", "--export-builtin", "--diff", "--print-tables", "--format", "--output", "--range",
+                             "--company-version"}) {
         const std::string option = name;
         if (arg == option || arg.rfind(option + "=", 0) == 0) return true;
     }
@@ -55,6 +56,24 @@ std::string takeDevice(const std::string& value, HostOptions& options) {
     options.devices[name] = target;
     return "";
 }
+// Takes "--catalogue FILE" or "--catalogue=FILE" at i (moving i past its
+// value); false when the argument is something else.
+bool takeCatalogue(const std::vector<std::string>& arguments, size_t& i, HostOptions& options) {
+    const std::string& arg = arguments[i];
+    std::string value;
+    if (arg.rfind("--catalogue=", 0) == 0) {
+        value = arg.substr(std::string_view("--catalogue=").size());
+    } else if (arg == "--catalogue") {
+        if (i + 1 < arguments.size()) value = arguments[++i];
+    } else {
+        return false;
+    }
+    if (value.empty()) options.error = "--catalogue needs a file, e.g. --catalogue tables-1993.dat";
+    else if (!options.catalogue.empty()) options.error = "--catalogue given twice";
+    options.catalogue = value;
+    return true;
+}
+
 }  // namespace
 
 HostOptions parseHostOptions(const std::vector<std::string>& arguments) {
@@ -69,9 +88,17 @@ HostOptions parseHostOptions(const std::vector<std::string>& arguments) {
             continue;
         }
         if (isTableCommandOption(arg)) {
-            options.tableCommand.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i), arguments.end());
+            // The commands take the rest, but --catalogue (before a "--") is
+            // the host's wherever it stands.
+            bool operands = false;
+            for (size_t k = i; k < arguments.size() && options.error.empty(); ++k) {
+                const std::string& rest = arguments[k];
+                if (rest == "--") operands = true;
+                if (operands || !takeCatalogue(arguments, k, options)) options.tableCommand.push_back(rest);
+            }
             break;
         }
+        if (takeCatalogue(arguments, i, options)) continue;
         std::string key = arg, value;
         bool hasValue = false;
         if (auto eq = arg.find('='); eq != std::string::npos && (arg.rfind("--drive=", 0) == 0 || arg.rfind("--device=", 0) == 0)) {

@@ -1,5 +1,5 @@
 // Options that belong to the Linux host (everything that starts with "-":
-// "--drive", "--device", "-h"/"--help", "-V"/"--version"); they are taken off
+// "--drive", "--device", "--catalogue", "-h"/"--help", "-V"/"--version"); they are taken off
 // the command line before the rest becomes the DOS command tail. "--" ends
 // them: what follows goes to the tail as it is.
 #pragma once
@@ -13,11 +13,13 @@ namespace qlp {
 struct HostOptions {
     std::map<char, std::string> drives;          // --drive X=DIR
     std::map<std::string, std::string> devices;  // --device LPT1=TARGET
+    std::string catalogue;                       // --catalogue FILE: a catalogue file's host path
     bool help = false;
     bool version = false;
     std::string error;    // an unknown or malformed option, as one line
-    // A table command (--show, --export, --export-builtin, --diff): the first
-    // of its options and every argument after it, for the commands to parse.
+    // A table command (--show, --export, --export-builtin, --diff,
+    // --print-tables): the first of its options and every argument after it
+    // but --catalogue, for the commands to parse.
     std::vector<std::string> tableCommand;
     std::string dosTail;  // the rest, joined with blanks
 };

@@ -16,11 +16,6 @@ namespace qlp {
 
 namespace {
 
-constexpr std::string_view kBasisPercentMask = "###.#####";
-constexpr std::string_view kTableAmountMask = "###,###.##";
-constexpr std::string_view kBracketAmountMask = "#,###,###.##";
-constexpr std::string_view kPercentMaskV26 = "####.#####";
-constexpr std::string_view kPercentMaskV25 = "####.###";
 constexpr int kTitleWidth = 79;
 
 // The table being printed; the page header reads it.
@@ -48,9 +43,23 @@ void printFields(Program& p, int line, const FieldValues& fields, int count) {
     printLine(p, "HDR", line, count, values);
 }
 
-std::string headerText(const Program& p, size_t n) {
-    const auto& lines = p.printing.layout.headerLines;
-    return n >= 1 && n <= lines.size() ? lines[n - 1] : std::string();
+std::string headerText(const Program& p, size_t n) { return std::string(headerTemplate(p.printing.layout, n)); }
+
+// Bracket k's fields with its percentage on the scale of version.
+FieldValues bracketValues(const TaxTable& table, int k, int32_t percent, TaxFileVersion version) {
+    FieldValues values;
+    const TaxBracket& bracket = table.brackets[k];
+    const int32_t over = k == 1 ? 0 : table.brackets[k - 1].notOver;
+    values[1] = formatAmount(over, 2, kBracketAmountMask);
+    values[2] = formatAmount(bracket.notOver, 2, kBracketAmountMask);
+    values[3] = formatAmount(bracket.baseAmount, 2, kBracketAmountMask);
+    values[4] = formatAmount(percent, version == TaxFileVersion::V26 ? 5 : 3, percentMask(version));
+    values[5] = values[1];
+    return values;
+}
+
+std::string_view lineOf(const std::vector<std::string>& lines, size_t n) {
+    return n >= 1 && n <= lines.size() ? std::string_view(lines[n - 1]) : std::string_view();
 }
 
 void printPageHeader(Program& p, const ReportRun& run) {
@@ -109,24 +118,35 @@ FieldValues limitsLineValues(const TaxTable& table) {
     return values;
 }
 
+std::string_view percentMask(TaxFileVersion version) {
+    return version == TaxFileVersion::V26 ? kPercentMaskV26 : kPercentMaskV25;
+}
+
+bool loadTaxTableLayout(TaxState& p, ReportLayout& layout) {
+    layout = ReportLayout{};
+    return positionOnSection(p, kReportLayoutLabel) && loadReportLayout(layout, catalogueData(p), p.catalogue.readPosition);
+}
+
+std::string_view headerTemplate(const ReportLayout& layout, size_t n) { return lineOf(layout.headerLines, n); }
+std::string_view detailTemplate(const ReportLayout& layout, size_t n) { return lineOf(layout.detailLines, n); }
+
+FieldValues storedBracketLineValues(const TaxTable& table, int k, TaxFileVersion version) {
+    if (k < 1 || k > kMaxBrackets) return {};
+    return bracketValues(table, k, table.brackets[k].percent, version);
+}
+
 FieldValues bracketLineValues(const TaxTable& table, int k, TaxFileVersion version) {
-    FieldValues values;
-    if (k < 1 || k > kMaxBrackets) return values;
-    const TaxBracket& bracket = table.brackets[k];
-    const int32_t over = k == 1 ? 0 : table.brackets[k - 1].notOver;
-    values[1] = formatAmount(over, 2, kBracketAmountMask);
-    values[2] = formatAmount(bracket.notOver, 2, kBracketAmountMask);
-    values[3] = formatAmount(bracket.baseAmount, 2, kBracketAmountMask);
-    values[4] = version == TaxFileVersion::V26 ? formatAmount(bracket.percent, 5, kPercentMaskV26)
-                                               : formatAmount(rescalePercent(bracket.percent), 3, kPercentMaskV25);
-    values[5] = values[1];
-    return values;
+    if (k < 1 || k > kMaxBrackets) return {};
+    // The catalogue's percentages have 5 decimals; a legacy company's 3, as
+    // installing the table would make them.
+    const int32_t percent = table.brackets[k].percent;
+    return bracketValues(table, k, version == TaxFileVersion::V26 ? percent : rescalePercent(percent), version);
 }
 
 TaxTableReportResult printTaxTableReport(Program& p, const PrintSelections& selections) {
     TaxTableReportResult result;
     ReportLayout layout;
-    if (positionOnSection(p, kReportLayoutLabel)) loadReportLayout(layout, BuiltInData::instance(), p.catalogue.readPosition);
+    loadTaxTableLayout(p, layout);
 
     const ReportDestination where = selections.toFile ? ReportDestination::file(selections.deviceName)
                                     : selections.destination == 0 ? ReportDestination::screen()

@@ -3,9 +3,12 @@
 // the report writer to the destination chosen on the options screen.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "core/print_job_state.h"
+#include "taxdata/catalogue.h"
 #include "taxdata/tax_table.h"
 
 namespace qlp {
@@ -26,11 +29,31 @@ struct TaxTableReportResult {
 // saved key set (when viewed) are the caller's to restore.
 TaxTableReportResult printTaxTableReport(Program& p, const PrintSelections& selections);
 
+// The number masks of the report.
+inline constexpr std::string_view kBasisPercentMask = "###.#####";
+inline constexpr std::string_view kTableAmountMask = "###,###.##";  // limit, deductions, credit
+inline constexpr std::string_view kBracketAmountMask = "#,###,###.##";
+inline constexpr std::string_view kPercentMaskV26 = "####.#####";
+inline constexpr std::string_view kPercentMaskV25 = "####.###";
+// The bracket percentage mask of a company's version.
+std::string_view percentMask(TaxFileVersion version);
+
+// The report's layout in the catalogue of p (its read position moves). False,
+// with the layout empty, when the catalogue has none.
+bool loadTaxTableLayout(TaxState& p, ReportLayout& layout);
+// Lines of the layout, counted from 1 as the report prints them; an empty
+// template for a line the layout does not have.
+std::string_view headerTemplate(const ReportLayout& layout, size_t n);
+std::string_view detailTemplate(const ReportLayout& layout, size_t n);
+
 // The field texts of the report's lines for one table: the basis line
 // (basis text, basis percentage, type), the limits line, and bracket k's
 // detail line, with the percentage on the scale of the company's version.
 FieldValues basisLineValues(const TaxTable& table);
 FieldValues limitsLineValues(const TaxTable& table);
 FieldValues bracketLineValues(const TaxTable& table, int k, TaxFileVersion version);
+// Bracket k's detail line of a table as a company file of that version holds
+// it: its percentages are already on the version's scale.
+FieldValues storedBracketLineValues(const TaxTable& table, int k, TaxFileVersion version);
 
 }  // namespace qlp

@@ -46,8 +46,9 @@ ProgramExit runProgram(Program& p) {
     }
 }
 
-ProgramExit runProgram(Platform& platform, const std::string& commandTail) {
+ProgramExit runProgram(Platform& platform, const std::string& commandTail, CatalogueSource catalogue) {
     Program p(platform);
+    useCatalogue(p, catalogue);
     p.commandTail = commandTail;
     return runProgram(p);
 }

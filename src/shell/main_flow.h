@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/program_exit.h"
+#include "taxdata/catalogue.h"
 
 namespace qlp {
 
@@ -13,8 +14,8 @@ class Platform;
 // Clears the screen white on black and ends the program.
 [[noreturn]] void exitProgram(Program& p);
 
-// Runs the program once on a platform; returns how it ended.
-ProgramExit runProgram(Platform& platform, const std::string& commandTail);
+// Runs the program once on a platform with a catalogue; returns how it ended.
+ProgramExit runProgram(Platform& platform, const std::string& commandTail, CatalogueSource catalogue = builtInCatalogue());
 // The same on a Program built by the caller (tests look at its state after).
 ProgramExit runProgram(Program& p);
 

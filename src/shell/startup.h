@@ -2,26 +2,12 @@
 // the version texts.
 #pragma once
 
-#include <cstdint>
-#include <span>
-#include <vector>
+#include "files/plain_common_file.h"
 
 namespace qlp {
 
 struct Program;
-struct Settings;
-
-// Size of the plain COMMON.DAT record.
-constexpr int kPlainCommonRecordSize = 432;
 
 void initialise(Program& p);
-// Reads the plain COMMON.DAT; a missing, unreadable or short file ends the
-// program with a message and changes nothing.
-void readPlainCommonFile(Program& p);
-// Decodes a plain record (at least kPlainCommonRecordSize bytes).
-void decodePlainCommonRecord(std::span<const uint8_t> record, Settings& settings);
-// The plain record of the given settings (the fields this program reads;
-// the others blank or zero).
-std::vector<uint8_t> encodePlainCommonRecord(const Settings& settings);
 
 }  // namespace qlp

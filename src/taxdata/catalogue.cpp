@@ -61,6 +61,12 @@ size_t itemAfterTable(const CatalogueIndex& index, uint32_t table) {
 
 CatalogueSource builtInCatalogue() { return {&BuiltInData::instance(), &catalogueIndex()}; }
 
+void useCatalogue(TaxState& p, CatalogueSource source) {
+    p.catalogue.source = source;
+    p.catalogue.list.clear();
+    p.catalogue.readPosition = 0;
+}
+
 int findBuiltInTable(TaxState& p, std::string_view key, std::string_view currentName) {
     if (!trimBlanks(currentName).empty() && currentName.find(':') == std::string_view::npos) return kTableProtected;
     const std::string code = trimBlanks(key).substr(0, 4);

@@ -56,6 +56,10 @@ const CatalogueIndex& catalogueIndex();
 inline const BuiltInData& catalogueData(const TaxState& p) { return *p.catalogue.source.data; }
 inline const CatalogueIndex& catalogueIndex(const TaxState& p) { return *p.catalogue.source.index; }
 
+// Makes a state use a catalogue: the read position and the catalogue list
+// start afresh.
+void useCatalogue(TaxState& p, CatalogueSource source);
+
 // -1 found (the read position is on the table), 0 not in the catalogue,
 // 69 empty key, 99 the current name holds no ":" (nothing is looked up).
 int findBuiltInTable(TaxState& p, std::string_view key, std::string_view currentName);

@@ -49,10 +49,4 @@ std::unique_ptr<CatalogueFile> readCatalogueFile(DosFileSystem& files, const std
     }
 }
 
-void useCatalogue(TaxState& p, CatalogueSource source) {
-    p.catalogue.source = source;
-    p.catalogue.list.clear();
-    p.catalogue.readPosition = 0;
-}
-
 }  // namespace qlp

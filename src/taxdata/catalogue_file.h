@@ -35,8 +35,4 @@ private:
 // file cannot be read or is malformed.
 std::unique_ptr<CatalogueFile> readCatalogueFile(DosFileSystem& files, const std::string& path, std::string& reason);
 
-// Makes a state use a catalogue: the read position and the catalogue list
-// start afresh.
-void useCatalogue(TaxState& p, CatalogueSource source);
-
 }  // namespace qlp
