@@ -88,12 +88,14 @@ TEST(PrintTablesCommand, WritesTheBytesOfTheOptionsScreensFileDestination) {
         const char* version;
         const char* from;
         const char* to;
+        const char* holds;  // a table of the company's version in the range
     };
-    for (const Case c : {Case{1, "V26", "AZ", "CA"}, Case{2, "V25", "AZ", "CA"}, Case{1, "V26", "WI040681", ""}}) {
+    for (const Case c : {Case{1, "V26", "AZ", "CA", "AZ050492H"}, Case{2, "V25", "AZ", "CA", "AZ100492"},
+                         Case{1, "V26", "WI040681", "", "WY010000"}}) {
         const std::string interactive = printedFromTheSession(installation, c.company, c.from, c.to);
         // Printed with printer 1's set-up text, and the tables of the company's version.
         ASSERT_EQ(interactive.substr(0, 2), "\x1b@");
-        EXPECT_NE(interactive.find(c.company == 1 ? "WI040681" : "AZ100492"), std::string::npos);
+        EXPECT_NE(interactive.find(c.holds), std::string::npos) << c.holds;
         const CommandRun r = run({"--print-tables", "--range", std::string(c.from) + ":" + c.to, "--company-version", c.version});
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");

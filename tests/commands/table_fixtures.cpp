@@ -1,5 +1,6 @@
 #include "commands/table_fixtures.h"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <string>
@@ -114,6 +115,45 @@ void appendCurrentRecord(std::vector<uint8_t>& b, int n, const char* name) {
     b[at + 75] = '0';
     putInt32(b, at + 92, 99999999);
     putBlanks(b, at + 692, 49);
+}
+
+}  // namespace qlp::test
+
+namespace qlp::test {
+
+std::string builtInDataText() {
+    const std::vector<uint8_t> bytes = readFile(QLPTAX_SOURCE_DIR "/data/builtin.dat");
+    return std::string(bytes.begin(), bytes.end());
+}
+
+int lineOf(const std::string& text, const std::string& needle, const std::string& after) {
+    const size_t from = after.empty() ? 0 : text.find(after);
+    if (from == std::string::npos) return 0;
+    const size_t at = text.find(needle, from);
+    if (at == std::string::npos) return 0;
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
+
+std::string withLine(const std::string& text, int n, const std::string& line) {
+    std::string out;
+    size_t start = 0;
+    for (int k = 1; start <= text.size(); ++k) {
+        const size_t end = text.find('\n', start);
+        const std::string current = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        out += (k == n ? line : current);
+        if (end == std::string::npos) break;
+        out += '\n';
+        start = end + 1;
+    }
+    return out;
+}
+
+std::string userCatalogueText() {
+    std::string text = builtInDataText();
+    text = withLine(text, lineOf(text, "1000000 0 490000", "\"WI040681:"), "1000000 0 500000");
+    const std::string heading = "\"  IF THE AMOUNT OF WAGES IS:    THE AMOUNT OF INCOME TAX\"";
+    text.replace(text.find(heading), heading.size(), "\"  IF THE WAGES ARE:    THE AMOUNT OF INCOME TAX\"");
+    return text;
 }
 
 }  // namespace qlp::test

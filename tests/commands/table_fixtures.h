@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace qlp::test {
@@ -28,5 +29,23 @@ std::vector<uint8_t> legacyLayoutFile();
 
 // A current-layout record appended as slot n (the file grows to hold it).
 void appendCurrentRecord(std::vector<uint8_t>& bytes, int n, const char* name);
+
+}  // namespace qlp::test
+
+namespace qlp::test {
+
+// data/builtin.dat as it stands.
+std::string builtInDataText();
+
+// A user's catalogue: data/builtin.dat with WI04's first bracket at 5 % in
+// place of 4.9 % and the report's heading "  IF THE WAGES ARE:" in place of
+// "  IF THE AMOUNT OF WAGES IS:".
+std::string userCatalogueText();
+
+// text with its line n (from 1) replaced by line.
+std::string withLine(const std::string& text, int n, const std::string& line);
+// The line (from 1) of text where needle first occurs after the first
+// occurrence of after; 0 when there is none.
+int lineOf(const std::string& text, const std::string& needle, const std::string& after = "");
 
 }  // namespace qlp::test

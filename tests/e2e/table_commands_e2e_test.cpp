@@ -87,9 +87,35 @@ TEST(TableCommandsBinary, HelpListsTheTableCommands) {
     test::TempDir dir;
     const BinaryRun help = runBinary("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* option : {"--show FILE", "--export FILE", "--export-builtin", "--diff FILE1 FILE2", "--output OUT", "--format json|csv"})
+    for (const char* option : {"--show FILE", "--export FILE", "--export-builtin", "--diff FILE1 FILE2", "--output OUT", "--format json|csv",
+                               "--print-tables", "--range FROM:TO", "--company-version V26|V25", "--catalogue FILE"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_NE(help.out.find("--diff: 0 the files hold the same tables, 1 they differ, 2 a file could\nnot be read."), std::string::npos) << help.out;
+}
+
+TEST(TableCommandsBinary, PrintTablesWithACatalogueFile) {
+    test::TempDir dir;
+    test::writeFile("user.dat", test::userCatalogueText());
+    const BinaryRun printed = runBinary("--print-tables --catalogue user.dat --range WI04:WI04 --output wi.prn");
+    EXPECT_EQ(printed.status, 0) << printed.err;
+    EXPECT_EQ(printed.out, "");
+    const std::vector<uint8_t> bytes = test::readFile("wi.prn");
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("WI040681: WISCONSIN WITHHOLDING"), std::string::npos);
+    EXPECT_NE(text.find("PLUS    5.00000"), std::string::npos);
+    const BinaryRun toStdout = runBinary("--catalogue=user.dat --print-tables --range WI04:WI04");
+    EXPECT_EQ(toStdout.out, text);
+
+    // A malformed catalogue stops the commands and the session alike, before
+    // anything starts (the session would need a terminal).
+    const std::string bad = test::withLine(test::userCatalogueText(), 5, "\"92.06.00");
+    test::writeFile("bad.dat", bad);
+    for (const char* arguments : {"--catalogue bad.dat --export-builtin", "--catalogue bad.dat /NOPIC"}) {
+        const BinaryRun refused = runBinary(arguments);
+        EXPECT_EQ(refused.status, 1) << arguments;
+        EXPECT_EQ(refused.err, "qlptax: bad.dat: line 5: unterminated text\n") << arguments;
+        EXPECT_EQ(refused.out, "");
+    }
 }
 
 }  // namespace

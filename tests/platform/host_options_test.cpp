@@ -49,6 +49,19 @@ TEST(HostOptions, ATableCommandTakesTheRestOfTheCommandLine) {
     EXPECT_TRUE(parseHostOptions({"--", "--show"}).tableCommand.empty());
 }
 
+TEST(HostOptions, TheCatalogueIsTheHostsWhereverItStands) {
+    EXPECT_EQ(parseHostOptions({"--catalogue", "t.dat", "/NOPIC"}).catalogue, "t.dat");
+    const HostOptions after = parseHostOptions({"--print-tables", "--catalogue=t.dat", "--range", "AL:AM"});
+    EXPECT_EQ(after.catalogue, "t.dat");
+    EXPECT_EQ(after.tableCommand, (std::vector<std::string>{"--print-tables", "--range", "AL:AM"}));
+    // After "--" it is a file name of the command.
+    const HostOptions operand = parseHostOptions({"--show", "--", "--catalogue"});
+    EXPECT_EQ(operand.catalogue, "");
+    EXPECT_EQ(operand.tableCommand, (std::vector<std::string>{"--show", "--", "--catalogue"}));
+    EXPECT_EQ(parseHostOptions({"--catalogue"}).error, "--catalogue needs a file, e.g. --catalogue tables-1993.dat");
+    EXPECT_EQ(parseHostOptions({"--catalogue", "a", "--show", "X", "--catalogue", "b"}).error, "--catalogue given twice");
+}
+
 TEST(HostOptions, WrongOptionsAreOneLineEach) {
     test::TempDir dir;
     test::writeFile(dir.file("plain.txt"), "not a folder");

@@ -1,0 +1,63 @@
+#include "taxdata/catalogue_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "commands/table_fixtures.h"
+#include "platform/dos_files.h"
+#include "test_support.h"
+
+namespace qlp {
+namespace {
+
+TEST(CatalogueFile, AStateUsesItsCatalogueBesideTheBuiltInOne) {
+    const CatalogueFile user(test::userCatalogueText());
+    TaxState mine;
+    useCatalogue(mine, user.source());
+    TaxState builtIn;
+    for (TaxState* state : {&mine, &builtIn}) {
+        state->taxSet.version = TaxFileVersion::V26;
+        ASSERT_EQ(findBuiltInTable(*state, "WI04", ""), kTableFound);
+        loadBuiltInTable(*state, 3);
+        fillCatalogueList(*state);
+        EXPECT_EQ(state->catalogue.list.size(), 189u);
+    }
+    EXPECT_EQ(mine.taxSet.slots[3].brackets[1].percent, 500000);
+    EXPECT_EQ(builtIn.taxSet.slots[3].brackets[1].percent, 490000);
+    EXPECT_EQ(&catalogueData(builtIn), &BuiltInData::instance());
+}
+
+TEST(CatalogueFile, AMalformedFileIsRefusedWithItsLine) {
+    test::TempDir dir;
+    const std::string good = test::builtInDataText();
+    const int wi04 = test::lineOf(good, "\"WI040681:");
+    ASSERT_GT(wi04, 0);
+    const int layout = test::lineOf(good, "\"TAX TABLE REPORT:\"");
+    const struct {
+        int line;
+        std::string replacement;
+        std::string reason;
+    } cases[] = {
+        {wi04 + 1, "\"G\" 0 \"0\" 0 7200x0 0 5000", "line " + std::to_string(wi04 + 1) + ": not a number or a quoted text"},
+        {wi04 + 1, "\"G\" 0 \"0\" 0 \"720000\" 0 5000",
+         "line " + std::to_string(wi04 + 1) + ": a text where a number belongs (in the table of line " + std::to_string(wi04) + ")"},
+        {layout + 1, "8 7 1 -2", "line " + std::to_string(layout + 1) + ": the count of footer lines must be 0 to 99"},
+        {layout, "\"TAX TABLE LAYOUT:\"", "no section TAX TABLE REPORT:"},
+    };
+    DosFileSystem files;
+    for (const auto& c : cases) {
+        test::writeFile(dir.file("bad.dat"), test::withLine(good, c.line, c.replacement));
+        std::string reason;
+        EXPECT_EQ(readCatalogueFile(files, dir.file("bad.dat"), reason), nullptr) << c.replacement;
+        EXPECT_EQ(reason, c.reason);
+    }
+    std::string reason;
+    EXPECT_EQ(readCatalogueFile(files, dir.file("none.dat"), reason), nullptr);
+    EXPECT_EQ(reason, "no such file");
+    test::writeFile(dir.file("good.dat"), good);
+    EXPECT_NE(readCatalogueFile(files, dir.file("good.dat"), reason), nullptr) << reason;
+}
+
+}  // namespace
+}  // namespace qlp
