@@ -19,17 +19,9 @@
 namespace qlp {
 namespace {
 
-struct CommandRun {
-    int status;
-    std::string out;
-    std::string err;
-};
+using test::CommandRun;
 
-CommandRun run(const std::vector<std::string>& arguments) {
-    std::ostringstream out, err;
-    const int status = runTableCommand(arguments, out, err);
-    return {status, out.str(), err.str()};
-}
+CommandRun run(const std::vector<std::string>& arguments) { return test::runCommand(arguments); }
 
 std::string fileText(const std::string& path) {
     const std::vector<uint8_t> bytes = test::readFile(path);

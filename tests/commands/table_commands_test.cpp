@@ -23,17 +23,9 @@ namespace {
 using nlohmann::json;
 using test::TempDir;
 
-struct CommandRun {
-    int status;
-    std::string out;
-    std::string err;
-};
+using test::CommandRun;
 
-CommandRun run(const std::vector<std::string>& arguments) {
-    std::ostringstream out, err;
-    const int status = runTableCommand(arguments, out, err);
-    return {status, out.str(), err.str()};
-}
+CommandRun run(const std::vector<std::string>& arguments) { return test::runCommand(arguments); }
 
 std::string textOf(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 

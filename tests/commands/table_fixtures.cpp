@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 
+#include "commands/table_commands.h"
 #include "test_support.h"
 
 namespace qlp::test {
@@ -120,6 +122,12 @@ void appendCurrentRecord(std::vector<uint8_t>& b, int n, const char* name) {
 }  // namespace qlp::test
 
 namespace qlp::test {
+
+CommandRun runCommand(const std::vector<std::string>& arguments) {
+    std::ostringstream out, err;
+    const int status = runTableCommand(arguments, out, err);
+    return {status, out.str(), err.str()};
+}
 
 std::string builtInDataText() {
     const std::vector<uint8_t> bytes = readFile(QLPTAX_SOURCE_DIR "/data/builtin.dat");

@@ -34,6 +34,14 @@ void appendCurrentRecord(std::vector<uint8_t>& bytes, int n, const char* name);
 
 namespace qlp::test {
 
+// A table command run in-process: its status and what it wrote.
+struct CommandRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+CommandRun runCommand(const std::vector<std::string>& arguments);
+
 // data/builtin.dat as it stands.
 std::string builtInDataText();
 
