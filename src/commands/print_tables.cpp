@@ -22,6 +22,10 @@ namespace qlp {
 
 namespace {
 
+// Far above the whole built-in report (about 300 KB); a user catalogue
+// could make it larger, but not this large.
+constexpr size_t kLargestReport = 256u << 20;
+
 // The report is written where the File destination writes a user's file:
 // through the DOS names of the platform, here a drive of its own mapped to a
 // private temporary folder.
@@ -118,9 +122,16 @@ bool printTables(const PrintTablesRequest& request, CatalogueSource catalogue, s
         reason = "no tables selected, please try a different range";
         return false;
     }
+    // The report was written here a moment ago; its length is what bounds
+    // the read.
     std::vector<uint8_t> written;
-    if (const int error = platform.files().readAll(kReportName, written)) {
+    int64_t size = 0;
+    if (const int error = platform.files().readStart(kReportName, kLargestReport, written, &size)) {
         reason = "the report could not be read back: " + fileErrorText(error);
+        return false;
+    }
+    if (size > static_cast<int64_t>(written.size())) {
+        reason = "the report is larger than this command writes";
         return false;
     }
     bytes.assign(written.begin(), written.end());

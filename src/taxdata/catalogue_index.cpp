@@ -206,8 +206,9 @@ void checkSections(const BuiltInData& data, const CatalogueIndex& index) {
 
     // The destination group takes the printers (1 or 2) and three more fields.
     const std::pair<std::string_view, int> lists[] = {{kDestinationsOnePrinterLabel, 4}, {kDestinationsTwoPrintersLabel, 5}};
-    for (const auto& [label, fields] : lists) {
-        DataCursor list(data, at(label));
+    for (const auto& entry : lists) {
+        DataCursor list(data, at(entry.first));
+        const int fields = entry.second;
         readChecked(data, list, [&] {
             for (int k = 0; k < fields; ++k) checkFormField(data, list);
         });
