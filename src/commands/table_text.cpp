@@ -24,19 +24,6 @@ size_t afterFirstField(std::string_view pattern) {
     return close == std::string_view::npos ? pattern.size() : close + 1;
 }
 
-void appendUtf8(std::string& out, char32_t ch) {
-    if (ch < 0x80) {
-        out += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-        out += static_cast<char>(0xC0 | (ch >> 6));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (ch >> 12));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    }
-}
-
 std::string convertText(std::string_view bytes, bool keepControls) {
     std::string out;
     out.reserve(bytes.size());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace qlp {
 
@@ -19,5 +20,9 @@ int unicodeToCp437(char32_t ch);
 // box lines become '-', '|' and '+', shades and blocks '#', accented
 // letters their base letter.
 char cp437ToAscii(uint8_t byte);
+
+// Appends a character of the basic plane (every glyph of the code page is
+// one) to out in UTF-8.
+void appendUtf8(std::string& out, char32_t ch);
 
 }  // namespace qlp

@@ -39,17 +39,7 @@ void appendEscaped(std::string& out, char32_t ch) {
     case '"': out += "&quot;"; return;
     default: break;
     }
-    // UTF-8
-    if (ch < 0x80) {
-        out += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-        out += static_cast<char>(0xC0 | (ch >> 6));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (ch >> 12));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    }
+    appendUtf8(out, ch);
 }
 
 void appendRect(std::string& out, double x, double y, double width, double height, int colour, const char* extra = "") {

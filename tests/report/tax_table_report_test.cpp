@@ -242,8 +242,10 @@ TEST(PrintCommand, FromTheSessionToAFileAndBackThenSave) {
     EXPECT_EQ(after.ficaLimit, before.ficaLimit);
     EXPECT_EQ(after.medicareLimit, before.medicareLimit);
     EXPECT_EQ(after.slots[3].name.substr(0, 8), "WI040681");
-    for (int slot = 1; slot <= kSlotCount; ++slot)
-        if (slot != 3) EXPECT_EQ(after.slots[slot].name, before.slots[slot].name) << slot;
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        if (slot == 3) continue;
+        EXPECT_EQ(after.slots[slot].name, before.slots[slot].name) << slot;
+    }
 }
 
 TEST(PrintCommand, NoTablesInTheRangeAsksAgainThenEscReturns) {
