@@ -421,7 +421,14 @@ void ejectPage(Program& p) {
         printEngineLine(p, "FTR", " " + std::string(78, kDoubleLine));
         printEngineLine(p, "SKIP", " ");
     } else if (ejectsByCounting(job)) {
-        for (int n = job.lineOnPage, end = job.pageLength; n < end && !job.cancelled; ++n) printEngineLine(p, "SKIP", " ");
+        // The blank lines up to the page length are the same bytes as as
+        // many "SKIP" lines (margin, one blank, line end), composed at once.
+        PrintJobState& s = p.printing;
+        if (job.cancelled || !s.output || job.lineOnPage >= job.pageLength) return;
+        const std::string blankLine = job.leftMargin + " " + (job.lineEnd.empty() ? std::string("\r\n") : job.lineEnd);
+        for (int n = job.lineOnPage; n < job.pageLength; ++n) s.pending += blankLine;
+        job.lineOnPage = job.pageLength;
+        if (sendPending(p, false)) checkCancelKey(p);
     } else {
         printEngineLine(p, "TXT", job.pageEject, -1);
     }
