@@ -21,7 +21,6 @@ constexpr int kTitleWidth = 79;
 // The table being printed; the page header reads it.
 struct ReportRun {
     TaxTable table;
-    std::string basisText;
 };
 
 void printText(Program& p, int line, const std::string& text) {
@@ -66,9 +65,7 @@ void printPageHeader(Program& p, const ReportRun& run) {
     printText(p, 1, centreText(run.table.name, kTitleWidth));
     printText(p, 2, centreText(headerText(p, 2), kTitleWidth));
     printSkip(p);
-    FieldValues basis = basisLineValues(run.table);
-    basis[1] = run.basisText;
-    printFields(p, 3, basis, 3);
+    printFields(p, 3, basisLineValues(run.table), 3);
     printFields(p, 4, limitsLineValues(run.table), 4);
     printSkip(p);
     printText(p, 6, headerText(p, 5));
@@ -81,7 +78,6 @@ void printPageHeader(Program& p, const ReportRun& run) {
 // that is not bounded.
 void printTable(Program& p, ReportRun& run, const TaxTable& table) {
     run.table = table;
-    run.basisText = std::string(wageBasisText(upperCase(trimBlanks(table.wageBasis))));
     newPage(p);
     for (int k = 1; k <= kMaxBrackets; ++k) {
         FieldValues& values = p.printing.fieldValues;

@@ -30,7 +30,7 @@ struct HangGuard {
     ~HangGuard() { ::alarm(0); }
 };
 
-TEST(SpecialFiles, PipesAndDirectoriesAreRefusedWithoutWaiting) {
+TEST(FileKinds, PipesAndDirectoriesAreRefusedWithoutWaiting) {
     HangGuard guard;
     test::TempDir dir;
     ASSERT_EQ(::mkfifo(dir.file("PIPE.DAT").c_str(), 0644), 0);
@@ -57,7 +57,7 @@ TEST(SpecialFiles, PipesAndDirectoriesAreRefusedWithoutWaiting) {
     EXPECT_EQ(files.entryKind("NONE.DAT"), DosEntryKind::Missing);
 }
 
-TEST(SpecialFiles, AnOpenTellsWhetherItMadeTheFile) {
+TEST(FileKinds, AnOpenTellsWhetherItMadeTheFile) {
     test::TempDir dir;
     test::writeFile(dir.file("EMPTY.DAT"), "");
     ASSERT_EQ(::symlink("NOWHERE", dir.file("DANGLING.DAT").c_str()), 0);
@@ -74,7 +74,7 @@ TEST(SpecialFiles, AnOpenTellsWhetherItMadeTheFile) {
     EXPECT_FALSE(test::pathExists(dir.file("NOWHERE")));
 }
 
-TEST(SpecialFiles, ReadStartReadsOnlyWhatIsAskedOfAHugeSparseFile) {
+TEST(FileKinds, ReadStartReadsOnlyWhatIsAskedOfAHugeSparseFile) {
     test::TempDir dir;
     const int fd = ::open(dir.file("HUGE.DAT").c_str(), O_WRONLY | O_CREAT, 0644);
     ASSERT_GE(fd, 0);
