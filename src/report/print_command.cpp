@@ -14,8 +14,6 @@ namespace qlp {
 
 namespace {
 
-constexpr std::string_view kOptionsPrompt = "Use arrow keys to select options.  F10 = Start printing.";
-
 // Back to the session: its screen and its function keys as they were.
 void leaveCommand(Program& p) {
     popWindow(p);
@@ -53,11 +51,11 @@ void printTaxTablesCommand(Program& p) {
         }
         // Nothing printed: a range that matched no table, or a report the user
         // gave up before its first table (a printer or file that would not
-        // open). The same screen is edited again.
+        // open). The form is drawn again, its values kept, and editing starts
+        // over on the first field.
         if (!result.cancelled) messageBox(p, "No tables selected, please try a different range", "", kNoticeMode);
-        setOptionsKeys(p);
-        showPrompt(p, kOptionsPrompt);
-        form.repaintOnEntry = false;
+        drawOptionsScreen(p, form);
+        form.repaintOnEntry = true;
     }
 }
 

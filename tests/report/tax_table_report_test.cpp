@@ -267,5 +267,30 @@ TEST(PrintCommand, NoTablesInTheRangeAsksAgainThenEscReturns) {
     EXPECT_EQ(platform.pendingKeys(), 0u);
 }
 
+// An empty range is no refused selection: the form comes back drawn whole,
+// with what was typed, and editing starts again on group 1, field 1.
+TEST(PrintCommand, NoTablesInTheRangeRepaintsTheFormAndStartsOnTheFirstField) {
+    test::Installation installation;
+    HeadlessPlatform platform;
+    platform.key(keys::kEnter).key(keys::kEnter).key(keys::kEnter);
+    platform.key(keys::kShiftF10).key('F').key(keys::kEnter).type("zz").key(keys::kRight).type("zz");
+    platform.key(keys::kDown).key('S').key(keys::kF10);
+    platform.quietPolls(1 << 30);
+    platform.key(keys::kEnter, [](const TextScreen& s) { EXPECT_NE(test::rowText(s, 12).find("No tables selected"), std::string::npos); });
+    platform.key(keys::kEsc, [](const TextScreen& s) {
+        EXPECT_EQ(s.cursorRow(), 6);
+        EXPECT_EQ(s.cursorCol(), 23);
+        EXPECT_NE(test::rowText(s, 2).find("PRINT TAX TABLES"), std::string::npos);
+        EXPECT_NE(test::rowText(s, 6).find("SELECT ITEMS"), std::string::npos);
+        EXPECT_NE(test::rowText(s, 7).find("From zz"), std::string::npos) << test::rowText(s, 7);
+        EXPECT_NE(test::rowText(s, 23).find("Use arrow keys to select options."), std::string::npos);
+        for (int row = 10; row <= 16; ++row) EXPECT_EQ(test::rowText(s, row).find("No tables selected"), std::string::npos) << row;
+    });
+    platform.key(keys::kEsc);
+    const ProgramExit exit = installation.run(platform);
+    EXPECT_EQ(exit.status, 0);
+    EXPECT_EQ(platform.pendingKeys(), 0u);
+}
+
 }  // namespace
 }  // namespace qlp
