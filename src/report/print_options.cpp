@@ -464,13 +464,20 @@ bool validateSelections(Program& p, const PrintSelections& s) {
     if (name.size() >= 5 && name[4] == ':') return true;
 
     std::unique_ptr<DosFile> probe;
-    const int status = p.files().open(name, DosOpenMode::Input, probe);
+    int status = p.files().open(name, DosOpenMode::Input, probe);
     if (probe) probe->close();
+    // The report makes the file but not its folder (or drive).
+    const size_t folderEnd = name.find_last_of("\\/:");
+    const std::string folder = folderEnd == std::string::npos ? std::string() : name.substr(0, folderEnd + 1);
+    if (status == dos::kFileNotFound && !folder.empty() && p.files().entryKind(folder) != DosEntryKind::Directory)
+        status = dos::kPathNotFound;
     if (status == dos::kFileNotFound) return true;
     const bool exists = status == 0;
     // The reason is shown with the correction prompt, so that the user knows
     // what to correct.
-    const std::string line1 = exists ? "File " + name + " already exists." : sharedFileErrorText(status, name);
+    const std::string line1 = exists                           ? "File " + name + " already exists."
+                              : status == dos::kPathNotFound ? "*ERROR* Path Not Found - " + name
+                                                             : sharedFileErrorText(status, name);
     const std::string line2 = exists ? "Press ENTER to overwrite the file." : "Press ENTER to correct filename.";
     do {
         messageBox(p, line1, line2, kQuestionMode);

@@ -291,6 +291,40 @@ TEST(PrintOptions, ValidationMessages) {
     }
 }
 
+// The report makes its file but not the folder it names: a folder that is
+// not there, or is a file, is refused before the report starts.
+TEST(PrintOptions, FileInAFolderThatIsNotThereIsRefused) {
+    const struct {
+        const char* typed;
+        bool accepted;
+    } cases[] = {
+        {"SUB\\TAXES", true},
+        {"sub\\TAXES", true},  // folders are matched without regard to case
+        {"NODIR\\X", false},
+        {"NOTES\\X", false},
+        {"SUB\\NODIR\\X", false},
+    };
+    for (const auto& c : cases) {
+        OptionsRig rig(1);
+        std::filesystem::create_directory(rig.dir.file("SUB"));
+        test::writeFile(rig.dir.file("NOTES"), std::string("notes"));
+        const std::string name = std::string(c.typed) + ".PRN";
+        rig.platform.key(keys::kEnd).key('F').key(keys::kEnter).type(c.typed).key(keys::kF10);
+        if (!c.accepted) {
+            rig.platform.key(keys::kEnter, [name](const TextScreen& s) {
+                EXPECT_TRUE(rowHas(s, 12, "*ERROR* Path Not Found - " + name)) << test::rowText(s, 12);
+                EXPECT_TRUE(rowHas(s, 13, "Press ENTER to correct filename."));
+            });
+            rig.platform.key(keys::kEsc, cursorAt(6, 23));
+        }
+        const PrintSelections selections = rig.choose(c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(selections.deviceName, name);
+        }
+        EXPECT_EQ(test::entriesOf(rig.dir.file("SUB")), std::vector<std::string>{}) << c.typed;
+    }
+}
+
 TEST(PrintOptions, AllTablesIgnoresTheRangeAndEscLeaves) {
     OptionsRig rig(1);
     rig.platform.key(keys::kF1)
