@@ -1,7 +1,10 @@
 #include "files/company_tax_file.h"
 
+#include <cctype>
+
 #include "core/program.h"
 #include "files/shared_file.h"
+#include "platform/dos_error.h"
 #include "screen/screen_helpers.h"
 #include "screen/window_stack.h"
 #include "taxdata/catalogue.h"
@@ -13,12 +16,20 @@ namespace qlp {
 
 namespace {
 
+// A file too large to be written back gets the reason a save would give.
+std::string unreadableReason(const Program& p, int readError) {
+    if (readError != dos::kFileTooLarge) return sharedFileErrorText(readError, taxFilePath(p));
+    std::string reason = writeFailureReason(readError, false) + ".";
+    reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
+    return reason;
+}
+
 int readWithNotice(Program& p, const TaxFileLayout& layout) {
     p.closeFile(1);
     int readError = 0;
     const int status = readTaxFile(p.files(), taxFilePath(p), p.taxSet, layout, &readError);
     if (status == kTaxFileNotFound) messageBox(p, kTaxFileNotFoundText, "", kNoticeMode);
-    if (status == kTaxFileUnreadable) messageBox(p, kTaxFileUnreadableText, sharedFileErrorText(readError, taxFilePath(p)), kNoticeMode);
+    if (status == kTaxFileUnreadable) messageBox(p, kTaxFileUnreadableText, unreadableReason(p, readError), kNoticeMode);
     if (status == kTaxFileCorrupted) messageBox(p, kTaxFileCorruptedText, "", kNoticeMode);
     return status;
 }

@@ -209,8 +209,11 @@ int readTaxFile(DosFileSystem& files, std::string_view name, TaxTableSet& set, c
     // write-protected one can still be read. Nothing past the largest file
     // the layout can describe is looked at.
     std::vector<uint8_t> bytes;
-    const int error = files.readStart(name, layout.requiredSize(kSlotCount), bytes);
+    int64_t size = 0;
+    int error = files.readStart(name, layout.requiredSize(kSlotCount), bytes, &size);
     if (error == dos::kFileNotFound || error == dos::kPathNotFound) return decodeTaxFile({}, set, layout);
+    // Refused now rather than at the save, which could not write it back.
+    if (error == 0 && size > kLargestTaxFile) error = dos::kFileTooLarge;
     if (error != 0) {
         if (readError) *readError = error;
         return kTaxFileUnreadable;

@@ -73,8 +73,9 @@ std::vector<uint8_t> encodeTaxFile(const TaxTableSet& set, std::vector<uint8_t> 
 // Reads the file into set and returns the status of decodeTaxFile; a file
 // that is not there counts as not found, one that is there but cannot be
 // opened or read gives kTaxFileUnreadable, with the DOS error in
-// *readError. Only the bytes the layout can describe are read; nothing is
-// created or changed, and nothing is shown.
+// *readError (dos::kFileTooLarge for a file above kLargestTaxFile, which a
+// write would refuse). Only the bytes the layout can describe are read;
+// nothing is created or changed, and nothing is shown.
 int readTaxFile(DosFileSystem& files, std::string_view name, TaxTableSet& set, const TaxFileLayout& layout,
                 int* readError = nullptr);
 

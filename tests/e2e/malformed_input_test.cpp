@@ -211,8 +211,7 @@ const std::vector<MalformedCase>& cases() {
          {kToList, {{"Enter"}, kNoCard}, {{"Enter"}, "EXIT-STATUS"}}},
         {"TaxFileHugeSparse",
          [](const std::string& d) { sparse(taxFile(d), e2e::fileText(taxFile(d)), off_t{1} << 30); },
-         {kToList, kToSession, {{"F10"}, "Tax tables NOT saved: the file is too large to be a company file."},
-          {{"Escape"}, kSession}, {{"Escape"}, "EXIT-STATUS"}}},
+         {kToList, {{"Enter"}, "The file is too large to be a company file."}, {{"Enter"}, "EXIT-STATUS"}}},
         {"TaxFileOverLongPath",
          [](const std::string& d) {
              // Company 1 lives on drive X:, a directory whose path, with the

@@ -25,16 +25,45 @@ bool screenShows(const TextScreen& s, const std::string& text) {
 
 using test::entriesOf;
 
-TEST(FileTrouble, ATaxFileTooLargeToRewriteIsRefusedAndTheSessionStays) {
+// A company file that is too large is refused when the company is opened,
+// with the reason a save would give; the run ends and nothing is written.
+TEST(FileTrouble, ATaxFileTooLargeToRewriteIsRefusedWhenTheCompanyIsOpened) {
     Installation installation;
     const std::string path = installation.dir.file("CO1/PRTAX.DAT");
     const std::vector<uint8_t> head = test::readFile(path);
     const off_t huge = off_t{1} << 30;
     ASSERT_EQ(::truncate(path.c_str(), huge), 0);  // sparse: costs no disk
     HeadlessPlatform platform;
+    platform.key(keys::kEnter);
+    platform.key(keys::kEnter, [](const TextScreen& s) {
+        EXPECT_TRUE(screenShows(s, "Payroll tax table file could not be read."));
+        EXPECT_TRUE(screenShows(s, "The file is too large to be a company file.")) << test::rowText(s, 13);
+    });
+    const ProgramExit exit = installation.run(platform);
+    EXPECT_EQ(exit.status, kExitError);
+    EXPECT_EQ(platform.pendingKeys(), 0u);
+    EXPECT_EQ(std::filesystem::file_size(path), static_cast<uintmax_t>(huge));
+    std::vector<uint8_t> start(head.size());
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ASSERT_EQ(::read(fd, start.data(), start.size()), static_cast<ssize_t>(start.size()));
+    ::close(fd);
+    EXPECT_EQ(start, head);
+    EXPECT_EQ(entriesOf(installation.dir.file("CO1")), std::vector<std::string>{"PRTAX.DAT"});
+}
+
+// A file that has grown too large while the session ran (another station
+// wrote it) is refused by the save, and the session stays.
+TEST(FileTrouble, ATaxFileTooLargeToRewriteIsRefusedAndTheSessionStays) {
+    Installation installation;
+    const std::string path = installation.dir.file("CO1/PRTAX.DAT");
+    const std::vector<uint8_t> head = test::readFile(path);
+    const off_t huge = off_t{1} << 30;
+    HeadlessPlatform platform;
     platform.key(keys::kEnter).key(keys::kEnter).key(keys::kEnter);
     platform.type("WI04").key(keys::kEnter);
-    platform.key(keys::kF10);
+    platform.key(keys::kF10, [&](const TextScreen&) {
+        ASSERT_EQ(::truncate(path.c_str(), huge), 0);  // sparse: costs no disk
+    });
     platform.key(keys::kEsc, [](const TextScreen& s) {
         EXPECT_TRUE(screenShows(s, "Tax tables NOT saved: the file is too large to be a company file.")) << test::rowText(s, 12);
         EXPECT_TRUE(screenShows(s, "PRTAX.DAT is unchanged (error 90)."));
