@@ -20,6 +20,7 @@ namespace qlp {
 // terminal has been closed); the program above turns it into its own end.
 struct TerminalGone : std::runtime_error {
     TerminalGone() : std::runtime_error("the terminal has gone away.") {}
+    explicit TerminalGone(const char* why) : std::runtime_error(why) {}
 };
 
 struct RawKey {

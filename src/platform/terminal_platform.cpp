@@ -334,9 +334,11 @@ void TerminalPlatform::Impl::showSizeNotice() {
         "This program needs a screen of 80 x 25.",
         "This one is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ".",
         "Please make the window larger.",
+        "Esc or Ctrl-C ends the program without saving.",
     };
-    const int top = LINES > 3 ? (LINES - 3) / 2 : 0;
-    for (int i = 0; i < 3 && top + i < LINES; ++i) {
+    const int count = static_cast<int>(std::size(lines));
+    const int top = LINES > count ? (LINES - count) / 2 : 0;
+    for (int i = 0; i < count && top + i < LINES; ++i) {
         const int width = static_cast<int>(lines[i].size());
         const int left = COLS > width ? (COLS - width) / 2 : 0;
         mvwaddnstr(stdscr, top + i, left, lines[i].c_str(), COLS - left);
@@ -366,6 +368,9 @@ bool TerminalPlatform::Impl::checkSize() {
 void TerminalPlatform::Impl::queue(const std::optional<RawKey>& key) {
     if (!key) return;
     if (tooSmall) {
+        // The way out of a screen that cannot be made larger: the run ends
+        // as when the terminal goes away, nothing saved.
+        if ((key->ch == 27 || key->ch == 3) && key->scan == 0) throw TerminalGone("the screen was too small; nothing was saved.");
         beep();  // the user cannot see what a key would do
         return;
     }

@@ -267,6 +267,45 @@ TEST(EndToEnd, SmallTerminalShowsANoticeUntilResized) {
     EXPECT_EQ(t.exitStatus(), 0) << t.everything();
 }
 
+// A window that cannot be made larger: Esc or Ctrl-C at the notice ends the
+// run as a terminal that went away does (status 1, nothing saved) and gives
+// the terminal back in its own modes.
+TEST(EndToEnd, SmallTerminalNoticeIsLeftWithEscOrCtrlC) {
+    SKIP_WITHOUT_TMUX();
+    for (const char* key : {"Escape", "C-c"}) {
+        TmuxSession t;
+        const std::string before = fileText(t.demo() + "/CO1/PRTAX.DAT");
+        t.startShell(std::string("env LANG=C.UTF-8 LC_ALL=C.UTF-8 '") + QLPTAX_BINARY +
+                     "'; echo \"EXIT-STATUS $?\"; stty -a | tr ' ;' '\\n\\n' | grep -x -e -icanon -e icanon -e -echo -e echo;"
+                     " echo SHELL-DONE");
+        ASSERT_TRUE(t.waitForText(kTitlePrompt)) << t.screen();
+        t.keys({"Enter"});
+        ASSERT_TRUE(t.waitForText("CHOOSE A COMPANY")) << t.screen();
+        t.keys({"Enter"});
+        ASSERT_TRUE(t.waitForText("Do you wish to update the fica rates")) << t.screen();
+        ASSERT_NO_FATAL_FAILURE(toFirstTableSlot(t));
+        t.keys({"W", "I", "0", "4", "Enter"});
+        ASSERT_TRUE(t.waitForText("WI040681")) << t.screen();
+
+        t.tmux({"resize-window", "-t", "e2e", "-x", "60", "-y", "20"});
+        ASSERT_TRUE(t.waitForText("needs a screen of 80 x 25")) << t.screen();
+        EXPECT_NE(t.screen().find("Esc or Ctrl-C ends the program without saving."), std::string::npos) << t.screen();
+        t.keys({key});
+        ASSERT_TRUE(t.waitForText("SHELL-DONE")) << key << "\n" << t.everything();
+        EXPECT_EQ(t.exitStatus(), 1) << key << "\n" << t.everything();
+        const std::string after = t.everything();
+        EXPECT_NE(after.find("the screen was too small; nothing was saved."), std::string::npos) << after;
+        EXPECT_EQ(after.find("needs a screen of 80 x 25"), std::string::npos) << "the notice was left behind:\n" << after;
+        std::istringstream lines(after);
+        std::vector<std::string> modes;
+        for (std::string line; std::getline(lines, line);) {
+            if (line == "icanon" || line == "-icanon" || line == "echo" || line == "-echo") modes.push_back(line);
+        }
+        EXPECT_EQ(modes, (std::vector<std::string>{"icanon", "echo"})) << key << "\n" << after;
+        EXPECT_EQ(fileText(t.demo() + "/CO1/PRTAX.DAT"), before) << key;
+    }
+}
+
 TEST(EndToEnd, TerminationSignalLeavesTheTerminalSane) {
     SKIP_WITHOUT_TMUX();
     TmuxSession t;
