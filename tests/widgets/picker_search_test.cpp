@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "core/program.h"
+#include "taxdata/catalogue.h"
+#include "test_support.h"
+
 namespace qlp {
 namespace {
 
@@ -36,6 +40,32 @@ TEST(PickerSearch, MatchesBeginningsAndWordsFromTheWordColumn) {
     // offset 1, which column 6 leaves out.
     EXPECT_EQ(PickerSearch(items, 4, 6).find("WISE", 1), 0);
     EXPECT_EQ(PickerSearch(items, 4, 6).find("WIDE", 1), 4);
+}
+
+// The help (GENERAL POPMENU) and the manual page tell the search by an
+// example on the TAX TABLE LIST: "WI" first finds a table by the word
+// WITHHOLDING, "WIS" finds Wisconsin. The example holds on the built-in list.
+TEST(PickerSearch, TheDocumentedExampleHoldsOnTheTaxTableList) {
+    for (const char* doc : {"/help/GENERAL.HLP", "/doc/qlptax.1"}) {
+        const std::vector<uint8_t> bytes = test::readFile(std::string(QLPTAX_SOURCE_DIR) + doc);
+        const std::string text(bytes.begin(), bytes.end());
+        for (const char* told : {"begin", "column 6", "WITHHOLDING", "Wisconsin"})
+            EXPECT_NE(text.find(told), std::string::npos) << doc << " does not say " << told;
+    }
+    test::ProgramRig rig;
+    rig.p.taxSet.version = TaxFileVersion::V26;
+    fillCatalogueList(rig.p);
+    const std::vector<std::string>& items = rig.p.catalogue.list;
+    const PickerSearch search(items, static_cast<int>(items.size()), 7);
+    const int wi = search.find("WI", 1);
+    ASSERT_GT(wi, 0);
+    const std::string& first = items[static_cast<size_t>(wi - 1)];
+    EXPECT_NE(first.rfind("WI", 0), 0u) << first;
+    EXPECT_NE(first.find(" WITHHOLDING", 5), std::string::npos) << first;
+    const int wis = search.find("WIS", 1);
+    ASSERT_GT(wis, 0);
+    EXPECT_EQ(items[static_cast<size_t>(wis - 1)].rfind("WI", 0), 0u);
+    EXPECT_NE(items[static_cast<size_t>(wis - 1)].find("WISCONSIN"), std::string::npos) << items[static_cast<size_t>(wis - 1)];
 }
 
 }  // namespace
