@@ -1,5 +1,7 @@
 #include "widgets/message_box.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <string>
 
 #include "base/text_helpers.h"
@@ -18,6 +20,38 @@ constexpr std::string_view kQuestionHint = "Press ENTER to continue, ESC to canc
 constexpr std::string_view kNoticeHint = "Press ESC";
 
 int boxColumn(size_t length) { return roundHalfEven((60.0 - static_cast<double>(length)) / 2.0) + 10; }
+
+// The box spans columns 10 to 70 unless a line would reach a border: then it
+// grows by as much on both sides, up to columns 1 to 79, so that the lines
+// keep their centred columns and every one up to 77 characters fits inside.
+struct BoxSpan {
+    int left = 10;
+    int right = 70;
+};
+
+BoxSpan boxSpanFor(std::initializer_list<size_t> lengths) {
+    int grow = 0;
+    for (const size_t length : lengths) {
+        if (length == 0) continue;
+        const int col = boxColumn(length);
+        grow = std::max({grow, 11 - col, col + static_cast<int>(length) - 70});
+    }
+    grow = std::min(grow, 9);
+    return BoxSpan{10 - grow, 70 + grow};
+}
+
+// The box with its shadow two columns left and one row down; at the
+// screen's left edge the shadow is cut off there.
+void drawFrame(Program& p, BoxSpan span, ColourPair box) {
+    if (span.left > 2) {
+        drawShadowBox(p, 2, span.left, span.right, 10, 15, box.fg, box.bg);
+        return;
+    }
+    colour(p, 0, 0);
+    for (int row = 11; row <= 16; ++row) printAt(p, row, 1, std::string(static_cast<size_t>(span.right - 2), ' '));
+    colour(p, box.fg, box.bg);
+    drawBox(p, span.left, span.right, 10, 15);
+}
 }  // namespace
 
 void showTitleLine(Program& p) {
@@ -41,13 +75,11 @@ void messageBox(Program& p, std::string_view line1, std::string_view line2, int 
     const ColourPair remembered = p.currentColours;
     const ColourPair box = mode == 0 ? p.settings.colours.errorBoxColours : p.settings.colours.questionBoxColours;
     setColours(p, box.fg, box.bg);
-    drawShadowBox(p, 2, 10, 70, 10, 15, box.fg, box.bg);
+    const std::string hint = "\xAE " + std::string(absMode == 1 ? kQuestionHint : kNoticeHint) + " \xAF";
+    drawFrame(p, boxSpanFor({line1.size(), line2.size(), hint.size()}), box);
     printAt(p, 12, boxColumn(line1.size()), line1);
     printAt(p, 13, boxColumn(line2.size()), line2);
-    if (mode >= 0) {
-        const std::string hint = "\xAE " + std::string(absMode == 1 ? kQuestionHint : kNoticeHint) + " \xAF";
-        printAt(p, 15, boxColumn(hint.size()), hint);
-    }
+    if (mode >= 0) printAt(p, 15, boxColumn(hint.size()), hint);
     locate(p, 12, 40);
     showCursor(p, false);
 
