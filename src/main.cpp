@@ -40,7 +40,7 @@ std::string releaseText() {
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    qlp::HostOptions options = qlp::parseHostOptions(arguments);
+    qlp::HostOptions options = qlp::parseHostOptions(arguments, qlp::isTableCommandOption);
     if (!options.error.empty()) {
         std::fprintf(stderr, "qlptax: %s\nTry 'qlptax --help' for more information.\n", options.error.c_str());
         return qlp::kExitUsage;

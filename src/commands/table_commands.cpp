@@ -1,7 +1,13 @@
 #include "commands/table_commands.h"
 
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <array>
+#include <iterator>
 #include <sstream>
 #include <string_view>
+#include <type_traits>
 
 #include "base/text_helpers.h"
 #include "commands/table_diff.h"
@@ -9,6 +15,7 @@
 #include "commands/table_export.h"
 #include "commands/table_file.h"
 #include "commands/table_text.h"
+#include "platform/command_line.h"
 #include "platform/dos_files.h"
 
 namespace qlp {
@@ -17,114 +24,191 @@ namespace {
 
 enum class Command { None, Show, Export, ExportBuiltIn, Diff, PrintTables };
 
+// The commands: the option that names each and the files it takes as its
+// values. A new command is a line here and a case in runTableCommand.
+struct CommandSpec {
+    Command command;
+    const char* name;
+    int files;
+};
+constexpr CommandSpec kCommands[] = {
+    {Command::Show, "--show", 1},        {Command::Export, "--export", 1},
+    {Command::ExportBuiltIn, "--export-builtin", 0}, {Command::Diff, "--diff", 2},
+    {Command::PrintTables, "--print-tables", 0},
+};
+
+// The options that go with some of the commands, and the commands each goes
+// with; what to say when one is given without a command.
+enum class Setting { Format, Output, Range, CompanyVersion };
+struct SettingSpec {
+    Setting setting;
+    const char* name;
+    std::vector<Command> goesWith;
+    const char* withoutCommand;  // nullptr: "NAME goes with COMMANDS"
+};
+const SettingSpec kSettings[] = {
+    {Setting::Format, "--format", {Command::Export, Command::ExportBuiltIn},
+     "--format and --output go with --export, --export-builtin or --print-tables"},
+    {Setting::Output, "--output", {Command::Export, Command::ExportBuiltIn, Command::PrintTables},
+     "--format and --output go with --export, --export-builtin or --print-tables"},
+    {Setting::Range, "--range", {Command::PrintTables}, nullptr},
+    {Setting::CompanyVersion, "--company-version", {Command::PrintTables}, nullptr},
+};
+
 struct CommandLine {
     Command command = Command::None;
     std::string commandName;
     ExportFormat format = ExportFormat::Json;
-    bool formatGiven = false;
     std::string output;
     bool outputGiven = false;
     std::vector<std::string> files;
     PrintTablesRequest print;  // --print-tables: --range and --company-version
-    bool printOptionGiven = false;
-    std::string printOption;
-    std::string error;  // a usage error
 };
 
-size_t filesNeeded(Command command) {
-    switch (command) {
-    case Command::Show:
-    case Command::Export: return 1;
-    case Command::Diff: return 2;
-    default: return 0;
-    }
+const char* nameOf(Command command) {
+    for (const CommandSpec& spec : kCommands)
+        if (spec.command == command) return spec.name;
+    return "";
 }
 
-CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
-    CommandLine line;
-    bool operandsOnly = false;
-    for (size_t i = 0; i < arguments.size() && line.error.empty(); ++i) {
-        const std::string& arg = arguments[i];
-        if (operandsOnly || arg.rfind("--", 0) != 0) {
-            line.files.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            operandsOnly = true;
-            continue;
-        }
-        std::string key = arg;
-        std::string value;
-        bool hasValue = false;
-        if (const size_t eq = arg.find('='); eq != std::string::npos) {
-            key = arg.substr(0, eq);
-            value = arg.substr(eq + 1);
-            hasValue = true;
-        }
-        if (key == "--format" || key == "--output" || key == "--range" || key == "--company-version") {
-            if (!hasValue) {
-                if (i + 1 >= arguments.size()) {
-                    line.error = key + " needs a value";
-                    break;
-                }
-                value = arguments[++i];
-            }
-            if (key == "--range" || key == "--company-version") {
-                line.printOptionGiven = true;
-                line.printOption = key;
-                if (key == "--range") {
-                    parseTableRange(value, line.print, line.error);
-                } else if (const std::string version = upperCase(value); version == "V26" || version == "V25") {
-                    line.print.version = version == "V26" ? TaxFileVersion::V26 : TaxFileVersion::V25;
-                } else {
-                    line.error = "--company-version takes V26 or V25, not '" + value + "'";
-                }
-            } else if (key == "--output") {
-                line.output = value;
-                line.outputGiven = true;
-                if (value.empty()) line.error = "--output needs a file name";
-            } else if (const std::string format = upperCase(value); format == "JSON" || format == "CSV") {
-                line.format = format == "JSON" ? ExportFormat::Json : ExportFormat::Csv;
-                line.formatGiven = true;
-            } else {
-                line.error = "--format takes json or csv, not '" + value + "'";
-            }
-            continue;
-        }
-        Command command = Command::None;
-        if (key == "--show") command = Command::Show;
-        if (key == "--export") command = Command::Export;
-        if (key == "--export-builtin") command = Command::ExportBuiltIn;
-        if (key == "--diff") command = Command::Diff;
-        if (key == "--print-tables") command = Command::PrintTables;
-        if (command == Command::None || hasValue) {
-            line.error = "unknown option " + arg;
-        } else if (line.command != Command::None) {
-            line.error = "one of --show, --export, --export-builtin, --diff and --print-tables at a time";
-        } else {
-            line.command = command;
-            line.commandName = key;
-        }
+// "A", "A or B", "A, B or C" (joined with "and" for and).
+std::string listOf(const std::vector<std::string>& names, const char* last = " or ") {
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) text += i + 1 == names.size() ? last : ", ";
+        text += names[i];
     }
-    if (!line.error.empty()) return line;
-    const size_t needed = filesNeeded(line.command);
-    const bool exports = line.command == Command::Export || line.command == Command::ExportBuiltIn;
-    if (line.command == Command::None) {
-        line.error = line.printOptionGiven ? line.printOption + " goes with --print-tables"
-                                           : "--format and --output go with --export, --export-builtin or --print-tables";
-    } else if (line.formatGiven && !exports) {
-        line.error = "--format goes with --export or --export-builtin, not " + line.commandName;
-    } else if (line.outputGiven && !exports && line.command != Command::PrintTables) {
-        line.error = "--output goes with --export, --export-builtin or --print-tables, not " + line.commandName;
-    } else if (line.printOptionGiven && line.command != Command::PrintTables) {
-        line.error = line.printOption + " goes with --print-tables, not " + line.commandName;
-    } else if (line.files.size() < needed) {
-        line.error = line.commandName + (needed == 2 ? " needs two files" : " needs a file");
-    } else if (line.files.size() > needed) {
-        line.error = "too many files for " + line.commandName + ": '" + line.files[needed] + "'";
-    }
-    return line;
+    return text;
 }
+
+std::string commandNames(const std::vector<Command>& commands) {
+    std::vector<std::string> names;
+    for (Command command : commands) names.emplace_back(nameOf(command));
+    return listOf(names);
+}
+
+// Takes the value of a setting into line; "" or the usage error.
+std::string takeSetting(Setting setting, const std::string& value, CommandLine& line) {
+    switch (setting) {
+    case Setting::Format:
+        if (const std::string format = upperCase(value); format == "JSON" || format == "CSV") {
+            line.format = format == "JSON" ? ExportFormat::Json : ExportFormat::Csv;
+            return "";
+        }
+        return "--format takes json or csv, not '" + value + "'";
+    case Setting::Output:
+        line.output = value;
+        line.outputGiven = true;
+        return "";
+    case Setting::Range: {
+        // Table codes are upper case; the command line takes them in either.
+        std::string error;
+        parseTableRange(upperCase(value), line.print, error);
+        return error;
+    }
+    case Setting::CompanyVersion:
+        if (const std::string version = upperCase(value); version == "V26" || version == "V25") {
+            line.print.version = version == "V26" ? TaxFileVersion::V26 : TaxFileVersion::V25;
+            return "";
+        }
+        return "--company-version takes V26 or V25, not '" + value + "'";
+    }
+    return "";
+}
+
+// The values the parser collected for each command and setting.
+struct ParsedValues {
+    std::array<std::vector<std::string>, std::extent_v<decltype(kCommands)>> commands;
+    std::array<bool, std::extent_v<decltype(kCommands)>> flags{};
+    std::array<std::vector<std::string>, std::extent_v<decltype(kSettings)>> settings;
+    std::vector<std::string> files;
+};
+
+// The parser of the table commands, filling values.
+void addCommandOptions(CLI::App& app, ParsedValues& values) {
+    prepareParser(app);
+    for (size_t i = 0; i < std::size(kCommands); ++i) {
+        if (kCommands[i].files == 0) {
+            addFlag(app, kCommands[i].name, values.flags[i]);
+        } else {
+            addValueOption(app, kCommands[i].name, values.commands[i], kCommands[i].files);
+        }
+    }
+    for (size_t i = 0; i < std::size(kSettings); ++i) addValueOption(app, kSettings[i].name, values.settings[i]);
+    app.add_option("files", values.files);
+}
+
+// The one command given, its files taken; "" or the usage error.
+std::string takeCommand(const CLI::App& app, const ParsedValues& values, CommandLine& line) {
+    size_t given = 0;
+    for (size_t i = 0; i < std::size(kCommands); ++i) {
+        const CommandSpec& spec = kCommands[i];
+        if (app.get_option(spec.name)->count() == 0) continue;
+        ++given;
+        line.command = spec.command;
+        line.commandName = spec.name;
+        for (const std::string& file : values.commands[i])
+            if (!file.empty()) line.files.push_back(file);
+    }
+    if (given <= 1) return "";
+    std::vector<std::string> names;
+    for (const CommandSpec& spec : kCommands) names.emplace_back(spec.name);
+    return "one of " + listOf(names, " and ") + " at a time";
+}
+
+// The settings given, each with the command; "" or the usage error.
+std::string takeSettings(const ParsedValues& values, CommandLine& line) {
+    for (size_t i = 0; i < std::size(kSettings); ++i) {
+        const SettingSpec& spec = kSettings[i];
+        for (const std::string& value : values.settings[i]) {
+            if (value.empty()) return std::string(spec.name) + " needs a value";
+            if (std::string error = takeSetting(spec.setting, value, line); !error.empty()) return error;
+        }
+        if (values.settings[i].empty()) continue;
+        const std::string goesWith = std::string(spec.name) + " goes with " + commandNames(spec.goesWith);
+        if (line.command == Command::None) return spec.withoutCommand != nullptr ? spec.withoutCommand : goesWith;
+        if (std::find(spec.goesWith.begin(), spec.goesWith.end(), line.command) == spec.goesWith.end())
+            return goesWith + ", not " + line.commandName;
+    }
+    return "";
+}
+
+// The files the command takes: as many as it needs, no more.
+std::string checkFiles(const CommandLine& line) {
+    if (line.command == Command::None) return "no table command given";
+    size_t needed = 0;
+    for (const CommandSpec& spec : kCommands)
+        if (spec.command == line.command) needed = static_cast<size_t>(spec.files);
+    if (line.files.size() < needed) return line.commandName + (needed == 2 ? " needs two files" : " needs a file");
+    if (line.files.size() > needed) return "too many files for " + line.commandName + ": '" + line.files[needed] + "'";
+    return "";
+}
+
+// The command line of a table command; "" or the usage error.
+std::string parseCommandLine(const std::vector<std::string>& arguments, CommandLine& line) {
+    const SplitArguments split = splitAtOptionsEnd(arguments);
+    ParsedValues values;
+    CLI::App app;
+    addCommandOptions(app, values);
+    if (std::string error = parseArguments(app, split.options); !error.empty()) return error;
+    for (const std::string& unknown : app.remaining()) return "unknown option " + unknown;
+    if (std::string error = takeCommand(app, values, line); !error.empty()) return error;
+    line.files.insert(line.files.end(), values.files.begin(), values.files.end());
+    line.files.insert(line.files.end(), split.operands.begin(), split.operands.end());
+    if (std::string error = takeSettings(values, line); !error.empty()) return error;
+    return checkFiles(line);
+}
+
+}  // namespace
+
+bool isTableCommandOption(const std::string& argument) {
+    ParsedValues values;
+    CLI::App app;
+    addCommandOptions(app, values);
+    return namesOption(app, argument);
+}
+
+namespace {
 
 int usageError(std::ostream& err, const std::string& message) {
     err << "qlptax: " << message << "\nTry 'qlptax --help' for more information.\n";
@@ -152,8 +236,8 @@ int deliver(DosFileSystem& files, const CommandLine& line, const std::string& te
 }  // namespace
 
 int runTableCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, CatalogueSource catalogue) {
-    const CommandLine line = parseCommandLine(arguments);
-    if (!line.error.empty()) return usageError(err, line.error);
+    CommandLine line;
+    if (const std::string error = parseCommandLine(arguments, line); !error.empty()) return usageError(err, error);
 
     DosFileSystem files;
     const int unreadable = line.command == Command::Diff ? kCommandUsage : kCommandFailed;

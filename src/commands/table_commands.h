@@ -27,6 +27,10 @@ constexpr int kCommandUsage = 2;
 int runTableCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                     CatalogueSource catalogue = builtInCatalogue());
 
+// Whether argument is one of the options of these commands ("--show",
+// "--format=csv"): the first one starts a command.
+bool isTableCommandOption(const std::string& argument);
+
 // The lines --help gives for these commands.
 std::string tableCommandsHelp();
 

@@ -5,6 +5,9 @@
 #include <cctype>
 #include <cstddef>
 
+#include <CLI/CLI.hpp>
+
+#include "platform/command_line.h"
 #include "platform/output_devices.h"
 
 namespace qlp {
@@ -17,17 +20,6 @@ bool splitAssignment(const std::string& text, std::string& name, std::string& va
     name = text.substr(0, eq);
     value = text.substr(eq + 1);
     return !value.empty();
-}
-
-// The options of the table commands; the first one hands the rest of the
-// command line to them.
-bool isTableCommandOption(const std::string& arg) {
-    for (const char* name : {"--show", "--export", "--export-builtin", "--diff", "--print-tables", "--format", "--output", "--range",
-                             "--company-version"}) {
-        const std::string option = name;
-        if (arg == option || arg.rfind(option + "=", 0) == 0) return true;
-    }
-    return false;
 }
 
 bool isDirectory(const std::string& path) {
@@ -51,79 +43,67 @@ std::string takeDevice(const std::string& value, HostOptions& options) {
     if (!splitAssignment(value, name, target)) return "--device needs NAME=TARGET, e.g. --device LPT1=/tmp/printer.txt";
     if (!isPackageDevice(name))
         return "--device " + value + ": " + name + " is not a device (LPT1, LPT2, LPT3, LP43, COM1 to COM4, SCRN)";
+    if (target[0] == '|' && splitCommandWords(target.substr(1)).empty())
+        return "--device " + value + ": no command after '|', e.g. --device 'LPT1=|lp -d office'";
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (name.back() == ':') name.pop_back();
     options.devices[name] = target;
     return "";
 }
-// Takes "--catalogue FILE" or "--catalogue=FILE" at i (moving i past its
-// value); false when the argument is something else.
-bool takeCatalogue(const std::vector<std::string>& arguments, size_t& i, HostOptions& options) {
-    const std::string& arg = arguments[i];
-    std::string value;
-    if (arg.rfind("--catalogue=", 0) == 0) {
-        value = arg.substr(std::string_view("--catalogue=").size());
-    } else if (arg == "--catalogue") {
-        if (i + 1 < arguments.size()) value = arguments[++i];
-    } else {
-        return false;
+// The catalogue file, given once; "" or the error.
+std::string takeCatalogue(const std::vector<std::string>& values, HostOptions& options) {
+    if (values.empty()) return "";
+    for (const std::string& value : values)
+        if (value.empty()) return "--catalogue needs a file, e.g. --catalogue tables-1993.dat";
+    if (values.size() > 1) return "--catalogue given twice";
+    options.catalogue = values.front();
+    return "";
+}
+
+// What the host options leave, in order: the DOS command tail, and a table
+// command from its first option on (the tail is what comes before it); ""
+// or the error.
+std::string takeRest(const std::vector<std::string>& rest, const SplitArguments& split,
+                     const CommandOptionTest& isCommandOption, HostOptions& options) {
+    std::vector<std::string> tail;
+    size_t i = 0;
+    for (; i < rest.size() && !(isCommandOption && isCommandOption(rest[i])); ++i) {
+        // DOS options start with "/"; what starts with "-" belongs to Linux.
+        if (rest[i].size() >= 2 && rest[i][0] == '-') return "unknown option " + rest[i];
+        tail.push_back(rest[i]);
     }
-    if (value.empty()) options.error = "--catalogue needs a file, e.g. --catalogue tables-1993.dat";
-    else if (!options.catalogue.empty()) options.error = "--catalogue given twice";
-    options.catalogue = value;
-    return true;
+    std::vector<std::string>& after = i < rest.size() ? options.tableCommand : tail;
+    after.insert(after.end(), rest.begin() + static_cast<std::ptrdiff_t>(i), rest.end());
+    if (split.ended && !options.tableCommand.empty()) after.emplace_back("--");
+    after.insert(after.end(), split.operands.begin(), split.operands.end());
+    for (size_t k = 0; k < tail.size(); ++k) options.dosTail += (k ? " " : "") + tail[k];
+    return "";
 }
 
 }  // namespace
 
-HostOptions parseHostOptions(const std::vector<std::string>& arguments) {
+HostOptions parseHostOptions(const std::vector<std::string>& arguments, const CommandOptionTest& isCommandOption) {
     HostOptions options;
-    std::vector<std::string> tail;
-    bool optionsEnded = false;
-    for (size_t i = 0; i < arguments.size() && options.error.empty(); ++i) {
-        const std::string& arg = arguments[i];
-        // DOS options start with "/"; what starts with "-" belongs to Linux.
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            tail.push_back(arg);
-            continue;
-        }
-        if (isTableCommandOption(arg)) {
-            // The commands take the rest, but --catalogue (before a "--") is
-            // the host's wherever it stands.
-            bool operands = false;
-            for (size_t k = i; k < arguments.size() && options.error.empty(); ++k) {
-                const std::string& rest = arguments[k];
-                if (rest == "--") operands = true;
-                if (operands || !takeCatalogue(arguments, k, options)) options.tableCommand.push_back(rest);
-            }
-            break;
-        }
-        if (takeCatalogue(arguments, i, options)) continue;
-        std::string key = arg, value;
-        bool hasValue = false;
-        if (auto eq = arg.find('='); eq != std::string::npos && (arg.rfind("--drive=", 0) == 0 || arg.rfind("--device=", 0) == 0)) {
-            key = arg.substr(0, eq);
-            value = arg.substr(eq + 1);
-            hasValue = true;
-        } else if ((arg == "--drive" || arg == "--device") && i + 1 < arguments.size()) {
-            value = arguments[++i];
-            hasValue = true;
-        }
-        if (key == "--") {
-            optionsEnded = true;
-        } else if (key == "-h" || key == "--help") {
-            options.help = true;
-        } else if (key == "-V" || key == "--version") {
-            options.version = true;
-        } else if (key == "--drive") {
-            options.error = hasValue ? takeDrive(value, options) : "--drive needs X=DIRECTORY, e.g. --drive C=/srv/books";
-        } else if (key == "--device") {
-            options.error = hasValue ? takeDevice(value, options) : "--device needs NAME=TARGET, e.g. --device LPT1=/tmp/printer.txt";
-        } else {
-            options.error = "unknown option " + arg;
-        }
+    const SplitArguments split = splitAtOptionsEnd(arguments);
+    std::vector<std::string> drives, devices, catalogue;
+    CLI::App app;
+    prepareParser(app);
+    addValueOption(app, "--drive", drives);
+    addValueOption(app, "--device", devices);
+    addValueOption(app, "--catalogue", catalogue);
+    addFlag(app, "-h,--help", options.help);
+    addFlag(app, "-V,--version", options.version);
+    options.error = parseArguments(app, split.options);
+    for (const std::string& drive : drives) {
+        if (!options.error.empty()) break;
+        options.error = drive.empty() ? "--drive needs X=DIRECTORY, e.g. --drive C=/srv/books" : takeDrive(drive, options);
     }
-    for (size_t i = 0; i < tail.size(); ++i) options.dosTail += (i ? " " : "") + tail[i];
+    for (const std::string& device : devices) {
+        if (!options.error.empty()) break;
+        options.error = takeDevice(device, options);
+    }
+    if (options.error.empty()) options.error = takeCatalogue(catalogue, options);
+    if (options.error.empty()) options.error = takeRest(app.remaining(), split, isCommandOption, options);
     return options;
 }
 

@@ -4,6 +4,7 @@
 // them: what follows goes to the tail as it is.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,14 +18,17 @@ struct HostOptions {
     bool help = false;
     bool version = false;
     std::string error;    // an unknown or malformed option, as one line
-    // A table command (--show, --export, --export-builtin, --diff,
-    // --print-tables): the first of its options and every argument after it
-    // but --catalogue, for the commands to parse.
+    // A table command: the first of its options and every argument after it
+    // but the host options, for the commands to parse.
     std::vector<std::string> tableCommand;
     std::string dosTail;  // the rest, joined with blanks
 };
 
-HostOptions parseHostOptions(const std::vector<std::string>& arguments);
+// Whether an argument is an option of the table commands ("--show",
+// "--format=csv"); the commands know their own options.
+using CommandOptionTest = std::function<bool(const std::string&)>;
+
+HostOptions parseHostOptions(const std::vector<std::string>& arguments, const CommandOptionTest& isCommandOption = {});
 std::string hostOptionsHelp();
 
 }  // namespace qlp

@@ -168,7 +168,7 @@ TEST(PrintTablesCommand, OutputFileIsReplacedWholeAndNeverATaxFile) {
     EXPECT_EQ(test::readFile(dir.file("PRTAX.DAT")), test::currentLayoutFile());
 
     // A range without a table writes nothing at all.
-    r = run({"--print-tables", "--range", "al:am", "--output", dir.file("NONE.PRN")});
+    r = run({"--print-tables", "--range", "XA:XB", "--output", dir.file("NONE.PRN")});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "qlptax: no tables selected, please try a different range\n");
     EXPECT_FALSE(test::pathExists(dir.file("NONE.PRN")));

@@ -478,7 +478,7 @@ TEST(TableCommands, UsageErrorsGiveStatusTwo) {
         {{"--print-tables", "FILE"}, "too many files for --print-tables: 'FILE'"},
         {{"--show", "A", "--export", "B"}, "one of --show, --export, --export-builtin, --diff and --print-tables at a time"},
         {{"--show", "A", "--bogus"}, "unknown option --bogus"},
-        {{"--show=A"}, "unknown option --show=A"},
+        {{"--export-builtin=A"}, "unknown option --export-builtin=A"},
     };
     for (const auto& c : cases) {
         const CommandRun r = run(c.arguments);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/table_commands.h"
 #include "test_support.h"
 
 namespace qlp {
@@ -32,34 +33,34 @@ TEST(HostOptions, LinuxOptionsComeOffAndTheRestIsTheDosTail) {
 
 TEST(HostOptions, ATableCommandTakesTheRestOfTheCommandLine) {
     test::TempDir dir;
-    const HostOptions options = parseHostOptions({"/M", "--drive", "C=" + dir.path(), "--show", "PRTAX.DAT", "/C", "--bogus"});
+    const HostOptions options = parseHostOptions({"/M", "--drive", "C=" + dir.path(), "--show", "PRTAX.DAT", "/C", "--bogus"}, isTableCommandOption);
     EXPECT_EQ(options.error, "");
     EXPECT_EQ(options.dosTail, "/M");
     EXPECT_EQ(options.drives.at('C'), dir.path());
     EXPECT_EQ(options.tableCommand, (std::vector<std::string>{"--show", "PRTAX.DAT", "/C", "--bogus"}));
 
     // Its options may come first; they start the command as well.
-    EXPECT_EQ(parseHostOptions({"--format=csv", "--export", "F"}).tableCommand, (std::vector<std::string>{"--format=csv", "--export", "F"}));
-    EXPECT_EQ(parseHostOptions({"--output", "X", "--export-builtin"}).tableCommand.front(), "--output");
-    EXPECT_TRUE(parseHostOptions({"--diff", "A", "B"}).dosTail.empty());
+    EXPECT_EQ(parseHostOptions({"--format=csv", "--export", "F"}, isTableCommandOption).tableCommand, (std::vector<std::string>{"--format=csv", "--export", "F"}));
+    EXPECT_EQ(parseHostOptions({"--output", "X", "--export-builtin"}, isTableCommandOption).tableCommand.front(), "--output");
+    EXPECT_TRUE(parseHostOptions({"--diff", "A", "B"}, isTableCommandOption).dosTail.empty());
     // A longer name is not one of them.
-    EXPECT_EQ(parseHostOptions({"--showing"}).error, "unknown option --showing");
-    EXPECT_TRUE(parseHostOptions({"/NOPIC"}).tableCommand.empty());
+    EXPECT_EQ(parseHostOptions({"--showing"}, isTableCommandOption).error, "unknown option --showing");
+    EXPECT_TRUE(parseHostOptions({"/NOPIC"}, isTableCommandOption).tableCommand.empty());
     // After "--" it is passed on as it is.
-    EXPECT_TRUE(parseHostOptions({"--", "--show"}).tableCommand.empty());
+    EXPECT_TRUE(parseHostOptions({"--", "--show"}, isTableCommandOption).tableCommand.empty());
 }
 
 TEST(HostOptions, TheCatalogueIsTheHostsWhereverItStands) {
-    EXPECT_EQ(parseHostOptions({"--catalogue", "t.dat", "/NOPIC"}).catalogue, "t.dat");
-    const HostOptions after = parseHostOptions({"--print-tables", "--catalogue=t.dat", "--range", "AL:AM"});
+    EXPECT_EQ(parseHostOptions({"--catalogue", "t.dat", "/NOPIC"}, isTableCommandOption).catalogue, "t.dat");
+    const HostOptions after = parseHostOptions({"--print-tables", "--catalogue=t.dat", "--range", "AL:AM"}, isTableCommandOption);
     EXPECT_EQ(after.catalogue, "t.dat");
     EXPECT_EQ(after.tableCommand, (std::vector<std::string>{"--print-tables", "--range", "AL:AM"}));
     // After "--" it is a file name of the command.
-    const HostOptions operand = parseHostOptions({"--show", "--", "--catalogue"});
+    const HostOptions operand = parseHostOptions({"--show", "--", "--catalogue"}, isTableCommandOption);
     EXPECT_EQ(operand.catalogue, "");
     EXPECT_EQ(operand.tableCommand, (std::vector<std::string>{"--show", "--", "--catalogue"}));
-    EXPECT_EQ(parseHostOptions({"--catalogue"}).error, "--catalogue needs a file, e.g. --catalogue tables-1993.dat");
-    EXPECT_EQ(parseHostOptions({"--catalogue", "a", "--show", "X", "--catalogue", "b"}).error, "--catalogue given twice");
+    EXPECT_EQ(parseHostOptions({"--catalogue"}, isTableCommandOption).error, "--catalogue needs a file, e.g. --catalogue tables-1993.dat");
+    EXPECT_EQ(parseHostOptions({"--catalogue", "a", "--show", "X", "--catalogue", "b"}, isTableCommandOption).error, "--catalogue given twice");
 }
 
 TEST(HostOptions, WrongOptionsAreOneLineEach) {
@@ -80,6 +81,8 @@ TEST(HostOptions, WrongOptionsAreOneLineEach) {
         {{"--device", "LPT1"}, "--device needs NAME=TARGET, e.g. --device LPT1=/tmp/printer.txt"},
         {{"--device", "PRN=/tmp/x"}, "--device PRN=/tmp/x: PRN is not a device (LPT1, LPT2, LPT3, LP43, COM1 to COM4, SCRN)"},
         {{"--device", "COM5=/tmp/x"}, "--device COM5=/tmp/x: COM5 is not a device (LPT1, LPT2, LPT3, LP43, COM1 to COM4, SCRN)"},
+        {{"--device", "LPT1=|"}, "--device LPT1=|: no command after '|', e.g. --device 'LPT1=|lp -d office'"},
+        {{"--device=LPT2=|  "}, "--device LPT2=|  : no command after '|', e.g. --device 'LPT1=|lp -d office'"},
     };
     for (const Case& c : cases) {
         const HostOptions o = parseHostOptions(c.arguments);
