@@ -8,6 +8,8 @@ namespace qlp {
 
 namespace {
 
+// Sixteen glyphs a row, as the code page chart has them.
+// clang-format off
 constexpr std::array<char16_t, 256> kGlyphs = {
     // 0x00-0x1F: the symbols the PC shows for control bytes (0 as a blank)
     u' ', u'\u263A', u'\u263B', u'\u2665', u'\u2666', u'\u2663', u'\u2660', u'\u2022',
@@ -39,6 +41,7 @@ constexpr std::array<char16_t, 256> kGlyphs = {
     u'\u2261', u'\u00B1', u'\u2265', u'\u2264', u'\u2320', u'\u2321', u'\u00F7', u'\u2248',
     u'\u00B0', u'\u2219', u'\u00B7', u'\u221A', u'\u207F', u'\u00B2', u'\u25A0', u'\u00A0',
 };
+// clang-format on
 
 // Unicode -> byte for 0x80..0xFF, sorted by the Unicode value. Control-byte
 // symbols are left out: typed, they are not the control keys.
