@@ -1,7 +1,5 @@
 #include "report/tax_table_report.h"
 
-#include <cctype>
-
 #include "base/amount_format.h"
 #include "base/text_helpers.h"
 #include "core/program.h"
@@ -89,12 +87,6 @@ void printTable(Program& p, ReportRun& run, const TaxTable& table) {
     }
 }
 
-std::string leadingCode(const std::string& entry) {
-    std::string code = entry.substr(0, 4);
-    for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return code;
-}
-
 }  // namespace
 
 FieldValues basisLineValues(const TaxTable& table) {
@@ -162,7 +154,7 @@ TaxTableReportResult printTaxTableReport(Program& p, const PrintSelections& sele
         // The catalogue list in its order; its entries all come from the data,
         // so a code that is not found is only skipped.
         for (const std::string& entry : p.catalogue.list) {
-            const std::string code = leadingCode(entry);
+            const std::string code = upperCase(tableCodeOf(entry));
             if (trimBlanks(code) == kEndOfTables) break;
             if (!tableInRange(code, selections.fromCode, selections.toCode)) continue;
             if (p.printing.job.cancelled) break;

@@ -19,12 +19,8 @@ namespace {
 
 int slotOfWindowRow(const Program& p, int windowRow) { return windowRow + p.session.listTop + 1; }
 
-// The code a slot's name carries: the text before its first colon, at most
-// 8 characters; a name without a colon gives its first 8 characters.
-std::string codeOfName(const std::string& name) {
-    const size_t colon = name.find(':');
-    return name.substr(0, colon == std::string::npos ? 8 : std::min<size_t>(colon, 8));
-}
+// The code column shows at most 8 characters of a slot's code.
+std::string codeOfName(const std::string& name) { return std::string(fullTableCode(name).substr(0, 8)); }
 
 void blankCodeColumn(Program& p, int windowRow) {
     colour(p, p.settings.colours.fieldColours);
@@ -133,7 +129,7 @@ bool editSlotRow(Program& p) {
         const std::string entered = trimBlanks(p.fieldResult);
         const std::string previous = trimBlanks(old);
         bool dropped = false;
-        if (entered.substr(0, 4) != previous.substr(0, 4) && !previous.empty()) {
+        if (tableCodeOf(entered) != tableCodeOf(previous) && !previous.empty()) {
             // The answer that lets the change go on (Enter, F10, "!") is the
             // key the row then acts on.
             messageBox(p, "Changing an existing table will not automatically", "change any employee cards using that table.", kQuestionMode);

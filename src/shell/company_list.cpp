@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/text_helpers.h"
 #include "core/program.h"
+#include "files/control_file.h"
 #include "files/shared_file.h"
 #include "input/key_codes.h"
 #include "platform/dos_error.h"
@@ -27,7 +29,7 @@ int readCompanyRecords(Program& p, CompanyList& list) {
     int error = readRecord(p, 2, 1, record);
     if (error == dos::kInputPastEnd) return 0;
     if (error != 0) return error;
-    const int count = std::clamp(static_cast<int>(static_cast<int16_t>(record[0] | (record[1] << 8))), 0, kMaxCompanies);
+    const int count = decodeControlCount(record);
 
     list.currentCompany = 0;
     for (int i = 1; i <= count; ++i) {
@@ -35,8 +37,9 @@ int readCompanyRecords(Program& p, CompanyList& list) {
         if (error == dos::kInputPastEnd) break;
         if (error != 0) return error;
         CompanyEntry& entry = list.companyList[i];
-        entry.name.assign(reinterpret_cast<const char*>(record.data()), 30);
-        entry.dataPath = trimBlanks(std::string_view(reinterpret_cast<const char*>(record.data()) + 31, 21));
+        ControlRecord company = decodeControlRecord(record);
+        entry.name = std::move(company.name);
+        entry.dataPath = std::move(company.dataPath);
         list.companyCount = i;
         if (trimBlanks(entry.name) == p.settings.companyName) list.currentCompany = i;
     }

@@ -69,7 +69,7 @@ void useCatalogue(TaxState& p, CatalogueSource source) {
 
 int findBuiltInTable(TaxState& p, std::string_view key, std::string_view currentName) {
     if (!trimBlanks(currentName).empty() && currentName.find(':') == std::string_view::npos) return kTableProtected;
-    const std::string code = trimBlanks(key).substr(0, 4);
+    const std::string code = tableCodeOf(key);
     const CatalogueIndex& index = catalogueIndex(p);
     const auto versionList = p.taxSet.version == TaxFileVersion::V26 ? index.lookupV26 : index.lookupV25;
     for (const auto list : {versionList, index.lookupGeneral}) {

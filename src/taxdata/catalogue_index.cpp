@@ -26,16 +26,6 @@ constexpr std::string_view kListV25Label = "CATALOGUE LIST V25:";
     throw std::runtime_error(line > 0 ? "line " + std::to_string(line) + ": " + what : what);
 }
 
-// The text before the first ":" of a table name, as a part of the name.
-std::string_view codeOfName(std::string_view name) {
-    const size_t first = name.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    name.remove_prefix(first);
-    const size_t colon = name.find(':');
-    if (colon != std::string_view::npos) return name.substr(0, colon);
-    return name.substr(0, name.find_last_not_of(" \t") + 1);
-}
-
 bool isEndOfTables(std::string_view name) {
     const size_t first = name.find_first_not_of(" \t");
     return first != std::string_view::npos && name.substr(first, name.find_last_not_of(" \t") + 1 - first) == kEndOfTables;
@@ -259,8 +249,8 @@ CatalogueIndexBuilder::CatalogueIndexBuilder(const BuiltInData& data) : lists_(s
         }
         starts.push_back(toPosition(start));
     }
-    if (starts.size() < 3 || !codeOfName(data.text(starts[0])).starts_with("FD01") ||
-        !codeOfName(data.text(starts[1])).starts_with("FD02") || !trimBlanks(data.text(starts[2])).empty())
+    if (starts.size() < 3 || !fullTableCode(data.text(starts[0])).starts_with("FD01") ||
+        !fullTableCode(data.text(starts[1])).starts_with("FD02") || !trimBlanks(data.text(starts[2])).empty())
         badData(data, starts.empty() ? BuiltInData::npos : starts[0], "the federal tables and the empty table do not open the tables");
     index.federalTables[0] = starts[0];
     index.federalTables[1] = starts[1];
@@ -269,7 +259,7 @@ CatalogueIndexBuilder::CatalogueIndexBuilder(const BuiltInData& data) : lists_(s
     index.firstStateTable = l.stateTables.empty() ? index.endOfTables : l.stateTables.front();
     for (size_t i = 0; i < starts.size(); ++i) {
         if (i == 2) continue;
-        l.tableByCode.push_back({codeOfName(data.text(starts[i])), starts[i]});
+        l.tableByCode.push_back({fullTableCode(data.text(starts[i])), starts[i]});
     }
     sortKeys(data, l.tableByCode, "the tables");
 

@@ -32,6 +32,10 @@ std::string tableCodeOf(std::string_view name) {
     return std::string(trimBlanksTabs(name).substr(0, 4));
 }
 
+std::string_view fullTableCode(std::string_view name) {
+    return trimBlanksTabs(name.substr(0, name.find(':')));
+}
+
 std::string_view wageBasisText(std::string_view code) {
     code = trimBlanksTabs(code);
     if (code == "1" || code == "N") return "NET OF FEDERAL";

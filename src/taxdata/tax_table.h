@@ -68,6 +68,10 @@ void clearTable(TaxTable& table);
 
 // The catalogue key of a table: the first four characters of the trimmed name.
 std::string tableCodeOf(std::string_view name);
+// The whole code a table's name begins with: the text before its first ":",
+// blanks and tabs around it left out ("WI040681" of "WI040681: WISCONSIN
+// ..."); a name without ":" is all code. A part of name.
+std::string_view fullTableCode(std::string_view name);
 
 // Report text of a wage basis code ("GROSS", "NET OF FEDERAL", ...).
 std::string_view wageBasisText(std::string_view code);

@@ -54,6 +54,19 @@ TEST(TableCodeOf, FirstFourCharactersOfTheTrimmedName) {
     EXPECT_EQ(tableCodeOf(""), "");
 }
 
+TEST(FullTableCode, TheTrimmedTextBeforeTheFirstColon) {
+    const struct {
+        const char* name;
+        const char* code;
+    } cases[] = {
+        {"WI040681: WISCONSIN", "WI040681"}, {" \t UT010192H: UTAH: SINGLE", "UT010192H"},
+        {"NO COLON  ", "NO COLON"},          {"AB :", "AB"},
+        {": NAME", ""},                      {"   ", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fullTableCode(c.name), c.code) << c.name;
+}
+
 TEST(WageBasisText, EveryCode) {
     const std::pair<const char*, const char*> cases[] = {
         {"0", "GROSS"}, {"G", "GROSS"}, {"1", "NET OF FEDERAL"}, {"N", "NET OF FEDERAL"},
