@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
         return qlp::kExitDone;
     }
     if (options.version) {
-        std::printf("qlptax %s\n", releaseText().c_str());
+        std::fputs(qlp::versionText(releaseText()).c_str(), stdout);
         return qlp::kExitDone;
     }
     // Another catalogue file: checked whole before anything starts.

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <iterator>
 #include <sstream>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "base/text_helpers.h"
 #include "commands/table_diff.h"
@@ -17,6 +19,9 @@
 #include "commands/table_text.h"
 #include "platform/command_line.h"
 #include "platform/dos_files.h"
+#include "taxdata/tax_file_layout.h"
+#include "taxdata/tax_file_v25.h"
+#include "taxdata/tax_file_v26.h"
 
 namespace qlp {
 
@@ -233,6 +238,35 @@ int deliver(DosFileSystem& files, const CommandLine& line, const std::string& te
     return kCommandDone;
 }
 
+// Whether the second file holds bytes that the compared fields do not
+// explain: the first file with the second's fields written over it (the
+// reserved note bytes kept as the first has them) is not the second file.
+// The two layouts never match byte for byte, so only files of one layout
+// are compared so.
+bool differOutsideFields(const std::vector<TaxTableSet>& sets, const std::vector<std::vector<uint8_t>>& bytes) {
+    if (sets[0].version != sets[1].version || bytes[0] == bytes[1]) return false;
+    TaxTableSet second = sets[1];
+    for (int n = 1; n <= kSlotCount; ++n) second.slots[n].note = sets[0].slots[n].note;
+    const TaxFileLayout& layout = sets[0].version == TaxFileVersion::V26 ? kTaxFileLayoutV26 : kTaxFileLayoutV25;
+    return encodeTaxFile(second, bytes[0], layout) != bytes[1];
+}
+
+// --diff: status 0 for the same tables, also when bytes outside the compared
+// fields differ (a line says so), 1 for tables that differ, 2 when that
+// could not be written.
+int runDiff(DosFileSystem& files, const CommandLine& line, const std::vector<TaxTableSet>& sets,
+            const std::vector<std::vector<uint8_t>>& bytes, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> differences = diffTaxSets(sets[0], sets[1]);
+    const bool tablesDiffer = !differences.empty();
+    if (differOutsideFields(sets, bytes)) differences.emplace_back(kDiffersOutsideFields);
+    if (differences.empty()) return kCommandDone;
+    std::ostringstream text;
+    text << "--- " << line.files[0] << "\n+++ " << line.files[1] << '\n';
+    for (const std::string& difference : differences) text << difference << '\n';
+    if (deliver(files, line, text.str(), out, err) != kCommandDone) return kCommandUsage;
+    return tablesDiffer ? kCommandFailed : kCommandDone;
+}
+
 }  // namespace
 
 int runTableCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, CatalogueSource catalogue) {
@@ -242,9 +276,10 @@ int runTableCommand(const std::vector<std::string>& arguments, std::ostream& out
     DosFileSystem files;
     const int unreadable = line.command == Command::Diff ? kCommandUsage : kCommandFailed;
     std::vector<TaxTableSet> sets(line.files.size());
+    std::vector<std::vector<uint8_t>> bytes(line.files.size());
     for (size_t i = 0; i < line.files.size(); ++i) {
         std::string reason;
-        if (!loadTaxFile(files, line.files[i], sets[i], reason)) {
+        if (!loadTaxFile(files, line.files[i], sets[i], reason, &bytes[i])) {
             err << "qlptax: " << line.files[i] << ": " << reason << '\n';
             return unreadable;
         }
@@ -267,15 +302,7 @@ int runTableCommand(const std::vector<std::string>& arguments, std::ostream& out
         }
         return deliver(files, line, report, out, err);
     }
-    case Command::Diff: {
-        const std::vector<std::string> differences = diffTaxSets(sets[0], sets[1]);
-        if (differences.empty()) return kCommandDone;
-        std::ostringstream text;
-        text << "--- " << line.files[0] << "\n+++ " << line.files[1] << '\n';
-        for (const std::string& difference : differences) text << difference << '\n';
-        // A difference found is status 1; one that could not be written is 2.
-        return deliver(files, line, text.str(), out, err) == kCommandDone ? kCommandFailed : kCommandUsage;
-    }
+    case Command::Diff: return runDiff(files, line, sets, bytes, out, err);
     case Command::None: break;
     }
     return kCommandUsage;
@@ -306,7 +333,10 @@ std::string tableCommandsHelp() {
            "\n"
            "Exit status: 0 done, 1 a file could not be read or written, 2 bad usage.\n"
            "--diff: 0 the files hold the same tables, 1 they differ, 2 a file could\n"
-           "not be read.\n";
+           "not be read. A last line says when the files also differ in bytes that no\n"
+           "field holds (the reserved bytes, a longer file's tail).\n"
+           "\n"
+           "An option that takes a value takes it as --option VALUE or --option=VALUE.\n";
 }
 
 }  // namespace qlp

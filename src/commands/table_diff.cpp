@@ -105,7 +105,8 @@ std::vector<std::string> diffTaxSets(const TaxTableSet& first, const TaxTableSet
         } else if (!inFirst) {
             d.lines.push_back(where + ": only in the second file: " + quoted(second.slots[n].name));
         } else {
-            compareTables(d, where + ", ", first.slots[n], first.version, second.slots[n], second.version);
+            const std::string code(fullTableCode(first.slots[n].name));
+            compareTables(d, where + " (" + code + "), ", first.slots[n], first.version, second.slots[n], second.version);
         }
     }
     return d.lines;

@@ -16,6 +16,12 @@ namespace qlp {
 
 // One line for every difference, in file order, as "what: first -> second";
 // empty when the sets hold the same tables.
+// A table's lines name it by the code of its name in the first set:
+// "SLOT 3 (WI010681), BRACKET 1, PLUS: ...".
 std::vector<std::string> diffTaxSets(const TaxTableSet& first, const TaxTableSet& second);
+
+// The line --diff adds when the files' bytes differ outside the fields it
+// compares.
+constexpr const char* kDiffersOutsideFields = "the files also differ outside the compared fields (reserved bytes)";
 
 }  // namespace qlp

@@ -9,6 +9,7 @@
 #include "base/text_helpers.h"
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
+#include "platform/host_file_cause.h"
 #include "taxdata/tax_file_v25.h"
 #include "taxdata/tax_file_v26.h"
 
@@ -63,12 +64,18 @@ std::string fileErrorText(int dosError) {
     }
 }
 
-bool loadTaxFile(DosFileSystem& files, const std::string& path, TaxTableSet& set, std::string& reason) {
+std::string fileTroubleText(const std::string& path, int dosError) {
+    const std::string cause = hostFileCause(path);
+    return cause.empty() ? fileErrorText(dosError) : cause;
+}
+
+bool loadTaxFile(DosFileSystem& files, const std::string& path, TaxTableSet& set, std::string& reason,
+                 std::vector<uint8_t>* read) {
     std::vector<uint8_t> bytes;
     // Nothing past the largest file either layout can describe is looked at.
     const size_t largest = std::max(kTaxFileLayoutV26.requiredSize(kSlotCount), kTaxFileLayoutV25.requiredSize(kSlotCount));
     if (int error = readHostBytes(files, path, largest, bytes)) {
-        reason = "cannot read it: " + fileErrorText(error);
+        reason = "cannot read it: " + fileTroubleText(path, error);
         return false;
     }
     if (bytes.size() < kMarkerSize) {
@@ -89,6 +96,7 @@ bool loadTaxFile(DosFileSystem& files, const std::string& path, TaxTableSet& set
         return false;
     }
     set = std::move(decoded);
+    if (read != nullptr) *read = std::move(bytes);
     return true;
 }
 
@@ -101,7 +109,7 @@ bool writeExportFile(DosFileSystem& files, const std::string& path, std::string_
     }
     const auto* data = reinterpret_cast<const uint8_t*>(text.data());
     if (int error = files.replaceHostFile(path, std::span<const uint8_t>(data, text.size()))) {
-        reason = "cannot write it: " + fileErrorText(error);
+        reason = "cannot write it: " + fileTroubleText(path, error);
         return false;
     }
     return true;

@@ -2,8 +2,10 @@
 // layout read with the reason it cannot be used, and an export written whole.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "taxdata/tax_table.h"
 
@@ -15,7 +17,9 @@ class DosFileSystem;
 // bytes, upper-cased, are "PRTAX.V26", else the legacy one (as the company
 // selection decides). False with a reason when the file is missing, cannot be
 // read, is too short, foreign or corrupted; the set is then unchanged.
-bool loadTaxFile(DosFileSystem& files, const std::string& path, TaxTableSet& set, std::string& reason);
+// bytes, when given, receives what was read of the file.
+bool loadTaxFile(DosFileSystem& files, const std::string& path, TaxTableSet& set, std::string& reason,
+                 std::vector<uint8_t>* bytes = nullptr);
 
 // Replaces the file with the text by a safe write (a temporary file renamed
 // over it). A payroll tax table file is never replaced by an export. False
@@ -24,5 +28,8 @@ bool writeExportFile(DosFileSystem& files, const std::string& path, std::string_
 
 // A short text for a DOS error number of the file layer.
 std::string fileErrorText(int dosError);
+// The same for the host file path: what the host tells of it ("is a
+// directory", "the folder ... does not exist") before the DOS error's text.
+std::string fileTroubleText(const std::string& path, int dosError);
 
 }  // namespace qlp

@@ -107,6 +107,15 @@ HostOptions parseHostOptions(const std::vector<std::string>& arguments, const Co
     return options;
 }
 
+std::string versionText(const std::string& release) {
+    return "qlptax " + release +
+           "\n"
+           "Copyright (C) 2026 The qlptax developers.\n"
+           "License MIT: <https://opensource.org/licenses/MIT>.\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
+}
+
 std::string hostOptionsHelp() {
     return "Usage: qlptax [OPTION]... [/M | /C | /NOPIC]\n"
            "\n"

@@ -30,5 +30,8 @@ using CommandOptionTest = std::function<bool(const std::string&)>;
 
 HostOptions parseHostOptions(const std::vector<std::string>& arguments, const CommandOptionTest& isCommandOption = {});
 std::string hostOptionsHelp();
+// What --version prints for release ("92.06.00"): the version line, the
+// copyright and the licence.
+std::string versionText(const std::string& release);
 
 }  // namespace qlp

@@ -5,6 +5,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
+#include "platform/host_file_cause.h"
 
 namespace qlp {
 
@@ -13,7 +14,8 @@ namespace {
 // about 100 KB); a larger file is not read at all.
 constexpr int64_t kLargestCatalogue = 16 * 1024 * 1024;
 
-std::string cannotRead(int dosError) {
+std::string cannotRead(const std::string& path, int dosError) {
+    if (const std::string cause = hostFileCause(path); !cause.empty()) return "cannot be read: " + cause;
     if (dosError == dos::kFileNotFound || dosError == dos::kPathNotFound) return "no such file";
     return "cannot be read (DOS error " + std::to_string(dosError) + ")";
 }
@@ -24,7 +26,7 @@ CatalogueFile::CatalogueFile(std::string_view text) : data_(BuiltInData::parse(t
 std::unique_ptr<CatalogueFile> readCatalogueFile(DosFileSystem& files, const std::string& path, std::string& reason) {
     std::unique_ptr<DosFile> file;
     if (const int error = files.openHost(path, DosOpenMode::Input, file)) {
-        reason = cannotRead(error);
+        reason = cannotRead(path, error);
         return nullptr;
     }
     const int64_t size = file->size();
@@ -37,7 +39,7 @@ std::unique_ptr<CatalogueFile> readCatalogueFile(DosFileSystem& files, const std
     const int error = file->read(text.data(), text.size(), got);
     file->close();
     if (error != 0) {
-        reason = cannotRead(error);
+        reason = cannotRead(path, error);
         return nullptr;
     }
     text.resize(got);

@@ -2,6 +2,8 @@
 // that takes a value takes it after "=" as well as after a blank.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,62 @@ TEST(CommandLine, EveryOptionOfTheCommandsStartsACommandAndNothingElseDoes) {
         EXPECT_TRUE(isTableCommandOption(option)) << option;
     for (const char* other : {"--showing", "--sh", "--catalogue", "--drive", "-h", "/NOPIC", "show", "-"})
         EXPECT_FALSE(isTableCommandOption(other)) << other;
+}
+
+TEST(CommandLine, MessagesNameTheRealCause) {
+    test::TempDir dir;
+    test::writeFile(dir.file("A.DAT"), test::currentLayoutFile());
+    const std::string folder = dir.file("CO1");
+    std::filesystem::create_directory(folder);
+    const std::string missing = dir.file("missing");
+    const struct {
+        std::vector<std::string> arguments;
+        std::string err;
+    } cases[] = {
+        {{"--show", folder}, folder + ": cannot read it: is a directory"},
+        {{"--show", "/dev/null"}, "/dev/null: cannot read it: is not a regular file"},
+        {{"--diff", dir.file("A.DAT"), "/dev/null"}, "/dev/null: cannot read it: is not a regular file"},
+        {{"--show", missing + "/PRTAX.DAT"}, missing + "/PRTAX.DAT: cannot read it: the folder " + missing + " does not exist"},
+        {{"--show", dir.file("NONE.DAT")}, dir.file("NONE.DAT") + ": cannot read it: no such file"},
+        {{"--export", dir.file("A.DAT"), "--output", missing + "/x.json"},
+         missing + "/x.json: cannot write it: the folder " + missing + " does not exist"},
+        {{"--export", dir.file("A.DAT"), "--output", folder}, folder + ": cannot write it: is a directory"},
+        {{"--print-tables", "--range", "WI:WJ", "--output", missing + "/r.prn"},
+         missing + "/r.prn: cannot write it: the folder " + missing + " does not exist"},
+    };
+    for (const auto& c : cases) {
+        const CommandRun r = test::runCommand(c.arguments);
+        EXPECT_NE(r.status, 0) << c.err;
+        EXPECT_EQ(r.err, "qlptax: " + c.err + "\n");
+    }
+    EXPECT_FALSE(test::pathExists(missing));
+}
+
+TEST(CommandLine, DiffSaysWhenBytesOutsideTheComparedFieldsDiffer) {
+    test::TempDir dir;
+    const std::vector<uint8_t> original = test::currentLayoutFile();
+    std::vector<uint8_t> tail = original;
+    tail.push_back('x');  // a longer file's tail
+    std::vector<uint8_t> note = original;
+    note[740 + 700] ^= 0x20;  // a reserved byte of record 1
+    test::writeFile(dir.file("A.DAT"), original);
+    test::writeFile(dir.file("TAIL.DAT"), tail);
+    test::writeFile(dir.file("NOTE.DAT"), note);
+    for (const char* other : {"TAIL.DAT", "NOTE.DAT"}) {
+        const CommandRun r = test::runCommand({"--diff", dir.file("A.DAT"), dir.file(other)});
+        EXPECT_EQ(r.status, 0) << other;
+        EXPECT_EQ(r.out, "--- " + dir.file("A.DAT") + "\n+++ " + dir.file(other) +
+                             "\nthe files also differ outside the compared fields (reserved bytes)\n")
+            << other;
+    }
+    // A difference in a field is only that.
+    std::vector<uint8_t> changed = original;
+    test::putInt32(changed, test::kCurrentSlot1Percent2, 1600000);
+    test::writeFile(dir.file("B.DAT"), changed);
+    const CommandRun field = test::runCommand({"--diff", dir.file("A.DAT"), dir.file("B.DAT")});
+    EXPECT_EQ(field.status, 1);
+    EXPECT_EQ(field.out.find("reserved"), std::string::npos) << field.out;
+    EXPECT_EQ(test::runCommand({"--diff", dir.file("A.DAT"), dir.file("A.DAT")}).out, "");
 }
 
 }  // namespace

@@ -276,7 +276,7 @@ TEST(ExportCommand, OutputFileIsWrittenWholeAndNeverReplacesATaxFile) {
 
     const CommandRun nowhere = run({"--export-builtin", "--output", dir.file("missing/tables.csv"), "--format", "csv"});
     EXPECT_EQ(nowhere.status, 1);
-    EXPECT_EQ(nowhere.err, "qlptax: " + dir.file("missing/tables.csv") + ": cannot write it: no such file\n");
+    EXPECT_EQ(nowhere.err, "qlptax: " + dir.file("missing/tables.csv") + ": cannot write it: the folder " + dir.file("missing") + " does not exist\n");
 
     // Only the input and the one export are left: no temporary file.
     size_t entries = 0;
@@ -359,7 +359,7 @@ TEST(DiffCommand, FindsAChangedBracketAndAChangedFicaValue) {
     EXPECT_EQ(r.out, "--- " + dir.file("BACKUP.DAT") + "\n+++ " + dir.file("PRTAX.DAT") +
                          "\n"
                          "FICA RATE 1: 7.650 -> 7.500\n"
-                         "SLOT 1, BRACKET 2, PLUS: 15.00000 -> 16.00000\n");
+                         "SLOT 1 (FD010392), BRACKET 2, PLUS: 15.00000 -> 16.00000\n");
 
     const CommandRun same = run({"--diff", dir.file("BACKUP.DAT"), dir.file("BACKUP.DAT")});
     EXPECT_EQ(same.status, 0);
@@ -379,14 +379,14 @@ TEST(DiffCommand, ReportsTablesAddedAndReplacedAndLayoutsThatDiffer) {
     EXPECT_EQ(r.out, "--- " + dir.file("A.DAT") + "\n+++ " + dir.file("B.DAT") +
                          "\n"
                          "TABLES IN USE: 3 -> 4\n"
-                         "SLOT 3, NAME: \"UT010192H: UTAH WITHHOLDING - SINGLE\" -> \"UT020192H: UTAH WITHHOLDING - MARRIED\"\n"
+                         "SLOT 3 (UT010192H), NAME: \"UT010192H: UTAH WITHHOLDING - SINGLE\" -> \"UT020192H: UTAH WITHHOLDING - MARRIED\"\n"
                          "SLOT 4: only in the second file: \"WY010000: WYOMING WITHHOLDING - (NO TAX)\"\n");
 
     test::writeFile(dir.file("OLD.DAT"), test::legacyLayoutFile());
     const CommandRun layouts = run({"--diff", dir.file("A.DAT"), dir.file("OLD.DAT")});
     EXPECT_EQ(layouts.status, 1);
     EXPECT_NE(layouts.out.find("\nLAYOUT: V26 -> V25\n"), std::string::npos) << layouts.out;
-    EXPECT_NE(layouts.out.find("\nSLOT 1, NAME: \"FD010392: FEDERAL WITHHOLDING - SINGLE\" -> \"AZ010492: ARIZONA WITHHOLDING - SINGLE (22% RATE)\"\n"),
+    EXPECT_NE(layouts.out.find("\nSLOT 1 (FD010392), NAME: \"FD010392: FEDERAL WITHHOLDING - SINGLE\" -> \"AZ010492: ARIZONA WITHHOLDING - SINGLE (22% RATE)\"\n"),
               std::string::npos);
     EXPECT_NE(layouts.out.find("\nSLOT 3: only in the first file: \"UT010192H: UTAH WITHHOLDING - SINGLE\"\n"), std::string::npos);
 }
@@ -406,8 +406,8 @@ TEST(DiffCommand, TheTwoLayoutsCompareByValue) {
 
     current.slots[1].brackets[2].percent = 330001;
     current.slots[2].wageBasis = "2";
-    EXPECT_EQ(diffTaxSets(legacy, current), (std::vector<std::string>{"LAYOUT: V25 -> V26", "SLOT 1, BRACKET 2, PLUS: 3.300 -> 3.30001",
-                                                                     "SLOT 2, WAGE BASIS: \"N\" (NET OF FEDERAL) -> \"2\" (NET OF FICA)"}));
+    EXPECT_EQ(diffTaxSets(legacy, current), (std::vector<std::string>{"LAYOUT: V25 -> V26", "SLOT 1 (AZ010492), BRACKET 2, PLUS: 3.300 -> 3.30001",
+                                                                     "SLOT 2 (XX010192), WAGE BASIS: \"N\" (NET OF FEDERAL) -> \"2\" (NET OF FICA)"}));
 }
 
 TEST(TableCommands, FilesThatCannotBeUsedGiveOneLineAndWriteNothing) {
@@ -433,7 +433,7 @@ TEST(TableCommands, FilesThatCannotBeUsedGiveOneLineAndWriteNothing) {
         {"COUNT.DAT", tooMany, "corrupted: it claims 27 tables, a file holds 0 to 26"},
         {"CUT.DAT", truncated, "corrupted: it ends inside the table records (2000 bytes, 3 tables need 2961)"},
         {"MISSING.DAT", {}, "cannot read it: no such file"},
-        {"SUBDIR", {}, "cannot read it: permission denied, or not a plain file"},
+        {"SUBDIR", {}, "cannot read it: is a directory"},
     };
     std::filesystem::create_directory(dir.file("SUBDIR"));
     test::writeFile(dir.file("GOOD.DAT"), test::currentLayoutFile());

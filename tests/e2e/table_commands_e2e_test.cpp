@@ -74,7 +74,7 @@ TEST(TableCommandsBinary, DiffExitsZeroOneOrTwo) {
     EXPECT_EQ(runBinary("--diff A.DAT A.DAT").status, 0);
     const BinaryRun differ = runBinary("--diff A.DAT B.DAT");
     EXPECT_EQ(differ.status, 1);
-    EXPECT_EQ(differ.out, "--- A.DAT\n+++ B.DAT\nSLOT 1, BRACKET 2, PLUS: 15.00000 -> 16.00000\n");
+    EXPECT_EQ(differ.out, "--- A.DAT\n+++ B.DAT\nSLOT 1 (FD010392), BRACKET 2, PLUS: 15.00000 -> 16.00000\n");
     const BinaryRun trouble = runBinary("--diff A.DAT NONE.DAT");
     EXPECT_EQ(trouble.status, 2);
     EXPECT_EQ(trouble.err, "qlptax: NONE.DAT: cannot read it: no such file\n");

@@ -94,5 +94,12 @@ TEST(HostOptions, WrongOptionsAreOneLineEach) {
         EXPECT_EQ(parseHostOptions({"--device", std::string(device) + "=/tmp/out"}).error, "") << device;
 }
 
+TEST(HostOptions, VersionTellsTheCopyrightAndTheLicence) {
+    const std::string text = versionText("92.06.00");
+    EXPECT_EQ(text.substr(0, text.find('\n')), "qlptax 92.06.00");
+    for (const char* line : {"\nCopyright (C) ", "\nLicense MIT: ", "\nThere is NO WARRANTY, to the extent permitted by law.\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
 }  // namespace
 }  // namespace qlp
