@@ -88,6 +88,7 @@ std::string listOf(const std::vector<std::string>& names, const char* last = " o
 
 std::string commandNames(const std::vector<Command>& commands) {
     std::vector<std::string> names;
+    names.reserve(commands.size());
     for (Command command : commands) names.emplace_back(nameOf(command));
     return listOf(names);
 }
