@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,6 +28,28 @@ TempDir::~TempDir() {
     std::filesystem::current_path(previous_, ignored);
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(path_, ignored);
+}
+
+namespace {
+constexpr uid_t kNobodyUser = 65534;
+constexpr gid_t kNobodyGroup = 65534;
+}  // namespace
+
+WithoutRootRights::WithoutRootRights(const TempDir& dir) {
+    if (::geteuid() != 0) return;
+    // Real and effective ids both, since access() checks the real ones; the
+    // saved ids stay root's, which is what lets the destructor come back. The
+    // group first: once the user is nobody, the group cannot change.
+    active_ = ::chown(dir.path().c_str(), kNobodyUser, kNobodyGroup) == 0 &&
+              ::setresgid(kNobodyGroup, kNobodyGroup, 0) == 0;
+    if (active_) active_ = dropped_ = ::setresuid(kNobodyUser, kNobodyUser, 0) == 0;
+    if (!active_) static_cast<void>(::setresgid(0, 0, 0));
+}
+
+WithoutRootRights::~WithoutRootRights() {
+    if (!dropped_) return;
+    // The rest of the run would not be root's.
+    if (::setresuid(0, 0, 0) != 0 || ::setresgid(0, 0, 0) != 0) std::abort();
 }
 
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -30,6 +30,24 @@ private:
     std::string previous_;
 };
 
+// While it lives, files are opened with the rights of an ordinary user, so
+// that a refusal by permissions happens for root too: root's effective user
+// and group become nobody's and the folder becomes nobody's, and both come
+// back when it ends. Does nothing when not run as root; active() is false when
+// root cannot drop its rights (a user namespace without that user).
+class WithoutRootRights {
+public:
+    explicit WithoutRootRights(const TempDir& dir);
+    ~WithoutRootRights();
+    WithoutRootRights(const WithoutRootRights&) = delete;
+    WithoutRootRights& operator=(const WithoutRootRights&) = delete;
+    bool active() const { return active_; }
+
+private:
+    bool dropped_ = false;
+    bool active_ = true;
+};
+
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 void writeFile(const std::string& path, const std::string& text);
 std::vector<uint8_t> readFile(const std::string& path);

@@ -119,8 +119,9 @@ TEST(DosFiles, BinaryOpenNeverTruncates) {
 }
 
 TEST(DosFiles, ReadOnlyFileOpensForReadingAndRefusesWrites) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
     test::TempDir dir;
+    test::WithoutRootRights unprivileged(dir);
+    if (!unprivileged.active()) GTEST_SKIP() << "root cannot give up its rights here";
     test::writeFile(dir.file("RO.DAT"), "keep");
     ::chmod(dir.file("RO.DAT").c_str(), 0444);
     DosFileSystem files;
@@ -134,8 +135,9 @@ TEST(DosFiles, ReadOnlyFileOpensForReadingAndRefusesWrites) {
 // A folder that takes no new file refuses the safe write even though the
 // file itself may be written; the caller learns which of the two it was.
 TEST(SafeWrite, FolderWithoutRoomForTheNewFileIsNamed) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write into any folder";
     test::TempDir dir;
+    test::WithoutRootRights unprivileged(dir);
+    if (!unprivileged.active()) GTEST_SKIP() << "root cannot give up its rights here";
     ::mkdir(dir.file("CO1").c_str(), 0755);
     test::writeFile(dir.file("CO1/PRTAX.DAT"), "keep");
     ::chmod(dir.file("CO1").c_str(), 0555);

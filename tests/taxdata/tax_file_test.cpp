@@ -491,8 +491,9 @@ TEST_P(TaxFileLayouts, AFailedWriteLeavesTheOriginalIntact) {
 }
 
 TEST_P(TaxFileLayouts, WriteRefusedOnAReadOnlyFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
     test::TempDir dir;
+    test::WithoutRootRights unprivileged(dir);
+    if (!unprivileged.active()) GTEST_SKIP() << "root cannot give up its rights here";
     const auto original = buildFile(L, 1, 1);
     test::writeFile(dir.file("PRTAX.DAT"), original);
     ::chmod(dir.file("PRTAX.DAT").c_str(), 0444);
