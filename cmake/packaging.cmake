@@ -3,9 +3,21 @@
 #   bin/                  qlptax, qlptax-demo
 #   share/qlptax/         the help files
 #   share/man/man1/       qlptax.1.gz, qlptax-demo.1.gz
-#   share/doc/qlptax/     README.md, LICENSE, copyright, changelog.gz
+#   share/doc/qlptax/     README.md, copyright (which holds the licence), changelog.gz
 
 install(TARGETS qlptax qlptax-demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (cmake --install --strip, and the package) also leaves
+# out the compilers' and linker's names, as Debian's packages do.
+find_program(QLPTAX_OBJCOPY NAMES ${CMAKE_OBJCOPY} objcopy)
+if(QLPTAX_OBJCOPY)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      foreach(program qlptax qlptax-demo)
+        execute_process(COMMAND \"${QLPTAX_OBJCOPY}\" --remove-section=.comment
+          \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\" COMMAND_ERROR_IS_FATAL ANY)
+      endforeach()
+    endif()")
+endif()
 
 file(GLOB QLPTAX_HELP_FILES ${CMAKE_SOURCE_DIR}/help/*.HLP)
 install(FILES ${QLPTAX_HELP_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/qlptax)
@@ -55,10 +67,10 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "on-screen viewer.\n"
   "\n"
   "qlptax-demo writes a demo installation of the package to try it on.")
-# README, licence, copyright and the Debian changelog (compressed, as Debian
-# has it; it names the version and the maintainer of the package).
+# README, copyright with the licence, and the Debian changelog (compressed,
+# as Debian has it; it names the version and the maintainer of the package).
 configure_file(${CMAKE_SOURCE_DIR}/doc/changelog.in ${CMAKE_BINARY_DIR}/doc/changelog @ONLY)
-set(QLPTAX_DOC_FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/doc/copyright)
+set(QLPTAX_DOC_FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/doc/copyright)
 if(QLPTAX_GZIP)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/doc/changelog.gz
     COMMAND ${QLPTAX_GZIP} -9 -n -c ${CMAKE_BINARY_DIR}/doc/changelog > ${CMAKE_BINARY_DIR}/doc/changelog.gz
