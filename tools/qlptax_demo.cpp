@@ -2,13 +2,18 @@
 // COMMON.DAT, CONTROL.DAT with its companies, a data directory per company
 // with its PRTAX.DAT, and the help files installed with the program.
 //
-//   qlptax-demo DIR [--extended]
+//   qlptax-demo [--extended] [--force] DIR
 //
+// A folder that holds COMMON.DAT, CONTROL.DAT or one of the demo's company
+// folders already is left alone unless --force is given.
 // --extended writes COMMON.DAT in the extended layout and a QLBNK.DAT beside
 // it, which selects the 26-slot session.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -21,6 +26,7 @@
 #include "platform/headless_platform.h"
 #include "platform/program_location.h"
 #include "shell/startup.h"
+#include "taxdata/builtin_data.h"
 #include "taxdata/catalogue.h"
 #include "taxdata/tax_file_v25.h"
 #include "taxdata/tax_file_v26.h"
@@ -115,15 +121,81 @@ int writeFile(DosFileSystem& files, const std::string& name, const std::vector<u
     return error;
 }
 
+// The names that make a folder an installation of the package already:
+// the demo writes nothing over them unless told to.
+std::string existingInstallationFile(const std::filesystem::path& dir) {
+    std::error_code error;
+    std::vector<std::string> taken = {"COMMON.DAT", "CONTROL.DAT"};
+    for (const DemoCompany& company : kCompanies) {
+        std::string folder = company.dataPath;
+        folder.pop_back();
+        taken.push_back(folder);
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+        // DOS names: the package finds them whatever their letter case.
+        std::string name = entry.path().filename().string();
+        std::string upper = name;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (std::find(taken.begin(), taken.end(), upper) != taken.end()) return name;
+    }
+    return {};
+}
+
+std::string versionText() {
+    return "qlptax-demo " + qlp::DataCursor(qlp::BuiltInData::instance(), 0).readText() +
+           "\nCopyright (c) 2026 The qlptax developers.\n"
+           "License MIT: <https://opensource.org/licenses/MIT>.\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.";
+}
+
+struct DemoOptions {
+    std::string dir;
+    bool extended = false;
+    bool force = false;
+};
+
+// The command line; returns the exit status when the program ends here
+// (help, version, a usage error), or -1 to go on.
+int parseCommandLine(int argc, char** argv, DemoOptions& options) {
+    CLI::App app{"Writes a demo installation of the package into DIR (created when it does not exist): COMMON.DAT,\n"
+                 "CONTROL.DAT with two companies, their data folders with a PRTAX.DAT each, and the help files.",
+                 "qlptax-demo"};
+    app.set_help_flag("-h,--help", "show this help and exit");
+    app.set_version_flag("-V,--version", versionText(), "show the version and exit");
+    app.add_option("DIR", options.dir, "the folder to write the demo installation into")->required();
+    app.add_flag("--extended", options.extended, "COMMON.DAT in the extended layout and a QLBNK.DAT: 26 table slots");
+    app.add_flag("--force", options.force, "write over an installation already in DIR");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::fputs(app.help().c_str(), stdout);
+        return 0;
+    } catch (const CLI::CallForVersion&) {
+        std::printf("%s\n", versionText().c_str());
+        return 0;
+    } catch (const CLI::ParseError& error) {
+        std::fprintf(stderr, "qlptax-demo: %s\nTry 'qlptax-demo --help' for more information.\n", error.what());
+        return 2;
+    }
+    return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || std::string(argv[1]) == "--help") {
-        std::fprintf(stderr, "usage: qlptax-demo DIR [--extended]\n");
-        return 2;
+    DemoOptions options;
+    if (const int status = parseCommandLine(argc, argv, options); status >= 0) return status;
+    const std::string& dir = options.dir;
+    if (!options.force) {
+        const std::string existing = existingInstallationFile(dir);
+        if (!existing.empty()) {
+            std::fprintf(stderr, "qlptax-demo: %s/%s already exists: give --force to write the demo over it\n", dir.c_str(),
+                         existing.c_str());
+            return 1;
+        }
     }
-    const std::string dir = argv[1];
-    const bool extended = argc > 2 && std::string(argv[2]) == "--extended";
+    const bool extended = options.extended;
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     if (error || ::chdir(dir.c_str()) != 0) {
