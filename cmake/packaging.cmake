@@ -3,6 +3,7 @@
 #   bin/                  qlptax, qlptax-demo
 #   share/qlptax/         the help files
 #   share/man/man1/       qlptax.1.gz, qlptax-demo.1.gz
+#   share/bash-completion/completions/qlptax
 #   share/doc/qlptax/     README.md, copyright (which holds the licence), changelog.gz
 
 install(TARGETS qlptax qlptax-demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -21,6 +22,19 @@ endif()
 
 file(GLOB QLPTAX_HELP_FILES ${CMAKE_SOURCE_DIR}/help/*.HLP)
 install(FILES ${QLPTAX_HELP_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/qlptax)
+
+# The bash completion goes where bash-completion looks under the prefix: its
+# pkg-config file says where that is, relative to its own prefix.
+set(QLPTAX_COMPLETIONS_DIR ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+find_program(QLPTAX_PKG_CONFIG pkg-config)
+if(QLPTAX_PKG_CONFIG)
+  execute_process(COMMAND ${QLPTAX_PKG_CONFIG} --define-variable=prefix=/QLPTAX-PREFIX --variable=completionsdir bash-completion
+    OUTPUT_VARIABLE QLPTAX_PKG_COMPLETIONS OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE QLPTAX_PKG_STATUS)
+  if(QLPTAX_PKG_STATUS EQUAL 0 AND QLPTAX_PKG_COMPLETIONS MATCHES "^/QLPTAX-PREFIX/(.+)$")
+    set(QLPTAX_COMPLETIONS_DIR ${CMAKE_MATCH_1})
+  endif()
+endif()
+install(FILES ${CMAKE_SOURCE_DIR}/doc/bash-completion/qlptax DESTINATION ${QLPTAX_COMPLETIONS_DIR})
 
 # Manual pages go in compressed, as Debian has them.
 set(QLPTAX_MANUAL_PAGES qlptax.1 qlptax-demo.1)
