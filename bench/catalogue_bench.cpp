@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "files/company_tax_file.h"
 #include "platform/headless_platform.h"
 #include "taxdata/catalogue.h"
@@ -9,7 +9,7 @@ namespace {
 
 void buildList(benchmark::State& state, qlp::TaxFileVersion version) {
     qlp::HeadlessPlatform platform;
-    qlp::Program p(platform);
+    qlp::Ui p(platform);
     p.taxSet.version = version;
     for (auto _ : state) {
         qlp::buildCatalogueList(p);

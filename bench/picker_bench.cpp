@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "input/key_codes.h"
 #include "platform/headless_platform.h"
 #include "taxdata/catalogue.h"
@@ -58,15 +58,21 @@ BENCHMARK(BM_PickerSearchOpen)->Arg(60)->Arg(200)->ArgName("length")->Unit(bench
 void BM_PickerKeysOnScreen(benchmark::State& state) {
     const std::vector<std::string> items = tableNames(static_cast<size_t>(state.range(0)));
     HeadlessPlatform platform;
-    Program p(platform);
-    p.pickerWidth = 70;
+    Ui p(platform);
     constexpr int kKeys = 42;
     for (auto _ : state) {
         for (int i = 0; i < 10; ++i) platform.key('w').key('y').key(keys::kBackspace).key(keys::kBackspace);
         platform.key(keys::kEnd).key(keys::kEsc);
-        int selection = 1;
-        pickFromList(p, 5, items, kItems, selection, -1, kWordColumn, 15, 1, "TAX TABLE LIST", "", 12, 4);
-        benchmark::DoNotOptimize(selection);
+        const PickResult pick = pickFromList(p, items, kItems,
+                                             {.style = PickerStyle::Sized,
+                                              .width = 70,
+                                              .centre = true,
+                                              .wordColumn = kWordColumn,
+                                              .colours = {15, 1},
+                                              .title = "TAX TABLE LIST",
+                                              .row = 12,
+                                              .col = 4});
+        benchmark::DoNotOptimize(pick.item);
     }
     state.SetItemsProcessed(state.iterations() * kKeys);
 }

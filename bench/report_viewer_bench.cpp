@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "input/key_codes.h"
 #include "platform/headless_platform.h"
 #include "widgets/report_viewer.h"
@@ -35,7 +35,7 @@ void BM_ViewerPageChange(benchmark::State& state) {
     const int pageKeys[] = {qlp::keys::kEnd, qlp::keys::kHome, qlp::keys::kPgDn, qlp::keys::kEnd, qlp::keys::kPgUp};
 
     qlp::HeadlessPlatform platform;
-    qlp::Program p(platform);
+    qlp::Ui p(platform);
     for (auto _ : state) {
         state.PauseTiming();
         for (int k = 0; k < kPagesPerRun; ++k) platform.key(pageKeys[k % 5]);

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "bench_dir.h"
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "platform/headless_platform.h"
 #include "report/report_writer.h"
 #include "taxdata/builtin_data.h"
@@ -53,7 +53,7 @@ ReportLayout taxTableLayout() {
     return layout;
 }
 
-void pageHeader(Program& p) {
+void pageHeader(Ui& p) {
     FieldValues& v = p.printing.fieldValues;
     int count = 0;
     for (int line = 1; line <= 7; ++line) {
@@ -85,7 +85,7 @@ std::vector<std::array<std::string, 5>> bracketValues() {
 }
 
 // The whole report through the writer.
-void writeReport(Program& p, const ReportDestination& where) {
+void writeReport(Ui& p, const ReportDestination& where) {
     static const ReportLayout layout = taxTableLayout();
     static const auto rows = bracketValues();
     beginReport(p, where, layout, pageHeader);
@@ -103,7 +103,7 @@ void writeReport(Program& p, const ReportDestination& where) {
     endReport(p, browse);
 }
 
-void configurePrinter(Program& p) {
+void configurePrinter(Ui& p) {
     PrinterSetup& printer = p.settings.printers[1];
     printer.portCode = 1;
     printer.pageLength = 66;
@@ -114,7 +114,7 @@ void configurePrinter(Program& p) {
 void BM_ReportToFile(benchmark::State& state) {
     BenchDir dir;
     HeadlessPlatform platform;
-    Program p(platform);
+    Ui p(platform);
     configurePrinter(p);
     for (auto _ : state) writeReport(p, ReportDestination::file("TABLES.PRN"));
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size("TABLES.PRN"));
@@ -125,7 +125,7 @@ BENCHMARK(BM_ReportToFile)->Unit(benchmark::kMillisecond);
 void BM_BufferedLoopSameBytes(benchmark::State& state) {
     BenchDir dir;
     HeadlessPlatform platform;
-    Program p(platform);
+    Ui p(platform);
     configurePrinter(p);
     writeReport(p, ReportDestination::file("TABLES.PRN"));
     std::string all;
@@ -157,7 +157,7 @@ BENCHMARK(BM_BufferedLoopSameBytes)->Unit(benchmark::kMillisecond);
 void BM_ReportToFilePollingEveryLine(benchmark::State& state) {
     BenchDir dir;
     PolledKeyboard platform;
-    Program p(platform);
+    Ui p(platform);
     configurePrinter(p);
     p.printing.keyPollMs = state.range(0);
     for (auto _ : state) writeReport(p, ReportDestination::file("TABLES.PRN"));
@@ -169,7 +169,7 @@ BENCHMARK(BM_ReportToFilePollingEveryLine)->Arg(0)->Arg(20)->Unit(benchmark::kMi
 void BM_ScreenReport(benchmark::State& state) {
     BenchDir dir;
     HeadlessPlatform platform;
-    Program p(platform);
+    Ui p(platform);
     if (state.range(0) == 0) platform.setDiskFree(1e12);
     for (auto _ : state) writeReport(p, ReportDestination::screen());
 }

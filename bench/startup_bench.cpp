@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "input/key_codes.h"
 #include "platform/headless_platform.h"
 #include "shell/main_flow.h"
@@ -61,7 +61,7 @@ void BM_StartupToSessionScreen(benchmark::State& state) {
     for (auto _ : state) {
         HeadlessPlatform platform;
         platform.key(keys::kEnter).key(keys::kEsc);
-        Program p(platform);
+        Ui p(platform);
         p.commandTail = "/NOPIC";
         const ProgramExit end = runProgram(p);
         if (p.catalogue.list.empty() || end.status != 0) state.SkipWithError("the session did not open");

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench_dir.h"
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "files/company_tax_file.h"
 #include "platform/headless_platform.h"
 #include "taxdata/tax_file_v25.h"
@@ -56,21 +56,21 @@ void BM_EncodeV26(benchmark::State& state) {
 }
 BENCHMARK(BM_EncodeV26);
 
-template <int (*Read)(Program&), int (*Write)(Program&)>
+template <int (*Read)(Ui&), int (*Write)(Ui&)>
 void readFile(benchmark::State& state, TaxFileVersion version) {
     BenchDir dir;
     HeadlessPlatform platform;
-    Program p(platform);
+    Ui p(platform);
     p.taxSet = fullSet(version);
     if (Write(p) != 0) state.SkipWithError("write failed");
     for (auto _ : state) benchmark::DoNotOptimize(Read(p));
 }
 
-template <int (*Write)(Program&)>
+template <int (*Write)(Ui&)>
 void writeFile(benchmark::State& state, TaxFileVersion version) {
     BenchDir dir;
     HeadlessPlatform platform;
-    Program p(platform);
+    Ui p(platform);
     p.taxSet = fullSet(version);
     for (auto _ : state)
         if (Write(p) != 0) state.SkipWithError("write failed");
@@ -106,7 +106,7 @@ BENCHMARK(BM_InPlaceWriteV26)->Arg(0)->Arg(1)->ArgName("flush")->Unit(benchmark:
 void BM_WriteOverATailV26(benchmark::State& state) {
     BenchDir dir;
     HeadlessPlatform platform;
-    Program p(platform);
+    Ui p(platform);
     p.taxSet = fullSet(TaxFileVersion::V26);
     if (writeTaxFileV26(p) != 0) state.SkipWithError("write failed");
     const int64_t mebibytes = state.range(0);

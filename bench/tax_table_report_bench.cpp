@@ -10,7 +10,7 @@
 #include <string>
 
 #include "bench_dir.h"
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "platform/headless_platform.h"
 #include "report/print_options.h"
 #include "report/tax_table_report.h"
@@ -30,7 +30,7 @@ PrintSelections allTablesToFile() {
 void BM_TaxTableReportAllTablesToFile(benchmark::State& state) {
     BenchDir dir;
     HeadlessPlatform platform;
-    Program p(platform);
+    Ui p(platform);
     fillCatalogueList(p);
     for (auto _ : state) benchmark::DoNotOptimize(printTaxTableReport(p, allTablesToFile()).tablesPrinted);
 }
@@ -41,7 +41,7 @@ void BM_SameBytesOneBufferedLoop(benchmark::State& state) {
     std::string bytes;
     {
         HeadlessPlatform platform;
-        Program p(platform);
+        Ui p(platform);
         printTaxTableReport(p, allTablesToFile());
         std::ifstream in("TABLES.PRN", std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), {});

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <memory>
 
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "platform/terminal_platform.h"
 #include "screen/console.h"
 #include "screen/window_stack.h"
@@ -33,7 +33,7 @@ public:
         options.output = out_;
         options.terminalType = terminalType;
         terminal_ = std::make_unique<qlp::TerminalPlatform>(options);
-        program_ = std::make_unique<qlp::Program>(*terminal_);
+        program_ = std::make_unique<qlp::Ui>(*terminal_);
         qlp::drawSessionScreen(*program_);
         present();
         bytes = 0;
@@ -45,7 +45,7 @@ public:
         std::fclose(in_);
         std::fclose(out_);
     }
-    qlp::Program& program() { return *program_; }
+    qlp::Ui& program() { return *program_; }
     qlp::TextScreen& screen() { return terminal_->screen(); }
 
     void present() {
@@ -74,7 +74,7 @@ private:
     double written_ = 0;
     std::array<uint8_t, qlp::TextScreen::kBytes> last_{};
     std::unique_ptr<qlp::TerminalPlatform> terminal_;
-    std::unique_ptr<qlp::Program> program_;
+    std::unique_ptr<qlp::Ui> program_;
 };
 
 const char* terminalType(benchmark::State& state) { return state.range(0) == 16 ? "tmux-256color" : "xterm"; }
@@ -106,14 +106,14 @@ void BM_OneChangedCell(benchmark::State& state) {
 // two lines of text, shown; then the screen restored and shown again.
 void BM_WindowPushAndPop(benchmark::State& state) {
     MeasuredTerminal t(terminalType(state));
-    qlp::Program& p = t.program();
+    qlp::Ui& p = t.program();
     for (auto _ : state) {
-        qlp::pushWindow(p);
-        qlp::drawShadowBox(p, 2, 10, 70, 10, 15, 15, 4);
-        qlp::printAt(p, 12, 16, "Press ENTER to delete highlighted table.");
-        qlp::printAt(p, 13, 16, "Press ESC to cancel.");
+        qlp::pushWindow(p.console);
+        qlp::drawShadowBox(p.console, {.left = 10, .right = 70, .top = 10, .bottom = 15, .colours = {15, 4}});
+        qlp::printAt(p.console, 12, 16, "Press ENTER to delete highlighted table.");
+        qlp::printAt(p.console, 13, 16, "Press ESC to cancel.");
         t.present();
-        qlp::popWindow(p);
+        qlp::popWindow(p.console);
         t.present();
     }
     t.report(state);

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "fuzz_support.h"
 #include "input/key_codes.h"
 #include "platform/headless_platform.h"
@@ -19,10 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::writeFile("REPORT.OUT", data, size);
 
     HeadlessPlatform platform;
-    Program p(platform);
+    Ui p(platform);
     p.settings.colours = ColourScheme::colour();
-    colour(p, 7, 0);
-    clearScreen(p);
+    colour(p.console, 7, 0);
+    clearScreen(p.console);
     for (int key : {keys::kPgDn, keys::kDown, keys::kEnd, keys::kPgDn, keys::kUp, keys::kPgUp, keys::kHome, keys::kEsc}) platform.key(key);
     const bool shown = viewReport(p, "REPORT.OUT", "TAX TABLE", false);
     if (shown) fuzz::require(platform.pendingKeys() == 0, "Esc leaves the viewer");

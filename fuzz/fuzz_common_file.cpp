@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "base/program_exit.h"
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "files/common_control_file.h"
 #include "fuzz_support.h"
 #include "platform/headless_platform.h"
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     HeadlessPlatform platform;
-    Program p(platform);
+    Ui p(platform);
     try {
         initialise(p);
         fuzz::require(p.settings.extendedLayout == extended, "the layout follows the QLBNK file");

@@ -1,6 +1,6 @@
 // CONTROL.DAT through the real company list reader: any content gives a
 // list of 0 to 99 companies with a valid preselection, and is never written.
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "fuzz_support.h"
 #include "platform/headless_platform.h"
 #include "shell/company_list.h"
@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::writeFile("CONTROL.DAT", bytes);
 
     HeadlessPlatform platform;
-    Program p(platform);
+    Ui p(platform);
     p.settings.companyName = "Harbor Lane Bakery";
     readCompanyList(p);
     const CompanyList& list = p.companies;

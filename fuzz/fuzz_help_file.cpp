@@ -3,7 +3,7 @@
 // twelve lines and restores the screen when it closes.
 #include <cstring>
 
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "fuzz_support.h"
 #include "input/key_codes.h"
 #include "platform/headless_platform.h"
@@ -20,10 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!topic.empty() && topic.back() == '\r') topic.pop_back();
 
     HeadlessPlatform platform;
-    Program p(platform);
+    Ui p(platform);
     p.settings.colours = ColourScheme::colour();
-    colour(p, 7, 0);
-    clearScreen(p);
+    colour(p.console, 7, 0);
+    clearScreen(p.console);
     std::vector<uint8_t> before(p.screen().memory(), p.screen().memory() + TextScreen::kBytes);
     platform.key(keys::kEsc);
     showHelp(p, "FUZZ", topic);

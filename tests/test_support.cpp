@@ -123,9 +123,9 @@ std::vector<uint8_t> plainCommonRecord(const std::string& company, const std::st
 
 ProgramRig::ProgramRig() {
     p.settings.colours = ColourScheme::colour();
-    p.currentColours = p.settings.colours.fieldColours;
-    setColours(p, 1, 7);
-    clearScreen(p);
+    p.console.currentColours = p.settings.colours.fieldColours;
+    setColours(p.console, 1, 7);
+    clearScreen(p.console);
 }
 
 std::vector<uint8_t> ProgramRig::snapshot() const {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "platform/headless_platform.h"
 #include "platform/text_screen.h"
 
@@ -79,7 +79,7 @@ std::string attrRow(const TextScreen& screen, int row, const std::map<uint8_t, c
 // screen cleared in the field colours.
 struct ProgramRig {
     HeadlessPlatform platform;
-    Program p{platform};
+    Ui p{platform};
     ProgramRig();
     std::vector<uint8_t> snapshot() const;
 };

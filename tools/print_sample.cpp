@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "base/program_exit.h"
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "platform/host_options.h"
 #include "platform/terminal_platform.h"
 #include "report/report_writer.h"
@@ -32,7 +32,7 @@ namespace {
 
 constexpr int kLinesPerPage = 40;
 
-void samplePageHeader(qlp::Program& p) {
+void samplePageHeader(qlp::Ui& p) {
     qlp::FieldValues& v = p.printing.fieldValues;
     v[1] = std::to_string(p.printing.job.pageNumber);
     int line = 1;
@@ -87,11 +87,11 @@ int main(int argc, char** argv) {
         terminalOptions.devices = options.devices;
         qlp::TerminalPlatform platform(terminalOptions);
         for (const auto& [letter, dir] : options.drives) platform.files().mapDrive(letter, dir);
-        qlp::Program p(platform);
+        qlp::Ui p(platform);
         try {
             qlp::initialise(p);
-            qlp::applyCurrentColours(p);
-            qlp::clearScreen(p);
+            qlp::applyCurrentColours(p.console);
+            qlp::clearScreen(p.console);
             status = qlp::beginReport(p, where, sampleLayout(), samplePageHeader);
             int number = 0;
             for (int page = 0; page < pages && status != qlp::PrintStatus::Cancelled; ++page) {

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "base/settings.h"
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "files/common_control_file.h"
 #include "platform/dos_files.h"
 #include "platform/headless_platform.h"
@@ -89,7 +89,7 @@ qlp::Settings demoSettings() {
 // built-in FICA values and federal tables, and a few state and local tables.
 qlp::TaxTableSet companyTables(qlp::TaxFileVersion version, const std::vector<const char*>& keys, bool localTable) {
     qlp::HeadlessPlatform platform;
-    qlp::Program p(platform);
+    qlp::Ui p(platform);
     qlp::TaxTableSet& set = p.taxSet;
     set.version = version;
     set.headerText1 = "DEMO";

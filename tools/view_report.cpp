@@ -12,7 +12,7 @@
 #include <string>
 
 #include "base/settings.h"
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "input/keyboard_layer.h"
 #include "platform/terminal_platform.h"
 #include "widgets/report_viewer.h"
@@ -24,13 +24,13 @@ int main(int argc, char** argv) {
     }
     try {
         qlp::TerminalPlatform platform(qlp::TerminalPlatform::Options{});
-        qlp::Program p(platform);
+        qlp::Ui p(platform);
         p.settings.colours = qlp::ColourScheme::colour();
-        p.currentColours = p.settings.colours.fieldColours;
+        p.console.currentColours = p.settings.colours.fieldColours;
         p.settings.companyName = "view-report";
         const qlp::CalendarDate today = platform.today();
         p.settings.workingDate = (today.year % 100) * 10000 + today.month * 100 + today.day;
-        qlp::setFkey(p, 10, true, "Exit");
+        qlp::setFkey(p.keyboard, qlp::FunctionKey::F10, true, "Exit");
         qlp::viewReport(p, argv[1], argc == 3 ? argv[2] : "TAX TABLE", false);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "view-report: %s\n", error.what());

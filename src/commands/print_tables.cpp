@@ -11,7 +11,7 @@
 #include "commands/batch_platform.h"
 #include "commands/table_file.h"
 #include "core/file_checks.h"
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "files/common_control_file.h"
 #include "files/plain_common_file.h"
 #include "report/print_options.h"
@@ -55,7 +55,7 @@ private:
 // The settings the interactive program would take: the extended layout when
 // a "QLBNK.*" file is here, else the plain one (which has no printers). No
 // COMMON.DAT at all leaves the defaults.
-bool readPrinterSettings(Program& p, std::string& reason) {
+bool readPrinterSettings(Ui& p, std::string& reason) {
     p.settings.extendedLayout = fileExists(p, "QLBNK.*");
     if (!p.files().exists("COMMON.DAT")) return true;
     try {
@@ -91,7 +91,7 @@ bool parseTableRange(std::string_view text, PrintTablesRequest& request, std::st
 bool printTables(const PrintTablesRequest& request, CatalogueSource catalogue, std::string& bytes, std::string& reason) {
     bytes.clear();
     BatchPlatform platform;
-    Program p(platform);
+    Ui p(platform);
     useCatalogue(p, catalogue);
     if (!readPrinterSettings(p, reason)) return false;
     p.taxSet.version = request.version;

@@ -63,7 +63,7 @@ struct PrintJobState {
     ReportLayout layout;
     FieldValues fieldValues;
     // Prints the report's page header; called by newPage.
-    std::function<void(Program&)> pageHeader;
+    std::function<void()> pageHeader;
 
     // The layout's templates cut into pieces when the report begins.
     std::vector<ParsedTemplate> parsedHeader, parsedDetail, parsedFooter;

@@ -14,8 +14,6 @@ void Program::closeFile(int number) {
 
 void Program::closeAllFiles() {
     for (size_t i = 0; i < openFiles.size(); ++i) closeFile(static_cast<int>(i));
-    keyboard.macroFile.reset();
-    keyboard.macroState = 0;
 }
 
 }  // namespace qlp

@@ -1,8 +1,9 @@
-// The program-wide state that the routines of every layer work on. One
-// Program is built per run (tests build a fresh one on a headless platform).
-// It holds the state records of the layers above it as plain data; their
-// routines live in those layers. The tax tables and the catalogue position are
-// the base TaxState, so the catalogue's routines take a Program as they are.
+// What is per run: the platform, the settings, the open company (its tax
+// tables, files and printers) and how the run ends. One Program is built per
+// run (tests build a fresh one on a headless platform). The screen's and the
+// keyboard's state belong to their layers (Console, Keyboard, joined in the
+// widgets' Ui); the tax tables and the catalogue position are the base
+// TaxState, so the catalogue's routines take a Program as they are.
 #pragma once
 
 #include <array>
@@ -11,10 +12,7 @@
 
 #include "base/settings.h"
 #include "core/company_state.h"
-#include "core/keyboard_state.h"
 #include "core/print_job_state.h"
-#include "core/session_state.h"
-#include "core/window_state.h"
 #include "platform/platform.h"
 #include "taxdata/catalogue.h"
 #include "taxdata/tax_table.h"
@@ -29,19 +27,6 @@ struct Program : TaxState {
     DosFileSystem& files() { return platform.files(); }
 
     Settings settings;
-    ColourPair currentColours{7, 0};
-    ColourPair activeColours{7, 0};  // the pair applied to output
-
-    KeyboardState keyboard;
-    int lastExitKey = 0;
-
-    // Results of the field editor and the picker.
-    std::string fieldResult;
-    double fieldAmount = 0;
-    int pickerWidth = 70;
-    int pickerKey = 0;  // the key that closed the picker, F10 kept as F10
-
-    WindowStack windows;
 
     // Files opened by number (1 and 2 are the program's own).
     std::array<std::unique_ptr<DosFile>, 4> openFiles;
@@ -56,8 +41,6 @@ struct Program : TaxState {
 
     std::string optionText;  // the command-line option after the tail rule
     std::string commandTail;
-
-    SessionState session;
 
     PackageSettings packageSettings;  // read from COMMON.DAT, not acted on
     CompanyList companies;            // from CONTROL.DAT

@@ -7,7 +7,7 @@
 #include "base/program_exit.h"
 #include "base/settings.h"
 #include "base/text_helpers.h"
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "files/shared_file.h"
 #include "platform/dos_error.h"
 #include "widgets/message_box.h"
@@ -223,7 +223,7 @@ std::vector<uint8_t> encodeExtendedCommonFile(const Settings& s) {
     return out.take();
 }
 
-void refuseCommonFile(Program& p, int error, bool reading) {
+void refuseCommonFile(Ui& p, int error, bool reading) {
     constexpr std::string_view kName = "COMMON.DAT";
     const DosEntryKind kind = p.files().entryKind(kName);
     if (kind == DosEntryKind::Missing || error == dos::kFileNotFound || error == dos::kPathNotFound)
@@ -236,7 +236,7 @@ void refuseCommonFile(Program& p, int error, bool reading) {
     throw ProgramExit{kExitError, {std::move(first), std::move(second)}};
 }
 
-void readCommonControlFile(Program& p) {
+void readCommonControlFile(Ui& p) {
     constexpr std::string_view kName = "COMMON.DAT";
     p.closeFile(1);
     // The binary open creates a missing file; the package's control file is
@@ -260,7 +260,7 @@ void readCommonControlFile(Program& p) {
                               "Nothing was changed."}};
 }
 
-bool writeWorkingDate(Program& p, int32_t date) {
+bool writeWorkingDate(Ui& p, int32_t date) {
     constexpr std::string_view kName = "COMMON.DAT";
     p.closeFile(1);
     // Only the bytes up to the date are read; the write copies the rest.

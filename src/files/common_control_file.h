@@ -13,7 +13,7 @@
 
 namespace qlp {
 
-struct Program;
+struct Ui;
 
 // File positions of the layout that other code and the tests refer to.
 namespace extended_common {
@@ -56,17 +56,17 @@ std::vector<uint8_t> encodeExtendedCommonFile(const Settings& settings);
 // Reads COMMON.DAT from the current directory (the extended layout) into
 // p.settings and p.packageSettings. A missing, unreadable or short file ends
 // the program with a message and changes nothing.
-void readCommonControlFile(Program& p);
+void readCommonControlFile(Ui& p);
 
 // Writes date as the working date of COMMON.DAT in the current directory
 // (either layout), changing no other byte, by a safe write. False, after a
 // notice naming the failure, when the file could not be read or written; it
 // is then as it was.
-bool writeWorkingDate(Program& p, int32_t date);
+bool writeWorkingDate(Ui& p, int32_t date);
 
 // Ends the program for a COMMON.DAT (either layout) that could not be opened
 // or read with error: the message says what is wrong with the file, and
 // that nothing was changed.
-[[noreturn]] void refuseCommonFile(Program& p, int error, bool reading = false);
+[[noreturn]] void refuseCommonFile(Ui& p, int error, bool reading = false);
 
 }  // namespace qlp

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "files/shared_file.h"
 #include "platform/dos_error.h"
 #include "screen/screen_helpers.h"
@@ -17,14 +17,14 @@ namespace qlp {
 namespace {
 
 // A file too large to be written back gets the reason a save would give.
-std::string unreadableReason(const Program& p, int readError) {
+std::string unreadableReason(const Ui& p, int readError) {
     if (readError != dos::kFileTooLarge) return sharedFileErrorText(readError, taxFilePath(p));
     std::string reason = writeFailureReason(readError, false) + ".";
     reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
     return reason;
 }
 
-int readWithNotice(Program& p, const TaxFileLayout& layout) {
+int readWithNotice(Ui& p, const TaxFileLayout& layout) {
     p.closeFile(1);
     int readError = 0;
     const int status = readTaxFile(p.files(), taxFilePath(p), p.taxSet, layout, &readError);
@@ -34,26 +34,26 @@ int readWithNotice(Program& p, const TaxFileLayout& layout) {
     return status;
 }
 
-int writeFile(Program& p, const TaxFileLayout& layout) {
+int writeFile(Ui& p, const TaxFileLayout& layout) {
     p.closeFile(1);
     return writeTaxFile(p.files(), taxFilePath(p), p.taxSet, layout);
 }
 
 }  // namespace
 
-std::string taxFilePath(const Program& p) { return p.settings.dataPath + std::string(kTaxFileName); }
+std::string taxFilePath(const Ui& p) { return p.settings.dataPath + std::string(kTaxFileName); }
 
-int readTaxFileV26(Program& p) { return readWithNotice(p, kTaxFileLayoutV26); }
-int readTaxFileV25(Program& p) { return readWithNotice(p, kTaxFileLayoutV25); }
-int writeTaxFileV26(Program& p) { return writeFile(p, kTaxFileLayoutV26); }
-int writeTaxFileV25(Program& p) { return writeFile(p, kTaxFileLayoutV25); }
+int readTaxFileV26(Ui& p) { return readWithNotice(p, kTaxFileLayoutV26); }
+int readTaxFileV25(Ui& p) { return readWithNotice(p, kTaxFileLayoutV25); }
+int writeTaxFileV26(Ui& p) { return writeFile(p, kTaxFileLayoutV26); }
+int writeTaxFileV25(Ui& p) { return writeFile(p, kTaxFileLayoutV25); }
 
-void buildCatalogueList(Program& p) {
-    pushWindow(p);
-    showPrompt(p, "Reading existing tax table information...Please wait.");
-    showBusyNotice(p, "READING EXISTING TAX TABLE INFORMATION");
+void buildCatalogueList(Ui& p) {
+    pushWindow(p.console);
+    showPrompt(p.console, "Reading existing tax table information...Please wait.");
+    showBusyNotice(p.console, "READING EXISTING TAX TABLE INFORMATION");
     fillCatalogueList(p);
-    popWindow(p);
+    popWindow(p.console);
 }
 
 }  // namespace qlp

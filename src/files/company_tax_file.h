@@ -7,22 +7,22 @@
 
 namespace qlp {
 
-struct Program;
+struct Ui;
 
 // dataPath + "PRTAX.DAT".
-std::string taxFilePath(const Program& p);
+std::string taxFilePath(const Ui& p);
 
 // The file in the layout of the name into p.taxSet; returns the status of
 // the reader (0, kTaxFileNotFound, kTaxFileUnreadable or kTaxFileCorrupted),
 // with the failure shown in a notice.
-int readTaxFileV26(Program& p);
-int readTaxFileV25(Program& p);
+int readTaxFileV26(Ui& p);
+int readTaxFileV25(Ui& p);
 
 // p.taxSet to the file by a safe write; 0 or the DOS error number, nothing shown.
-int writeTaxFileV26(Program& p);
-int writeTaxFileV25(Program& p);
+int writeTaxFileV26(Ui& p);
+int writeTaxFileV25(Ui& p);
 
 // Builds p.catalogue.list for the version of p.taxSet, under a busy notice.
-void buildCatalogueList(Program& p);
+void buildCatalogueList(Ui& p);
 
 }  // namespace qlp

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "base/program_exit.h"
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "files/common_control_file.h"
 #include "platform/dos_error.h"
 
@@ -93,7 +93,7 @@ std::vector<uint8_t> encodePlainCommonRecord(const Settings& s) {
     return record;
 }
 
-void readPlainCommonFile(Program& p) {
+void readPlainCommonFile(Ui& p) {
     // Only the record is read, whatever else the file holds.
     std::vector<uint8_t> bytes;
     if (const int error = p.files().readStart("COMMON.DAT", kPlainCommonRecordSize, bytes)) refuseCommonFile(p, error);

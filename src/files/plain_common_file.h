@@ -9,7 +9,7 @@
 
 namespace qlp {
 
-struct Program;
+struct Ui;
 struct Settings;
 
 // Size of the plain COMMON.DAT record.
@@ -17,7 +17,7 @@ constexpr int kPlainCommonRecordSize = 432;
 
 // Reads the plain COMMON.DAT; a missing, unreadable or short file ends the
 // program with a message and changes nothing.
-void readPlainCommonFile(Program& p);
+void readPlainCommonFile(Ui& p);
 // Decodes a plain record (at least kPlainCommonRecordSize bytes).
 void decodePlainCommonRecord(std::span<const uint8_t> record, Settings& settings);
 // The plain record of the given settings (the fields this program reads;

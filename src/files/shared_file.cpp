@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "base/program_exit.h"
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "input/key_codes.h"
 #include "platform/dos_error.h"
 #include "screen/console.h"
@@ -35,7 +35,7 @@ DosOpenMode hostModeOf(SharedFileKind kind) {
 }
 
 // One attempt: 0 or the DOS error of the open.
-int openOnce(Program& p, const std::string& name, int number, SharedFileKind kind, int recordLength) {
+int openOnce(Ui& p, const std::string& name, int number, SharedFileKind kind, int recordLength) {
     if (number < 1 || number >= static_cast<int>(p.openFiles.size())) return dos::kBadFileNumber;
     p.closeFile(number);
     p.recordLength[number] = 0;
@@ -90,7 +90,7 @@ std::string writeFailureReason(int error, bool newFileRefused) {
     }
 }
 
-int openSharedFile(Program& p, std::string_view name, int fileNumber, std::string_view mode, int recordLength) {
+int openSharedFile(Ui& p, std::string_view name, int fileNumber, std::string_view mode, int recordLength) {
     const int number = std::abs(fileNumber);
     const std::string fileName = sharedFileNameFor(name, mode);
     const SharedFileKind kind = sharedFileKindOf(mode);
@@ -101,13 +101,12 @@ int openSharedFile(Program& p, std::string_view name, int fileNumber, std::strin
         if (fileNumber <= 0) return status;
 
         const std::string message = sharedFileErrorText(status, fileName);
-        messageBox(p, message, "", kQuestionMode);
-        if (p.lastExitKey == keys::kEsc) cancelProgram(p, message);
+        if (messageBox(p, message, "", kQuestionMode) == keys::kEsc) cancelProgram(p, message);
         if (status > 0) return status;
     }
 }
 
-int readRecord(Program& p, int fileNumber, int64_t recordNumber, std::vector<uint8_t>& record) {
+int readRecord(Ui& p, int fileNumber, int64_t recordNumber, std::vector<uint8_t>& record) {
     const int number = std::abs(fileNumber);
     if (number < 1 || number >= static_cast<int>(p.openFiles.size()) || !p.openFiles[number] || p.recordLength[number] <= 0)
         return dos::kBadFileNumber;
@@ -121,10 +120,10 @@ int readRecord(Program& p, int fileNumber, int64_t recordNumber, std::vector<uin
     return got == record.size() ? 0 : dos::kInputPastEnd;
 }
 
-void cancelProgram(Program& p, std::string_view message) {
+void cancelProgram(Ui& p, std::string_view message) {
     p.closeAllFiles();
-    colour(p, 7, 0);
-    clearScreen(p);
+    colour(p.console, 7, 0);
+    clearScreen(p.console);
     throw ProgramExit{kExitError, {std::string(message), "", "cancelled by user."}};
 }
 

@@ -10,7 +10,7 @@
 
 namespace qlp {
 
-struct Program;
+struct Ui;
 
 enum class SharedFileKind { Binary, Input, Output, Random };
 
@@ -36,18 +36,18 @@ std::string writeFailureReason(int error, bool newFileRefused = false);
 // question box: ESC ends the program, any other key retries 70 and 71 and
 // returns the other errors; a fileNumber of 0 or below returns at once and
 // writes nothing on the screen.
-int openSharedFile(Program& p, std::string_view name, int fileNumber, std::string_view mode, int recordLength);
+int openSharedFile(Ui& p, std::string_view name, int fileNumber, std::string_view mode, int recordLength);
 
 // Reads record recordNumber (1 = the first) of the random file open on
 // fileNumber into record, sized to the file's record length. 0 when the
 // whole record was there; dos::kInputPastEnd when the file ends before the
 // record does (the missing bytes are zero); another DOS error number when
 // the read failed or no random file is open on that number.
-int readRecord(Program& p, int fileNumber, int64_t recordNumber, std::vector<uint8_t>& record);
+int readRecord(Ui& p, int fileNumber, int64_t recordNumber, std::vector<uint8_t>& record);
 
 // Ends the program after a failure the user chose not to retry: all files
 // closed, the screen cleared white on black, and the message, a blank line
 // and "cancelled by user." printed.
-[[noreturn]] void cancelProgram(Program& p, std::string_view message);
+[[noreturn]] void cancelProgram(Ui& p, std::string_view message);
 
 }  // namespace qlp

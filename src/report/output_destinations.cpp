@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "base/text_helpers.h"
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "files/shared_file.h"
 #include "input/key_codes.h"
 #include "platform/dos_error.h"
@@ -35,10 +35,10 @@ private:
     std::unique_ptr<DosFile> file_;
 };
 
-const PrinterSetup& printerOf(const Program& p) { return printerSetup(p.settings, p.printing.job.destination == 2 ? 2 : 1); }
+const PrinterSetup& printerOf(const Ui& p) { return printerSetup(p.settings, p.printing.job.destination == 2 ? 2 : 1); }
 
 // One attempt: 0 or the DOS error of the open.
-int openOnce(Program& p, const std::string& name) {
+int openOnce(Ui& p, const std::string& name) {
     PrintJobState& s = p.printing;
     s.output.reset();
     s.deviceOutput = isDeviceName(name);
@@ -90,7 +90,7 @@ std::string printerDeviceName(int portCode) {
     }
 }
 
-void selectDestination(Program& p, int printerNumber) {
+void selectDestination(Ui& p, int printerNumber) {
     PrintJob& job = p.printing.job;
     job.destination = printerNumber;
     if (printerNumber == 1 || printerNumber == 2) {
@@ -101,7 +101,7 @@ void selectDestination(Program& p, int printerNumber) {
     }
 }
 
-void selectFileDestination(Program& p, std::string_view fileName) {
+void selectFileDestination(Ui& p, std::string_view fileName) {
     p.printing.job.destination = 1;
     p.printing.job.deviceName = trimBlanks(fileName);
 }
@@ -113,7 +113,7 @@ int paperTypeNumber(std::string_view letter) {
     return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
 }
 
-void applyPrinterSettings(Program& p) {
+void applyPrinterSettings(Ui& p) {
     PrintJob& job = p.printing.job;
     const PrinterSetup& printer = printerOf(p);
     const int margin = p.settings.printModes[job.printMode == 1 ? 1 : 2].leftMargin;
@@ -126,7 +126,7 @@ void applyPrinterSettings(Program& p) {
     job.lastLine = printer.lastLine;
 }
 
-int openReportOutput(Program& p) {
+int openReportOutput(Ui& p) {
     PrintJob& job = p.printing.job;
     const std::string name = job.deviceName;
     for (;;) {
@@ -134,8 +134,7 @@ int openReportOutput(Program& p) {
         if (error == 0) return 0;
         job.errorNumber = error;
         job.errorText = isDeviceName(name) ? printerErrorText(error) : sharedFileErrorText(error, name);
-        messageBox(p, job.errorText, kRetryLine, kQuestionMode);
-        if (p.lastExitKey == keys::kEsc) return error;
+        if (messageBox(p, job.errorText, kRetryLine, kQuestionMode) == keys::kEsc) return error;
     }
 }
 
@@ -150,10 +149,10 @@ std::string printerErrorText(int errorNumber) {
     }
 }
 
-bool sheetPrompt(Program& p, int paperType) {
+bool sheetPrompt(Ui& p, int paperType) {
     if (paperType != 3) return true;
-    messageBox(p, "Please insert a sheet into your printer", "and hit enter to continue.  Press ESC to Cancel.", kQuestionMode);
-    return p.lastExitKey != keys::kEsc;
+    return messageBox(p, "Please insert a sheet into your printer", "and hit enter to continue.  Press ESC to Cancel.", kQuestionMode) !=
+           keys::kEsc;
 }
 
 }  // namespace qlp

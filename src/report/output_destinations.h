@@ -11,7 +11,7 @@
 
 namespace qlp {
 
-struct Program;
+struct Ui;
 
 // The file a screen report is written to, in the current directory, and that
 // the viewer shows afterwards.
@@ -33,10 +33,10 @@ const PrinterSetup& printerSetup(const Settings& settings, int printerNumber);
 
 // Printer n (1 or 2) or the screen (0): sets the job's destination and
 // device name.
-void selectDestination(Program& p, int printerNumber);
+void selectDestination(Ui& p, int printerNumber);
 // A file the user named: written as destination 1, with printer 1's
 // settings.
-void selectFileDestination(Program& p, std::string_view fileName);
+void selectFileDestination(Ui& p, std::string_view fileName);
 
 // 1 for "D", 2 for "L", 3 for "S", 0 for anything else.
 int paperTypeNumber(std::string_view letter);
@@ -44,13 +44,13 @@ int paperTypeNumber(std::string_view letter);
 // The printer part of beginning a report, for destinations 1 and 2: left
 // margin of the print mode, line end, page eject ("CNT" becomes "COUNT", an
 // empty text the form feed), page length and last line.
-void applyPrinterSettings(Program& p);
+void applyPrinterSettings(Ui& p);
 
 // Opens the job's device or file as the report output (a file is created or
 // emptied; a device gets the printer's line width). A failure shows its text
 // with ENTER = retry and ESC = cancel. 0 when open, otherwise the error
 // number of the open the user cancelled; nothing is written then.
-int openReportOutput(Program& p);
+int openReportOutput(Ui& p);
 
 // The retry box's text for an output error number.
 std::string printerErrorText(int errorNumber);
@@ -58,6 +58,6 @@ std::string printerErrorText(int errorNumber);
 // For single-sheet paper (type 3) asks for the next sheet. False when the
 // user pressed ESC (the report is to be cancelled); true otherwise and for
 // every other paper type.
-bool sheetPrompt(Program& p, int paperType);
+bool sheetPrompt(Ui& p, int paperType);
 
 }  // namespace qlp

@@ -1,6 +1,6 @@
 #include "report/print_command.h"
 
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "input/keyboard_layer.h"
 #include "report/print_options.h"
 #include "report/tax_table_report.h"
@@ -15,20 +15,20 @@ namespace qlp {
 namespace {
 
 // Back to the session: its screen and its function keys as they were.
-void leaveCommand(Program& p) {
-    popWindow(p);
-    fkeyStack(p, 1);
-    drawFunctionKeyLine(p);
+void leaveCommand(Ui& p) {
+    popWindow(p.console);
+    popKeys(p.keyboard);
+    drawFunctionKeyLine(p.keyboard);
 }
 
 }  // namespace
 
-void printTaxTablesCommand(Program& p) {
-    pushWindow(p);
-    fkeyStack(p, 3);  // saved; everything but F1 off
-    setFkey(p, 9, true, "Date");
-    setFkey(p, 10, true, "Go");
-    drawFunctionKeyLine(p);
+void printTaxTablesCommand(Ui& p) {
+    pushWindow(p.console);
+    pushKeysClearing(p.keyboard, FunctionKey::F2);  // saved; everything but F1 off
+    setFkey(p.keyboard, FunctionKey::F9, true, "Date");
+    setFkey(p.keyboard, FunctionKey::F10, true, "Go");
+    drawFunctionKeyLine(p.keyboard);
 
     positionOnSection(p, kOptionsFormTitle);
     OptionsForm form = readOptionsForm(p, 0);
@@ -37,15 +37,15 @@ void printTaxTablesCommand(Program& p) {
     for (;;) {
         PrintSelections selections;
         if (!choosePrintOptions(p, form, selections)) {
-            colour(p, 7, 0);
-            clearScreen(p);
+            colour(p.console, 7, 0);
+            clearScreen(p.console);
             leaveCommand(p);
             return;
         }
         const TaxTableReportResult result = printTaxTableReport(p, selections);
         if (result.tablesPrinted > 0) {
             // The viewer leaves its screen and a saved key set behind.
-            if (result.viewed) fkeyStack(p, 1);
+            if (result.viewed) popKeys(p.keyboard);
             leaveCommand(p);
             return;
         }

@@ -5,8 +5,8 @@
 
 namespace qlp {
 
-struct Program;
+struct Ui;
 
-void printTaxTablesCommand(Program& p);
+void printTaxTablesCommand(Ui& p);
 
 }  // namespace qlp

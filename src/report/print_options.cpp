@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/text_helpers.h"
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "files/common_control_file.h"
 #include "files/shared_file.h"
 #include "input/key_codes.h"
@@ -29,14 +29,14 @@ constexpr std::string_view kOptionsPrompt = "Use arrow keys to select options.  
 constexpr int kMaxGroups = 6;
 constexpr int kDefaultChoiceColumn = 23;
 
-FormField readField(Program& p) {
+FormField readField(Ui& p) {
     FormField field;
     const std::string kind = readBuiltInText(p);
     field.kind = kind == "S" ? 'S' : 'C';
     field.label = readBuiltInText(p);
     field.row = readBuiltInNumber(p);
     field.col = readBuiltInNumber(p);
-    field.type = readBuiltInNumber(p);
+    field.type = static_cast<FieldType>(readBuiltInNumber(p));
     field.width = readBuiltInNumber(p);
     field.maxLength = readBuiltInNumber(p);
     field.mask = readBuiltInText(p);
@@ -48,7 +48,7 @@ FormField readField(Program& p) {
 // The destination group's fields from the field list for the printers: the
 // list holds the text field first and the choices from the last to the
 // first, so the fields taken are read backwards.
-void buildDestinationGroup(Program& p, OptionsForm& form, FormGroup& group) {
+void buildDestinationGroup(Ui& p, OptionsForm& form, FormGroup& group) {
     const size_t resume = p.catalogue.readPosition;
     const int printers = form.printerCount;
     positionOnSection(p, printers == 1 ? kDestinationsOnePrinterLabel : kDestinationsTwoPrintersLabel);
@@ -86,20 +86,20 @@ FormField& fieldAt(FormGroup& group, int f) { return group.fields[static_cast<si
 int fieldCount(const FormGroup& group) { return static_cast<int>(group.fields.size()); }
 
 // A text field's value in its format, in the colours in force.
-void showTextValue(Program& p, const FormField& field, std::string_view value) {
-    locate(p, field.row, field.col);
-    showField(p, value, field.width, field.type, field.mask, 1.0, 1);
+void showTextValue(Ui& p, const FormField& field, std::string_view value) {
+    locate(p.console, field.row, field.col);
+    showField(p, {.type = field.type, .width = field.width, .mask = field.mask}, value, 1.0, 1);
 }
 
-void paintMarks(Program& p, const FormGroup& group) {
-    applyCurrentColours(p);
+void paintMarks(Ui& p, const FormGroup& group) {
+    applyCurrentColours(p.console);
     for (int k = 1; k <= group.choiceCount && k <= fieldCount(group); ++k) {
         const FormField& choice = group.fields[static_cast<size_t>(k - 1)];
-        printAt(p, choice.row, choice.col, std::string(1, k == group.selected ? kChoiceMark : ' '));
+        printAt(p.console, choice.row, choice.col, std::string(1, k == group.selected ? kChoiceMark : ' '));
     }
 }
 
-void paintFields(Program& p, const OptionsForm& form) {
+void paintFields(Ui& p, const OptionsForm& form) {
     for (const FormGroup& group : form.groups) {
         paintMarks(p, group);
         for (size_t k = static_cast<size_t>(group.choiceCount); k < group.fields.size(); ++k)
@@ -109,7 +109,7 @@ void paintFields(Program& p, const OptionsForm& form) {
 
 std::string numberText(int n) { return n < 0 ? std::to_string(n) : " " + std::to_string(n); }
 
-void showFieldHelp(Program& p, const OptionsForm& form, int g, int f) {
+void showFieldHelp(Ui& p, const OptionsForm& form, int g, int f) {
     const FormGroup& group = form.groups[static_cast<size_t>(g - 1)];
     if (g < static_cast<int>(form.groups.size()))
         showHelp(p, "TAX", "PRINT" + numberText(group.number) + numberText(f));
@@ -117,7 +117,7 @@ void showFieldHelp(Program& p, const OptionsForm& form, int g, int f) {
         showHelp(p, "QLP5", "PRINT" + numberText(1) + numberText(1) + numberText(f + (form.printerCount == 1 ? 1 : 0)));
 }
 
-void changeWorkingDate(Program& p) {
+void changeWorkingDate(Ui& p) {
     setWorkingDate(p, "PTTS", writeWorkingDate);
     showTitleLine(p);
 }
@@ -150,33 +150,33 @@ int choiceByInitial(const FormGroup& group, int current, int key) {
 
 // Waits on a choice shown reversed; a letter moves the cursor and the mark
 // to the next choice with that initial. Returns the key that leaves.
-int waitOnChoice(Program& p, FormGroup& group, int& f) {
-    const ColourPair normal = p.currentColours;
+int waitOnChoice(Ui& p, FormGroup& group, int& f) {
+    const ColourPair normal = p.console.currentColours;
     for (;;) {
         FormField& choice = fieldAt(group, f);
-        colour(p, normal.bg, normal.fg);
-        printAt(p, choice.row, choice.col, std::string(1, f == group.selected ? kChoiceMark : ' '));
-        locate(p, choice.row, choice.col);
-        showCursor(p, true);
-        const int key = readKey(p);
-        applyCurrentColours(p);
-        printAt(p, choice.row, choice.col, std::string(1, f == group.selected ? kChoiceMark : ' '));
-        showCursor(p, false);
+        colour(p.console, normal.bg, normal.fg);
+        printAt(p.console, choice.row, choice.col, std::string(1, f == group.selected ? kChoiceMark : ' '));
+        locate(p.console, choice.row, choice.col);
+        showCursor(p.console, true);
+        const int key = readKey(p.keyboard);
+        applyCurrentColours(p.console);
+        printAt(p.console, choice.row, choice.col, std::string(1, f == group.selected ? kChoiceMark : ' '));
+        showCursor(p.console, false);
         if (leavesChoice(key)) return key;
         if (const int k = choiceByInitial(group, f, key)) {
             f = k;
             group.selected = k;
             paintMarks(p, group);
         } else {
-            beep(p, 1, 1500);
+            refusalBeep(p.keyboard);
         }
     }
 }
 
-void updateTableListKey(Program& p, bool wanted) {
-    if (fkeyEnabled(p, 6) == wanted) return;
-    setFkey(p, 6, wanted, "Tble");
-    drawFunctionKeyLine(p);
+void updateTableListKey(Ui& p, bool wanted) {
+    if (fkeyEnabled(p.keyboard, FunctionKey::F6) == wanted) return;
+    setFkey(p.keyboard, FunctionKey::F6, wanted, "Tble");
+    drawFunctionKeyLine(p.keyboard);
 }
 
 }  // namespace
@@ -195,7 +195,7 @@ int configuredPrinters(const Settings& settings, std::array<PrinterSetup, 3>& pr
     return 1;
 }
 
-OptionsForm readOptionsForm(Program& p, int flag) {
+OptionsForm readOptionsForm(Ui& p, int flag) {
     OptionsForm form;
     form.printerCount = configuredPrinters(p.settings, form.printers, form.printerNumbers);
     form.title = readBuiltInText(p);
@@ -223,38 +223,38 @@ OptionsForm readOptionsForm(Program& p, int flag) {
     return form;
 }
 
-void setOptionsKeys(Program& p) {
-    setFkey(p, 1, true, "Help");
-    setFkey(p, 2, true, "Edit");
-    setFkey(p, 6, true, "Tble");
-    setFkey(p, 9, true, "Date");
-    setFkey(p, 10, true, "Go");
-    drawFunctionKeyLine(p);
+void setOptionsKeys(Ui& p) {
+    setFkey(p.keyboard, FunctionKey::F1, true, "Help");
+    setFkey(p.keyboard, FunctionKey::F2, true, "Edit");
+    setFkey(p.keyboard, FunctionKey::F6, true, "Tble");
+    setFkey(p.keyboard, FunctionKey::F9, true, "Date");
+    setFkey(p.keyboard, FunctionKey::F10, true, "Go");
+    drawFunctionKeyLine(p.keyboard);
 }
 
-void drawOptionsScreen(Program& p, const OptionsForm& form) {
-    applyCurrentColours(p);
-    clearScreen(p);
+void drawOptionsScreen(Ui& p, const OptionsForm& form) {
+    applyCurrentColours(p.console);
+    clearScreen(p.console);
     showTitleLine(p);
     setOptionsKeys(p);
-    showPrompt(p, kOptionsPrompt);
-    showStatusText(p, form.title);
-    colour(p, p.settings.colours.frameColours);
-    drawBox(p, 1, 80, 3, 22);
+    showPrompt(p.console, kOptionsPrompt);
+    showStatusText(p.console, form.title);
+    colour(p.console, p.settings.colours.frameColours);
+    drawBox(p.console, 1, 80, 3, 22);
     for (const FormGroup& group : form.groups) {
-        printAt(p, group.row, group.col, group.title);
+        printAt(p.console, group.row, group.col, group.title);
         for (int k = 1; k <= fieldCount(group); ++k) {
             const FormField& field = group.fields[static_cast<size_t>(k - 1)];
             if (k <= group.choiceCount)
-                printAt(p, field.row, field.col - 1, "[" + std::string(static_cast<size_t>(std::max(field.width, 1)), ' ') + "]" + field.label);
+                printAt(p.console, field.row, field.col - 1, "[" + std::string(static_cast<size_t>(std::max(field.width, 1)), ' ') + "]" + field.label);
             else
-                printAt(p, field.row, std::max(1, field.col - 1 - static_cast<int>(field.label.size())), field.label);
+                printAt(p.console, field.row, std::max(1, field.col - 1 - static_cast<int>(field.label.size())), field.label);
         }
     }
-    applyCurrentColours(p);
+    applyCurrentColours(p.console);
 }
 
-bool outputFileName(Program& p, const FormGroup& group, const FormField& field, std::string& name) {
+bool outputFileName(Ui& p, const FormGroup& group, const FormField& field, std::string& name) {
     if (!group.isDestinationGroup() || field.label.find("Filename") == std::string::npos) return true;
     const size_t dot = name.find('.');
     if (dot == std::string::npos) {
@@ -263,148 +263,161 @@ bool outputFileName(Program& p, const FormGroup& group, const FormField& field, 
     }
     const std::string extension = name.substr(dot, 4);
     if (extension == ".PRN" || extension == ".TXT") return true;
-    beep(p, 1, 1500);
+    refusalBeep(p.keyboard);
     messageBox(p, "Output filename extension must be '.PRN' .", "", kNoticeMode);
     return false;
 }
 
-int runOptionsScreen(Program& p, OptionsForm& form) {
-    const bool anyField = std::any_of(form.groups.begin(), form.groups.end(), [](const FormGroup& group) { return !group.fields.empty(); });
-    if (!anyField) return p.lastExitKey = keys::kEsc;
-    const int groupCount = static_cast<int>(form.groups.size());
-    int g = 1;
-    int f = 1;
-    if (form.repaintOnEntry) {
-        paintFields(p, form);
-    } else {
-        f = groupAt(form, 1).selected;
+namespace {
+
+// One run of the options screen: the group and field the cursor is on and
+// the edit buffer of the current text field.
+class OptionsScreen {
+public:
+    OptionsScreen(Ui& p, OptionsForm& form) : p_(p), form_(form), groupCount_(static_cast<int>(form.groups.size())) {}
+    int run();
+
+private:
+    int editText(const FormGroup& group, FormField& field);
+    int onChoice(FormGroup& group);
+    void enterGroup(int to);
+    void moveWithin(FormGroup& group, int to);
+    void navigate(FormGroup& group, bool text, int key);
+
+    Ui& p_;
+    OptionsForm& form_;
+    int groupCount_;
+    int g_ = 1;
+    int f_ = 1;
+    std::string buffer_;
+    bool buffered_ = false;
+};
+
+void OptionsScreen::enterGroup(int to) {
+    g_ = (to - 1 + groupCount_) % groupCount_ + 1;
+    f_ = groupAt(form_, g_).selected;
+    for (const FormGroup& group : form_.groups) paintMarks(p_, group);
+}
+
+void OptionsScreen::moveWithin(FormGroup& group, int to) {
+    f_ = to;
+    if (f_ <= group.choiceCount && group.selected != f_) {
+        group.selected = f_;
+        paintMarks(p_, group);
     }
-    std::string buffer;  // the edit buffer of the current text field
-    bool buffered = false;
+}
 
-    auto enterGroup = [&](int to) {
-        g = (to - 1 + groupCount) % groupCount + 1;
-        f = groupAt(form, g).selected;
-        for (const FormGroup& group : form.groups) paintMarks(p, group);
-    };
+// The key a text field was left with, or 0 when the cursor stays on it.
+// Esc, F1 and F9 keep the buffer as typed; every other way out stores it, so
+// that a range is never lost by jumping to another group.
+int OptionsScreen::editText(const FormGroup& group, FormField& field) {
+    if (!buffered_) buffer_ = field.value;
+    buffered_ = true;
+    const FieldResult edit =
+        editField(p_, {.row = field.row, .col = field.col, .type = field.type, .width = field.width, .maxLength = field.maxLength, .mask = field.mask},
+                  buffer_);
+    buffer_ = trimBlanks(edit.text);
+    const int key = edit.exitKey;
+    if (key == keys::kEsc || key == keys::kF1 || key == keys::kF9) return key;
+    if (key == keys::kF6) {
+        const TablePick pick = pickTaxTable(p_);
+        if (!pick.code.empty()) buffer_ = pick.code;
+        showPrompt(p_.console, kOptionsPrompt);
+        return 0;
+    }
+    std::string value = buffer_;
+    if (!value.empty() && !outputFileName(p_, group, field, value)) return 0;
+    field.value = value;
+    buffered_ = false;
+    applyCurrentColours(p_.console);
+    showTextValue(p_, field, field.value);
+    return key;
+}
 
+int OptionsScreen::onChoice(FormGroup& group) {
+    if (group.selected != f_) {
+        group.selected = f_;
+        paintMarks(p_, group);
+    }
+    return waitOnChoice(p_, group, f_);
+}
+
+void OptionsScreen::navigate(FormGroup& group, bool text, int key) {
+    const int count = fieldCount(group);
+    const bool hasText = count > group.choiceCount;
+    switch (key) {
+    case keys::kEnter:
+        if ((!text && f_ == group.choiceCount && hasText) || (text && f_ < count))
+            moveWithin(group, f_ + 1);
+        else
+            enterGroup(g_ + 1);
+        break;
+    case keys::kDown:
+        if (text && f_ + 2 <= count)
+            moveWithin(group, f_ + 2);
+        else
+            enterGroup(g_ + 1);
+        break;
+    case keys::kUp:
+        if (text)
+            moveWithin(group, std::max({f_ - 2, group.choiceCount, 1}));
+        else
+            enterGroup(g_ - 1);
+        break;
+    case keys::kRight:
+    case keys::kTab:
+    case keys::kSpace: moveWithin(group, f_ < count ? f_ + 1 : 1); break;
+    case keys::kLeft:
+    case keys::kShiftTab:
+    case keys::kBackspace: moveWithin(group, f_ > 1 ? f_ - 1 : count); break;
+    case keys::kHome:
+    case keys::kPgUp: enterGroup(1); break;
+    case keys::kEnd:
+    case keys::kPgDn: enterGroup(groupCount_); break;
+    default: refusalBeep(p_.keyboard); break;
+    }
+}
+
+int OptionsScreen::run() {
+    const bool anyField = std::any_of(form_.groups.begin(), form_.groups.end(), [](const FormGroup& group) { return !group.fields.empty(); });
+    if (!anyField) return keys::kEsc;
+    if (form_.repaintOnEntry) {
+        paintFields(p_, form_);
+    } else {
+        f_ = groupAt(form_, 1).selected;
+    }
     for (;;) {
-        FormGroup& group = groupAt(form, g);
+        FormGroup& group = groupAt(form_, g_);
         if (fieldCount(group) == 0) {
-            enterGroup(g + 1);
+            enterGroup(g_ + 1);
             continue;
         }
-        f = std::clamp(f, 1, fieldCount(group));
-        FormField& field = fieldAt(group, f);
+        f_ = std::clamp(f_, 1, fieldCount(group));
+        FormField& field = fieldAt(group, f_);
         const bool text = field.kind == 'S';
-        updateTableListKey(p, text && g == 1);
+        updateTableListKey(p_, text && g_ == 1);
 
-        int key = 0;
-        if (text) {
-            if (!buffered) buffer = field.value;
-            buffered = true;
-            int width = field.width;
-            int maxLength = field.maxLength;
-            editField(p, field.row, field.col, field.type, width, maxLength, field.mask, buffer);
-            key = p.lastExitKey;
-            buffer = trimBlanks(p.fieldResult);
-            if (key == keys::kEsc) return p.lastExitKey = keys::kEsc;
-            if (key == keys::kF1) {
-                showFieldHelp(p, form, g, f);
-                continue;
-            }
-            if (key == keys::kF6) {
-                pickTaxTable(p);
-                if (!p.fieldResult.empty()) buffer = p.fieldResult;
-                showPrompt(p, kOptionsPrompt);
-                continue;
-            }
-            if (key == keys::kF9) {
-                changeWorkingDate(p);
-                continue;
-            }
-            // Every other way out keeps what was typed, so that a range is
-            // never lost by jumping to another group.
-            std::string value = buffer;
-            if (!value.empty() && !outputFileName(p, group, field, value)) continue;
-            field.value = value;
-            buffered = false;
-            applyCurrentColours(p);
-            showTextValue(p, field, field.value);
+        const int key = text ? editText(group, field) : onChoice(group);
+        if (key == 0) continue;
+        if (key == keys::kEsc || key == keys::kF10) return key;
+        if (key == keys::kF1) {
+            showFieldHelp(p_, form_, g_, f_);
+        } else if (key == keys::kF9) {
+            changeWorkingDate(p_);
         } else {
-            if (group.selected != f) {
-                group.selected = f;
-                paintMarks(p, group);
-            }
-            key = waitOnChoice(p, group, f);
-            if (key == keys::kEsc) return p.lastExitKey = keys::kEsc;
-            if (key == keys::kF1) {
-                showFieldHelp(p, form, g, f);
-                continue;
-            }
-            if (key == keys::kF9) {
-                changeWorkingDate(p);
-                continue;
-            }
-        }
-
-        const int count = fieldCount(group);
-        const bool hasText = count > group.choiceCount;
-        auto moveWithin = [&](int to) {
-            f = to;
-            if (f <= group.choiceCount && group.selected != f) {
-                group.selected = f;
-                paintMarks(p, group);
-            }
-        };
-        switch (key) {
-        case keys::kF10:
-            p.lastExitKey = keys::kF10;
-            return keys::kF10;
-        case keys::kEnter:
-            if ((!text && f == group.choiceCount && hasText) || (text && f < count))
-                moveWithin(f + 1);
-            else
-                enterGroup(g + 1);
-            break;
-        case keys::kDown:
-            if (text && f + 2 <= count)
-                moveWithin(f + 2);
-            else
-                enterGroup(g + 1);
-            break;
-        case keys::kUp:
-            if (text)
-                moveWithin(std::max({f - 2, group.choiceCount, 1}));
-            else
-                enterGroup(g - 1);
-            break;
-        case keys::kRight:
-        case keys::kTab:
-        case keys::kSpace:
-            moveWithin(f < count ? f + 1 : 1);
-            break;
-        case keys::kLeft:
-        case keys::kShiftTab:
-        case keys::kBackspace:
-            moveWithin(f > 1 ? f - 1 : count);
-            break;
-        case keys::kHome:
-        case keys::kPgUp:
-            enterGroup(1);
-            break;
-        case keys::kEnd:
-        case keys::kPgDn:
-            enterGroup(groupCount);
-            break;
-        default:
-            beep(p, 1, 1500);
-            break;
+            navigate(group, text, key);
         }
     }
 }
 
-PrintSelections collectSelections(Program& p, const OptionsForm& form) {
+}  // namespace
+
+int runOptionsScreen(Ui& p, OptionsForm& form) {
+    OptionsScreen screen(p, form);
+    return screen.run();
+}
+
+PrintSelections collectSelections(Ui& p, const OptionsForm& form) {
     PrintSelections s;
     for (const FormGroup& group : form.groups) {
         const bool lastChoice = group.selected == group.choiceCount;
@@ -449,9 +462,9 @@ PrintSelections collectSelections(Program& p, const OptionsForm& form) {
     return s;
 }
 
-bool validateSelections(Program& p, const PrintSelections& s) {
+bool validateSelections(Ui& p, const PrintSelections& s) {
     for (const RangeRow& row : s.ranges) {
-        if (row.type == 1 && row.keyword == 2 && row.from > row.to) {
+        if (row.type == FieldType::Text && row.keyword == 2 && row.from > row.to) {
             messageBox(p, "'TO' table name must be greater than 'FROM' table name.", "", kNoticeMode);
             return false;
         }
@@ -479,13 +492,14 @@ bool validateSelections(Program& p, const PrintSelections& s) {
                               : status == dos::kPathNotFound ? "*ERROR* Path Not Found - " + name
                                                              : sharedFileErrorText(status, name);
     const std::string line2 = exists ? "Press ENTER to overwrite the file." : "Press ENTER to correct filename.";
+    int key = 0;
     do {
-        messageBox(p, line1, line2, kQuestionMode);
-    } while (p.lastExitKey != keys::kEnter && p.lastExitKey != keys::kEsc);
-    return exists && p.lastExitKey == keys::kEnter;
+        key = messageBox(p, line1, line2, kQuestionMode);
+    } while (key != keys::kEnter && key != keys::kEsc);
+    return exists && key == keys::kEnter;
 }
 
-bool choosePrintOptions(Program& p, OptionsForm& form, PrintSelections& selections) {
+bool choosePrintOptions(Ui& p, OptionsForm& form, PrintSelections& selections) {
     for (;;) {
         if (runOptionsScreen(p, form) == keys::kEsc) return false;
         selections = collectSelections(p, form);

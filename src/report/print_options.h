@@ -12,10 +12,11 @@
 #include "base/settings.h"
 #include "core/company_state.h"
 #include "report/output_destinations.h"
+#include "widgets/field_editor.h"
 
 namespace qlp {
 
-struct Program;
+struct Ui;
 
 // The choice mark shown inside the brackets of a group's selected choice.
 constexpr char kChoiceMark = '\xFE';
@@ -25,7 +26,7 @@ struct FormField {
     std::string label;
     int row = 0;
     int col = 0;  // the input position
-    int type = 1;
+    FieldType type = FieldType::Text;
     int width = 1;
     int maxLength = 1;
     std::string mask;
@@ -63,7 +64,7 @@ struct OptionsForm {
 struct RangeRow {
     std::string from;
     std::string to;
-    int type = 0;
+    FieldType type = FieldType::Hidden;
     int keyword = 0;
 };
 
@@ -88,33 +89,33 @@ int configuredPrinters(const Settings& settings, std::array<PrinterSetup, 3>& pr
 
 // Reads the form at the built-in data's read position. Unless flag is 99 the
 // destination group is built from the field list for the number of printers.
-OptionsForm readOptionsForm(Program& p, int flag);
+OptionsForm readOptionsForm(Ui& p, int flag);
 
 // The function keys of the screen (F1 Help, F2 Edit, F6 Tble, F9 Date, F10
 // Go), drawn on the key line.
-void setOptionsKeys(Program& p);
+void setOptionsKeys(Ui& p);
 // Clears the screen and draws the form: title line, keys, prompt, the form's
 // title on row 2, the frame, the group titles and the fields' labels.
-void drawOptionsScreen(Program& p, const OptionsForm& form);
+void drawOptionsScreen(Ui& p, const OptionsForm& form);
 
-// The interactive screen; returns (and leaves in lastExitKey) Esc or F10.
-int runOptionsScreen(Program& p, OptionsForm& form);
+// The interactive screen; returns the key that left it, Esc or F10.
+int runOptionsScreen(Ui& p, OptionsForm& form);
 
 // The file-name rule of the destination group's "Filename" field: a name
 // without "." gets ".PRN"; otherwise the four characters from the first "."
 // must be ".PRN" or ".TXT", else the notice and false. Other fields pass.
-bool outputFileName(Program& p, const FormGroup& group, const FormField& field, std::string& name);
+bool outputFileName(Ui& p, const FormGroup& group, const FormField& field, std::string& name);
 
 // The selections of the form; also sets p.reportOutput.
-PrintSelections collectSelections(Program& p, const OptionsForm& form);
+PrintSelections collectSelections(Ui& p, const OptionsForm& form);
 
 // Checks the selections, asking before an existing file is overwritten;
 // true when the report may start. Refusals have been shown.
-bool validateSelections(Program& p, const PrintSelections& selections);
+bool validateSelections(Ui& p, const PrintSelections& selections);
 
 // The options screen until the user starts printing with valid selections
 // (true) or leaves with Esc (false). The screen must have been drawn.
-bool choosePrintOptions(Program& p, OptionsForm& form, PrintSelections& selections);
+bool choosePrintOptions(Ui& p, OptionsForm& form, PrintSelections& selections);
 
 // True when a catalogue code (four characters, upper case) lies in the range.
 // A From or To of four characters or more is compared on its first four, so

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "base/text_helpers.h"
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "input/key_codes.h"
 #include "input/keyboard_layer.h"
 #include "platform/dos_error.h"
@@ -87,7 +87,7 @@ bool isScreenDevice(std::string_view name) { return upperCase(name) == "SCRN:"; 
 
 bool ejectsByCounting(const PrintJob& job) { return job.pageEject == "COUNT" || !isDeviceName(job.deviceName); }
 
-void closeOutput(Program& p) {
+void closeOutput(Ui& p) {
     PrintJobState& s = p.printing;
     s.pending.clear();
     if (s.output) {
@@ -96,13 +96,13 @@ void closeOutput(Program& p) {
     }
 }
 
-void stopReport(Program& p, bool ejectPaper);
+void stopReport(Ui& p, bool ejectPaper);
 
 // Sends the composed bytes: a device at once, a file when a chunk is full or
 // when forced. An error shows the retry box; ENTER sends the same bytes again
 // (the interrupted line, margin and all), ESC cancels the report. False when
 // cancelled.
-bool sendPending(Program& p, bool force) {
+bool sendPending(Ui& p, bool force) {
     PrintJobState& s = p.printing;
     if (s.pending.empty()) return true;
     if (!force && !s.deviceOutput && s.pending.size() < kFileChunk) return true;
@@ -114,8 +114,7 @@ bool sendPending(Program& p, bool force) {
         }
         s.job.errorNumber = error;
         s.job.errorText = printerErrorText(error);
-        messageBox(p, s.job.errorText, "Please correct the problem and press ENTER.", kQuestionMode);
-        if (p.lastExitKey == keys::kEsc) {
+        if (messageBox(p, s.job.errorText, "Please correct the problem and press ENTER.", kQuestionMode) == keys::kEsc) {
             s.pending.clear();
             // A printer in trouble is not asked to eject as well.
             stopReport(p, false);
@@ -126,7 +125,7 @@ bool sendPending(Program& p, bool force) {
 
 // Cancels the run: no further line is written; the screen report's file is
 // closed and deleted, a printer's page ejected when asked.
-void stopReport(Program& p, bool ejectPaper) {
+void stopReport(Ui& p, bool ejectPaper) {
     PrintJobState& s = p.printing;
     PrintJob& job = s.job;
     const bool first = !job.cancelled;
@@ -149,7 +148,7 @@ void stopReport(Program& p, bool ejectPaper) {
 // After every line: a key that is waiting is read (never waited for); ESC or
 // F10 asks whether to cancel. Polling the keyboard costs a system call, so it
 // is done at most once in keyPollMs.
-void checkCancelKey(Program& p) {
+void checkCancelKey(Ui& p) {
     PrintJobState& s = p.printing;
     if (s.keyPollMs > 0) {
         const auto now = std::chrono::steady_clock::now();
@@ -164,14 +163,15 @@ void checkCancelKey(Program& p) {
     const RawKey raw = p.platform.readRawKey();
     const int code = raw.ch != 0 ? raw.ch : 128 + raw.scan;
     if (code != keys::kEsc && code != keys::kF10 && code != keys::kF12) return;
-    messageBox(p, "Print cancel was selected.", "Press ESC to cancel printing.  ENTER = Continue.", -kQuestionMode);
-    if (p.lastExitKey == keys::kEsc) stopReport(p, true);
+    if (messageBox(p, "Print cancel was selected.", "Press ESC to cancel printing.  ENTER = Continue.", BoxKind::QuestionWithoutHint) ==
+        keys::kEsc)
+        stopReport(p, true);
 }
 
 // The screen report needs 16000 free bytes on the data drive before every
 // line. Asking the system costs more than writing a line, so the free space
 // seen last stands while the bytes written since cannot have used it up.
-void checkScreenDisk(Program& p) {
+void checkScreenDisk(Ui& p) {
     PrintJobState& s = p.printing;
     if (s.diskChecked && s.freeAtCheck - s.writtenSinceCheck >= kScreenDiskMargin && s.writtenSinceCheck < kDiskRecheckBytes)
         return;
@@ -183,7 +183,7 @@ void checkScreenDisk(Program& p) {
 }
 
 // printLine without ending a kept group.
-PrintStatus writeLine(Program& p, std::string_view directive, int& line, int& count, FieldValues& values) {
+PrintStatus writeLine(Ui& p, std::string_view directive, int& line, int& count, FieldValues& values) {
     PrintJobState& s = p.printing;
     PrintJob& job = s.job;
     const bool screen = job.destination == 0;
@@ -232,14 +232,14 @@ PrintStatus writeLine(Program& p, std::string_view directive, int& line, int& co
     return job.cancelled ? PrintStatus::Cancelled : PrintStatus::Done;
 }
 
-PrintStatus runStatus(const Program& p) {
+PrintStatus runStatus(const Ui& p) {
     const PrintJob& job = p.printing.job;
     if (job.cancelled) return PrintStatus::Cancelled;
     if (job.destination == 0 && job.outOfSpace) return PrintStatus::OutOfSpace;
     return PrintStatus::Done;
 }
 
-PrintStatus printEngineLine(Program& p, std::string_view directive, std::string text, int line = 0) {
+PrintStatus printEngineLine(Ui& p, std::string_view directive, std::string text, int line = 0) {
     FieldValues values;
     values[1] = std::move(text);
     int count = 0;
@@ -272,8 +272,8 @@ std::string fillTemplate(std::string_view text, const FieldValues& values, int c
     return out;
 }
 
-PrintStatus beginReport(Program& p, const ReportDestination& where, ReportLayout layout,
-                        std::function<void(Program&)> pageHeader, int printMode) {
+PrintStatus beginReport(Ui& p, const ReportDestination& where, ReportLayout layout,
+                        std::function<void(Ui&)> pageHeader, int printMode) {
     PrintJobState& s = p.printing;
     PrintJob& job = s.job;
     closeOutput(p);  // a report that was not ended
@@ -286,7 +286,7 @@ PrintStatus beginReport(Program& p, const ReportDestination& where, ReportLayout
     s.parsedHeader = parseAll(s.layout.headerLines);
     s.parsedDetail = parseAll(s.layout.detailLines);
     s.parsedFooter = parseAll(s.layout.footerLines);
-    s.pageHeader = std::move(pageHeader);
+    s.pageHeader = [&p, header = std::move(pageHeader)] { header(p); };
 
     job.cancelled = false;
     job.reportStarted = false;
@@ -297,10 +297,10 @@ PrintStatus beginReport(Program& p, const ReportDestination& where, ReportLayout
         job.destination = 1;
     }
 
-    for (int key = 1; key <= 10; ++key) setFkey(p, key, false, "");
-    setFkey(p, 10, true, "Stop");
-    drawFunctionKeyLine(p);
-    showPrompt(p, "Press F10 to cancel printing.");
+    for (int key = 1; key <= 10; ++key) setFkey(p.keyboard, static_cast<FunctionKey>(key), false, "");
+    setFkey(p.keyboard, FunctionKey::F10, true, "Stop");
+    drawFunctionKeyLine(p.keyboard);
+    showPrompt(p.console, "Press F10 to cancel printing.");
     p.platform.present();
 
     if (job.destination == 0) {
@@ -342,12 +342,12 @@ PrintStatus beginReport(Program& p, const ReportDestination& where, ReportLayout
     return runStatus(p);
 }
 
-PrintStatus printLine(Program& p, std::string_view directive, int& line, int& count, FieldValues& values) {
+PrintStatus printLine(Ui& p, std::string_view directive, int& line, int& count, FieldValues& values) {
     p.printing.nextKeptInGroup = -1;
     return writeLine(p, directive, line, count, values);
 }
 
-PrintStatus printLineKept(Program& p, std::string_view directive, int& line, int& count, FieldValues& values, int kept) {
+PrintStatus printLineKept(Ui& p, std::string_view directive, int& line, int& count, FieldValues& values, int kept) {
     PrintJobState& s = p.printing;
     const PrintJob& job = s.job;
     if (job.cancelled) return PrintStatus::Cancelled;
@@ -374,7 +374,7 @@ PrintStatus printLineKept(Program& p, std::string_view directive, int& line, int
     return writeLine(p, directive, line, count, values);
 }
 
-PrintStatus newPage(Program& p) {
+PrintStatus newPage(Ui& p) {
     PrintJobState& s = p.printing;
     PrintJob& job = s.job;
     const bool printer = job.destination != 0;
@@ -400,7 +400,7 @@ PrintStatus newPage(Program& p) {
     s.nextKeptInGroup = -1;
     if (s.pageHeader && !s.inPageHeader) {
         s.inPageHeader = true;
-        s.pageHeader(p);
+        s.pageHeader();
         s.inPageHeader = false;
     }
     job.reportStarted = true;
@@ -408,7 +408,7 @@ PrintStatus newPage(Program& p) {
     return runStatus(p);
 }
 
-void ejectPage(Program& p) {
+void ejectPage(Ui& p) {
     PrintJob& job = p.printing.job;
     const bool screen = job.destination == 0;
     if (!job.reportStarted) {
@@ -434,7 +434,7 @@ void ejectPage(Program& p) {
     }
 }
 
-PrintStatus endReport(Program& p, std::string& browseFile) {
+PrintStatus endReport(Ui& p, std::string& browseFile) {
     PrintJobState& s = p.printing;
     PrintJob& job = s.job;
     browseFile.clear();

@@ -23,7 +23,7 @@
 
 namespace qlp {
 
-struct Program;
+struct Ui;
 
 enum class PrintStatus {
     Done,        // written (or, for endReport, the run is complete)
@@ -59,15 +59,15 @@ std::string fillTemplate(std::string_view text, const FieldValues& values, int c
 // puts its own function keys and prompt back when the report has ended.
 // Cancelled when the user gave up opening the output; nothing was written
 // then.
-PrintStatus beginReport(Program& p, const ReportDestination& where, ReportLayout layout,
-                        std::function<void(Program&)> pageHeader, int printMode = 2);
+PrintStatus beginReport(Ui& p, const ReportDestination& where, ReportLayout layout,
+                        std::function<void(Ui&)> pageHeader, int printMode = 2);
 
 // One line: directive "HDR", "DET" or "FTR" (the template of that line
 // number), "SKIP" (a blank line), "TXT" (values(1) raw: no margin, no line
 // end, not counted). Count 0 prints values(1) in the template's place. A
 // negative line number holds the line end back (and is made positive).
 // "SKIP" sets values(1) to a blank and count to 0.
-PrintStatus printLine(Program& p, std::string_view directive, int& line, int& count, FieldValues& values);
+PrintStatus printLine(Ui& p, std::string_view directive, int& line, int& count, FieldValues& values);
 
 // printLine after a page break when the kept lines, starting with this one,
 // would pass the last line. A group never asks for more than a page holds
@@ -76,18 +76,18 @@ PrintStatus printLine(Program& p, std::string_view directive, int& line, int& co
 // fits a page is printed on one page, a longer one fills the page and goes
 // on under the header of the next. A "SKIP" line is dropped at the top of a
 // new page.
-PrintStatus printLineKept(Program& p, std::string_view directive, int& line, int& count, FieldValues& values, int kept);
+PrintStatus printLineKept(Ui& p, std::string_view directive, int& line, int& count, FieldValues& values, int kept);
 
 // Ends the page and starts the next: eject (not before the first page, never
 // in print mode 1), sheet prompt, top margin, the report's page header.
-PrintStatus newPage(Program& p);
+PrintStatus newPage(Ui& p);
 
 // The page separator: the TOP OF REPORT line or the page rule on the screen,
 // blank lines up to the page length or the eject text on a printer.
-void ejectPage(Program& p);
+void ejectPage(Ui& p);
 
 // Sends what is left and closes the output. For a completed screen report
 // browseFile is the report file to show in the viewer, otherwise empty.
-PrintStatus endReport(Program& p, std::string& browseFile);
+PrintStatus endReport(Ui& p, std::string& browseFile);
 
 }  // namespace qlp

@@ -2,7 +2,7 @@
 
 #include "base/amount_format.h"
 #include "base/text_helpers.h"
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "report/print_options.h"
 #include "report/report_writer.h"
 #include "screen/screen_helpers.h"
@@ -21,26 +21,26 @@ struct ReportRun {
     TaxTable table;
 };
 
-void printText(Program& p, int line, const std::string& text) {
+void printText(Ui& p, int line, const std::string& text) {
     FieldValues& values = p.printing.fieldValues;
     values[1] = text;
     int count = 0;
     printLine(p, "HDR", line, count, values);
 }
 
-void printSkip(Program& p) {
+void printSkip(Ui& p) {
     int line = 0;
     int count = 0;
     printLine(p, "SKIP", line, count, p.printing.fieldValues);
 }
 
-void printFields(Program& p, int line, const FieldValues& fields, int count) {
+void printFields(Ui& p, int line, const FieldValues& fields, int count) {
     FieldValues& values = p.printing.fieldValues;
     values = fields;
     printLine(p, "HDR", line, count, values);
 }
 
-std::string headerText(const Program& p, size_t n) { return std::string(headerTemplate(p.printing.layout, n)); }
+std::string headerText(const Ui& p, size_t n) { return std::string(headerTemplate(p.printing.layout, n)); }
 
 // Bracket k's fields with its percentage on the scale of version.
 FieldValues bracketValues(const TaxTable& table, int k, int32_t percent, TaxFileVersion version) {
@@ -59,7 +59,7 @@ std::string_view lineOf(const std::vector<std::string>& lines, size_t n) {
     return n >= 1 && n <= lines.size() ? std::string_view(lines[n - 1]) : std::string_view();
 }
 
-void printPageHeader(Program& p, const ReportRun& run) {
+void printPageHeader(Ui& p, const ReportRun& run) {
     printText(p, 1, centreText(run.table.name, kTitleWidth));
     printText(p, 2, centreText(headerText(p, 2), kTitleWidth));
     printSkip(p);
@@ -74,7 +74,7 @@ void printPageHeader(Program& p, const ReportRun& run) {
 
 // One table: a new page with its header, then its brackets up to the one
 // that is not bounded.
-void printTable(Program& p, ReportRun& run, const TaxTable& table) {
+void printTable(Ui& p, ReportRun& run, const TaxTable& table) {
     run.table = table;
     newPage(p);
     for (int k = 1; k <= kMaxBrackets; ++k) {
@@ -131,7 +131,7 @@ FieldValues bracketLineValues(const TaxTable& table, int k, TaxFileVersion versi
     return bracketValues(table, k, version == TaxFileVersion::V26 ? percent : rescalePercent(percent), version);
 }
 
-TaxTableReportResult printTaxTableReport(Program& p, const PrintSelections& selections) {
+TaxTableReportResult printTaxTableReport(Ui& p, const PrintSelections& selections) {
     TaxTableReportResult result;
     ReportLayout layout;
     loadTaxTableLayout(p, layout);
@@ -139,10 +139,10 @@ TaxTableReportResult printTaxTableReport(Program& p, const PrintSelections& sele
     const ReportDestination where = selections.toFile ? ReportDestination::file(selections.deviceName)
                                     : selections.destination == 0 ? ReportDestination::screen()
                                                                   : ReportDestination::printerNumber(selections.destination);
-    showPrompt(p, where.printer == 0 && where.fileName.empty() ? "Generating report - Please wait.  Press ESC to cancel."
+    showPrompt(p.console, where.printer == 0 && where.fileName.empty() ? "Generating report - Please wait.  Press ESC to cancel."
                                                                : "Printing report.  Press F10 to cancel printing.");
     ReportRun run;
-    if (beginReport(p, where, std::move(layout), [&run](Program& q) { printPageHeader(q, run); }, 2) == PrintStatus::Cancelled) {
+    if (beginReport(p, where, std::move(layout), [&run](Ui& q) { printPageHeader(q, run); }, 2) == PrintStatus::Cancelled) {
         std::string none;
         endReport(p, none);
         result.cancelled = true;

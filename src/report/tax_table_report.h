@@ -13,7 +13,7 @@
 
 namespace qlp {
 
-struct Program;
+struct Ui;
 struct PrintSelections;
 
 struct TaxTableReportResult {
@@ -27,7 +27,7 @@ struct TaxTableReportResult {
 // company's own tables are never touched. A screen report that printed a
 // table is shown in the report viewer afterwards; the viewer's screen and its
 // saved key set (when viewed) are the caller's to restore.
-TaxTableReportResult printTaxTableReport(Program& p, const PrintSelections& selections);
+TaxTableReportResult printTaxTableReport(Ui& p, const PrintSelections& selections);
 
 // The number masks of the report.
 inline constexpr std::string_view kBasisPercentMask = "###.#####";

@@ -1,46 +1,46 @@
 #include "screen/console.h"
 
-#include "core/program.h"
+#include <string>
 
 namespace qlp {
 
-void locate(Program& p, int row, int col) { p.screen().setCursor(row, col); }
+void locate(Console& c, int row, int col) { c.text().setCursor(row, col); }
 
-void colour(Program& p, int fg, int bg) { p.activeColours = ColourPair{fg, bg}; }
+void colour(Console& c, int fg, int bg) { c.activeColours = ColourPair{fg, bg}; }
 
-void colour(Program& p, const ColourPair& pair) { p.activeColours = pair; }
+void colour(Console& c, const ColourPair& pair) { c.activeColours = pair; }
 
-void applyCurrentColours(Program& p) { p.activeColours = p.currentColours; }
+void applyCurrentColours(Console& c) { c.activeColours = c.currentColours; }
 
-void printText(Program& p, std::string_view text) {
-    TextScreen& screen = p.screen();
-    const uint8_t attr = TextScreen::attribute(p.activeColours.fg, p.activeColours.bg);
+void printText(Console& c, std::string_view text) {
+    TextScreen& screen = c.text();
+    const uint8_t attr = TextScreen::attribute(c.activeColours.fg, c.activeColours.bg);
     int row = screen.cursorRow();
     int col = screen.cursorCol();
-    for (char c : text) {
+    for (char ch : text) {
         if (col > TextScreen::kCols) break;
-        screen.put(row, col, static_cast<uint8_t>(c), attr);
+        screen.put(row, col, static_cast<uint8_t>(ch), attr);
         ++col;
     }
     screen.setCursor(row, col);
 }
 
-void printAt(Program& p, int row, int col, std::string_view text) {
-    locate(p, row, col);
-    printText(p, text);
+void printAt(Console& c, int row, int col, std::string_view text) {
+    locate(c, row, col);
+    printText(c, text);
 }
 
-void printChars(Program& p, int count, char ch) {
-    if (count > 0) printText(p, std::string(static_cast<size_t>(count), ch));
+void printChars(Console& c, int count, char ch) {
+    if (count > 0) printText(c, std::string(static_cast<size_t>(count), ch));
 }
 
-void clearScreen(Program& p) {
-    const uint8_t attr = TextScreen::attribute(p.activeColours.fg, p.activeColours.bg);
+void clearScreen(Console& c) {
+    const uint8_t attr = TextScreen::attribute(c.activeColours.fg, c.activeColours.bg);
     for (int row = 1; row <= TextScreen::kRows; ++row)
-        for (int col = 1; col <= TextScreen::kCols; ++col) p.screen().put(row, col, ' ', attr);
-    p.screen().setCursor(1, 1);
+        for (int col = 1; col <= TextScreen::kCols; ++col) c.text().put(row, col, ' ', attr);
+    c.text().setCursor(1, 1);
 }
 
-void showCursor(Program& p, bool visible) { p.screen().showCursor(visible); }
+void showCursor(Console& c, bool visible) { c.text().showCursor(visible); }
 
 }  // namespace qlp

@@ -1,15 +1,18 @@
-// Prompt and status rows, the function-key line and direct cell writes.
+// Prompt and status rows and direct cell writes.
 #pragma once
 
 #include <string_view>
 
 namespace qlp {
 
-struct Program;
+struct Console;
 
-void showPrompt(Program& p, std::string_view text);      // row 23
-void showStatusText(Program& p, std::string_view text);  // row 2
-void drawFunctionKeyLine(Program& p);                    // rows 24 and 25
-void pokeCell(Program& p, int offset, int fg, int bg, unsigned char ch);
+// Named rows of the screen the prompt and status texts use.
+constexpr int kStatusRow = 2;
+constexpr int kPromptRow = 23;
+
+void showPrompt(Console& c, std::string_view text);      // row 23
+void showStatusText(Console& c, std::string_view text);  // row 2
+void pokeCell(Console& c, int offset, int fg, int bg, unsigned char ch);
 
 }  // namespace qlp

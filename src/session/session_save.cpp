@@ -3,7 +3,7 @@
 #include <string>
 
 #include "base/text_helpers.h"
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "files/company_tax_file.h"
 #include "files/shared_file.h"
 #include "input/key_codes.h"
@@ -17,13 +17,12 @@
 
 namespace qlp {
 
-SaveResult saveSession(Program& p) {
-    SessionState& session = p.session;
+SaveResult saveSession(Ui& p, UpdateSession& session) {
     TaxTableSet& set = p.taxSet;
-    if (checkBlankTables(p)) return SaveResult::Refused;
+    if (checkBlankTables(p, session)) return SaveResult::Refused;
 
-    showPrompt(p, "Saving changes to the tax table");
-    pushWindow(p);
+    showPrompt(p.console, "Saving changes to the tax table");
+    pushWindow(p.console);
     session.somethingSaved = false;
 
     if (trimBlanks(session.ficaAnswer) == "Y") {
@@ -60,11 +59,10 @@ SaveResult saveSession(Program& p) {
     for (;;) {
         const int error = set.version == TaxFileVersion::V26 ? writeTaxFileV26(p) : writeTaxFileV25(p);
         if (error == 0) break;
-        messageBox(p, "Tax tables NOT saved: " + writeFailureReason(error, p.files().newFileRefused()) + ".",
-                   "PRTAX.DAT is unchanged (error " + std::to_string(error) + ").  Try the save again?", kQuestionMode);
-        if (p.lastExitKey != keys::kEnter && p.lastExitKey != keys::kF10) {
-            popWindow(p);
-            p.lastExitKey = 0;
+        const int key = messageBox(p, "Tax tables NOT saved: " + writeFailureReason(error, p.files().newFileRefused()) + ".",
+                                   "PRTAX.DAT is unchanged (error " + std::to_string(error) + ").  Try the save again?", kQuestionMode);
+        if (key != keys::kEnter && key != keys::kF10) {
+            popWindow(p.console);
             return SaveResult::Failed;
         }
     }

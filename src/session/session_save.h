@@ -1,9 +1,11 @@
 // Saving the update session to the company's PRTAX.DAT.
 #pragma once
 
+#include "session/session_state.h"
+
 namespace qlp {
 
-struct Program;
+struct Ui;
 
 enum class SaveResult {
     Saved,    // written; the session ends
@@ -11,6 +13,6 @@ enum class SaveResult {
     Failed,   // the write failed; the file is as it was, the session goes on
 };
 
-SaveResult saveSession(Program& p);
+SaveResult saveSession(Ui& p, UpdateSession& session);
 
 }  // namespace qlp

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "base/text_helpers.h"
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "input/key_codes.h"
 #include "screen/console.h"
 #include "screen/screen_helpers.h"
@@ -17,60 +17,60 @@ namespace qlp {
 
 namespace {
 
-int slotOfWindowRow(const Program& p, int windowRow) { return windowRow + p.session.listTop + 1; }
+int slotOfWindowRow(const UpdateSession& session, int windowRow) { return windowRow + session.listTop + 1; }
 
 // The code column shows at most 8 characters of a slot's code.
 std::string codeOfName(const std::string& name) { return std::string(fullTableCode(name).substr(0, 8)); }
 
-void blankCodeColumn(Program& p, int windowRow) {
-    colour(p, p.settings.colours.fieldColours);
-    printAt(p, windowRow + 5, 6, std::string(8, ' '));
-    applyCurrentColours(p);
+void blankCodeColumn(Ui& p, int windowRow) {
+    colour(p.console, p.settings.colours.fieldColours);
+    printAt(p.console, windowRow + 5, 6, std::string(8, ' '));
+    applyCurrentColours(p.console);
 }
 
 }  // namespace
 
-void drawSlotRow(Program& p, int windowRow, int slot) {
+void drawSlotRow(Ui& p, int windowRow, int slot) {
     if (slot < 1 || slot > kSlotCount) return;
     const int row = windowRow + 5;
-    colour(p, p.settings.colours.fieldColours);
+    colour(p.console, p.settings.colours.fieldColours);
     if (p.settings.extendedLayout) {
-        printAt(p, row, 3, std::string(1, static_cast<char>(64 + slot)));
+        printAt(p.console, row, 3, std::string(1, static_cast<char>(64 + slot)));
     } else if (slot <= 9) {
-        printAt(p, row, 2, " " + std::to_string(slot) + " ");
+        printAt(p.console, row, 2, " " + std::to_string(slot) + " ");
     } else {
-        printAt(p, row, 2, std::to_string(slot));
+        printAt(p.console, row, 2, std::to_string(slot));
     }
     const std::string& name = p.taxSet.slots[slot].name;
     // The code column is always repainted whole, so that a shorter code
     // never leaves characters of the previous one behind.
     const std::string code = trimBlanks(name).empty() ? std::string() : codeOfName(name);
-    printAt(p, row, 6, padOrCut(code, 8));
-    printAt(p, row, 16, padOrCut(name, 63));
-    applyCurrentColours(p);
+    printAt(p.console, row, 6, padOrCut(code, 8));
+    printAt(p.console, row, 16, padOrCut(name, 63));
+    applyCurrentColours(p.console);
 }
 
-void redrawSlotList(Program& p) {
-    for (int r = 1; r <= p.settings.listRows && r + p.session.listTop <= p.settings.lastSlot; ++r)
-        drawSlotRow(p, r, slotOfWindowRow(p, r));
+void redrawSlotList(Ui& p, const UpdateSession& session) {
+    for (int r = 1; r <= p.settings.listRows && r + session.listTop <= p.settings.lastSlot; ++r)
+        drawSlotRow(p, r, slotOfWindowRow(session, r));
 }
 
-void drawInitialSlotList(Program& p) {
-    colour(p, p.settings.colours.fieldColours);
-    printAt(p, 4, 71, "N");
-    printAt(p, 4, 33, "N");
+void drawInitialSlotList(Ui& p, UpdateSession& session) {
+    colour(p.console, p.settings.colours.fieldColours);
+    printAt(p.console, 4, 71, "N");
+    printAt(p.console, 4, 33, "N");
     for (int s = 3; s <= kSlotCount; ++s) {
-        p.session.slotCode[s] = codeOfName(p.taxSet.slots[s].name);
+        session.slotCode[s] = codeOfName(p.taxSet.slots[s].name);
         if (s - 2 <= p.settings.listRows) drawSlotRow(p, s - 2, s);
     }
-    applyCurrentColours(p);
+    applyCurrentColours(p.console);
 }
 
-bool checkBlankTables(Program& p) {
+bool checkBlankTables(Ui& p, const UpdateSession& session) {
     bool gap = false;
     bool refused = false;
     for (int s = 3; s <= p.settings.lastSlot; ++s) {
-        const std::string code = trimBlanks(p.session.slotCode[s]);
+        const std::string code = trimBlanks(session.slotCode[s]);
         const TaxTable& slot = p.taxSet.slots[s];
         if (!code.empty()) {
             if (findBuiltInTable(p, code, slot.name) == kTableFound && gap) refused = true;
@@ -80,100 +80,62 @@ bool checkBlankTables(Program& p) {
     }
     if (refused) {
         messageBox(p, "Tax tables cannot have blank tables in between", "used tables.  Please use the next available table.", kNoticeMode);
-        p.lastExitKey = 0;
     }
     return refused;
 }
 
-bool editSlotRow(Program& p) {
-    SessionState& session = p.session;
-    const Settings& settings = p.settings;
-    const int s = session.listRow + session.listTop + 1;
-    session.currentField = s;
-    showPrompt(p, "Enter the table number.  F6 = list, F10 = Save, Esc = Quit.");
+namespace {
 
-    const std::string old = session.slotCode[s];
-    int width = 8;
-    int maxLength = 8;
-    // The catalogue's codes are upper case: letters are taken as such.
-    editField(p, session.listRow + 5, 6, field_types::kText, width, maxLength, "", old);
-
-    bool deleted = false;
-    switch (p.lastExitKey) {
-    case keys::kF1:
-        showHelp(p, "QLPTAX", "TABLE");
-        p.lastExitKey = 0;
-        return false;
-    case keys::kF6: {
-        const std::string typed = p.fieldResult;
-        pickTaxTable(p);
-        if (p.fieldResult.empty() && p.lastExitKey == 0) p.fieldResult = typed;
-        break;
-    }
-    case keys::kShiftF3:
-        messageBox(p, "Press ENTER to delete highlighted table.", "Press ESC to cancel.", kQuestionMode);
-        if (p.lastExitKey == keys::kEnter) {
-            session.slotCode[s].clear();
-            p.taxSet.slots[s].name.clear();
+// The entered code goes into the slot: a change of an existing table is
+// confirmed first, an unknown code refused, a known one installed unless it
+// would leave a blank table before it. Returns the key the row then acts on
+// (the answer that lets a change go on: Enter, F10 or "!"), 0 after a refusal.
+int applyEntry(Ui& p, UpdateSession& session, int s, const std::string& entered, const std::string& previous, int key) {
+    if (tableCodeOf(entered) != tableCodeOf(previous) && !previous.empty()) {
+        key = messageBox(p, "Changing an existing table will not automatically", "change any employee cards using that table.", kQuestionMode);
+        if (key == keys::kEsc || key == keys::kSpace) {
             drawSlotRow(p, session.listRow, s);
-            session.slotChanged[s] = true;
-            deleted = true;
-        }
-        p.lastExitKey = 0;
-        break;
-    default:
-        break;
-    }
-
-    if (!deleted) {
-        const std::string entered = trimBlanks(p.fieldResult);
-        const std::string previous = trimBlanks(old);
-        bool dropped = false;
-        if (tableCodeOf(entered) != tableCodeOf(previous) && !previous.empty()) {
-            // The answer that lets the change go on (Enter, F10, "!") is the
-            // key the row then acts on.
-            messageBox(p, "Changing an existing table will not automatically", "change any employee cards using that table.", kQuestionMode);
-            if (p.lastExitKey == keys::kEsc || p.lastExitKey == keys::kSpace) {
-                p.lastExitKey = 0;
-                drawSlotRow(p, session.listRow, s);
-                dropped = true;
-            }
-        }
-        if (!dropped && entered != previous) {
-            session.slotChanged[s] = true;
-            const int status = findBuiltInTable(p, entered, "");
-            if (status == kTableNotFound) {
-                messageBox(p, "The tax table name entered does not exist.", "Please select a table from the list.", kNoticeMode);
-                p.lastExitKey = 0;
-            } else if (status == kTableFound) {
-                session.slotCode[s] = entered;
-                if (checkBlankTables(p)) {
-                    session.slotCode[s].clear();
-                    blankCodeColumn(p, session.listRow);
-                } else {
-                    findBuiltInTable(p, entered, "");
-                    loadBuiltInTable(p, s);
-                    // The field shows the installed table's full code when
-                    // the cursor comes back, not the four letters typed.
-                    session.slotCode[s] = codeOfName(p.taxSet.slots[s].name);
-                    drawSlotRow(p, session.listRow, s);
-                }
-            } else {
-                blankCodeColumn(p, session.listRow);
-            }
+            return 0;
         }
     }
+    if (entered == previous) return key;
+    session.slotChanged[s] = true;
+    const int status = findBuiltInTable(p, entered, "");
+    if (status == kTableNotFound) {
+        messageBox(p, "The tax table name entered does not exist.", "Please select a table from the list.", kNoticeMode);
+        return 0;
+    }
+    if (status != kTableFound) {
+        blankCodeColumn(p, session.listRow);
+        return key;
+    }
+    session.slotCode[s] = entered;
+    if (checkBlankTables(p, session)) {
+        session.slotCode[s].clear();
+        blankCodeColumn(p, session.listRow);
+        return 0;
+    }
+    findBuiltInTable(p, entered, "");
+    loadBuiltInTable(p, s);
+    // The field shows the installed table's full code when the cursor comes
+    // back, not the four letters typed.
+    session.slotCode[s] = codeOfName(p.taxSet.slots[s].name);
+    drawSlotRow(p, session.listRow, s);
+    return key;
+}
 
-    // Navigation.
-    const int lastSlot = settings.lastSlot;
-    const int listRows = settings.listRows;
-    switch (p.lastExitKey) {
+// Moves through the rows for a navigation key; true when the session stays
+// in the table rows.
+bool navigateRows(Ui& p, UpdateSession& session, int s, int key) {
+    const int lastSlot = p.settings.lastSlot;
+    const int listRows = p.settings.listRows;
+    switch (key) {
     case keys::kDown:
     case keys::kEnter:
         if (s < lastSlot) {
             if (session.listRow == listRows) {
                 if (session.listTop < lastSlot - listRows - 1) ++session.listTop;
-                redrawSlotList(p);
+                redrawSlotList(p, session);
             } else {
                 ++session.listRow;
             }
@@ -182,7 +144,7 @@ bool editSlotRow(Program& p) {
     case keys::kUp:
         if (session.listRow == 1 && session.listTop > 1) {
             --session.listTop;
-            redrawSlotList(p);
+            redrawSlotList(p, session);
             return true;
         }
         if (session.listRow > 1) --session.listRow;
@@ -194,7 +156,7 @@ bool editSlotRow(Program& p) {
                 session.listTop = lastSlot - listRows - 1;
                 session.listRow = listRows;
             }
-            redrawSlotList(p);
+            redrawSlotList(p, session);
         }
         return true;
     case keys::kPgUp:
@@ -202,19 +164,64 @@ bool editSlotRow(Program& p) {
         if (session.listTop < 1) {
             session.listTop = 1;
             session.listRow = 1;
-            redrawSlotList(p);
+            redrawSlotList(p, session);
             return false;
         }
-        redrawSlotList(p);
+        redrawSlotList(p, session);
         return true;
     case keys::kEnd:
         session.listTop = lastSlot - listRows - 1;
         session.listRow = listRows;
-        redrawSlotList(p);
+        redrawSlotList(p, session);
         return true;
     default:
         return false;
     }
+}
+
+}  // namespace
+
+bool editSlotRow(Ui& p, UpdateSession& session) {
+    const int s = session.listRow + session.listTop + 1;
+    session.currentField = s;
+    showPrompt(p.console, "Enter the table number.  F6 = list, F10 = Save, Esc = Quit.");
+
+    const std::string old = session.slotCode[s];
+    // The catalogue's codes are upper case: letters are taken as such.
+    const FieldResult edit = editField(p, {.row = session.listRow + 5, .col = 6, .type = FieldType::Text, .width = 8, .maxLength = 8}, old);
+    std::string entered = edit.text;
+    int key = edit.exitKey;
+
+    switch (key) {
+    case keys::kF1:
+        showHelp(p, "QLPTAX", "TABLE");
+        session.exitKey = 0;
+        return false;
+    case keys::kF6: {
+        const TablePick pick = pickTaxTable(p);
+        key = pick.exitKey;
+        // Esc in the list keeps what was typed.
+        if (!pick.code.empty() || key != 0) entered = pick.code;
+        break;
+    }
+    case keys::kShiftF3:
+        if (messageBox(p, "Press ENTER to delete highlighted table.", "Press ESC to cancel.", kQuestionMode) == keys::kEnter) {
+            session.slotCode[s].clear();
+            p.taxSet.slots[s].name.clear();
+            drawSlotRow(p, session.listRow, s);
+            session.slotChanged[s] = true;
+            session.exitKey = 0;
+            return navigateRows(p, session, s, 0);
+        }
+        key = 0;
+        break;
+    default:
+        break;
+    }
+
+    key = applyEntry(p, session, s, trimBlanks(entered), trimBlanks(old), key);
+    session.exitKey = key;
+    return navigateRows(p, session, s, key);
 }
 
 }  // namespace qlp

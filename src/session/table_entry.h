@@ -2,18 +2,21 @@
 // change warning, the TAX TABLE LIST, delete, and the blank-table rule.
 #pragma once
 
+#include "session/session_state.h"
+
 namespace qlp {
 
-struct Program;
+struct Ui;
 
-void drawSlotRow(Program& p, int windowRow, int slot);
-void redrawSlotList(Program& p);
-// The first drawing of the list, before the session starts.
-void drawInitialSlotList(Program& p);
+void drawSlotRow(Ui& p, int windowRow, int slot);
+void redrawSlotList(Ui& p, const UpdateSession& session);
+// The first drawing of the list, before the session starts; takes the slots'
+// codes into the session.
+void drawInitialSlotList(Ui& p, UpdateSession& session);
 // One pass of the table-row step; true when the session stays in the table
-// rows, false when lastExitKey goes to the session's shared keys.
-bool editSlotRow(Program& p);
+// rows, false when session.exitKey goes to the session's shared keys.
+bool editSlotRow(Ui& p, UpdateSession& session);
 // True when a used slot follows an empty one (the notice has been shown).
-bool checkBlankTables(Program& p);
+bool checkBlankTables(Ui& p, const UpdateSession& session);
 
 }  // namespace qlp

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "base/text_helpers.h"
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "input/key_codes.h"
 #include "input/keyboard_layer.h"
 #include "report/print_command.h"
@@ -26,78 +26,79 @@ enum class Next { Loop, SharedKeys };
 
 std::vector<std::string> yesNoTexts() { return {"", "N", "Y"}; }
 
-Next ficaField(Program& p) {
-    SessionState& session = p.session;
+Next ficaField(Ui& p, UpdateSession& session) {
     session.currentField = 1;
-    showPrompt(p, "Do you wish to update the fica rates and limits. F10 = Save  ESC = Cancel");
+    showPrompt(p.console, "Do you wish to update the fica rates and limits. F10 = Save  ESC = Cancel");
     std::vector<std::string> texts = yesNoTexts();
-    editChoice(p, 4, 33, "NY", texts, trimBlanks(session.ficaAnswer));
-    switch (p.lastExitKey) {
+    const FieldResult answer = editChoice(p, 4, 33, "NY", texts, trimBlanks(session.ficaAnswer));
+    session.exitKey = answer.exitKey;
+    switch (session.exitKey) {
     case keys::kF1:
         showHelp(p, "QLPTAX", "FICA");
         return Next::Loop;
     case keys::kRight: session.currentField = 2; break;
-    case keys::kPgDn: p.lastExitKey = 0; break;
+    case keys::kPgDn: session.exitKey = 0; break;
     default: break;
     }
-    session.ficaAnswer = trimBlanks(p.fieldResult);
+    session.ficaAnswer = trimBlanks(answer.text);
     return Next::SharedKeys;
 }
 
-Next federalField(Program& p) {
-    SessionState& session = p.session;
+Next federalField(Ui& p, UpdateSession& session) {
     for (;;) {
         session.currentField = 2;
-        enableFkey(p, 7, false);
-        enableFkey(p, 8, false);
-        drawFunctionKeyLine(p);
-        showPrompt(p, "Do you want to update federal tables.  F10 = Save  ESC = Cancel");
+        enableFkey(p.keyboard, FunctionKey::F7, false);
+        enableFkey(p.keyboard, FunctionKey::F8, false);
+        drawFunctionKeyLine(p.keyboard);
+        showPrompt(p.console, "Do you want to update federal tables.  F10 = Save  ESC = Cancel");
         std::vector<std::string> texts = yesNoTexts();
-        editChoice(p, 4, 71, "NY", texts, trimBlanks(session.federalAnswer));
-        switch (p.lastExitKey) {
+        const FieldResult choice = editChoice(p, 4, 71, "NY", texts, trimBlanks(session.federalAnswer));
+        session.exitKey = choice.exitKey;
+        switch (session.exitKey) {
         case keys::kF1:
             showHelp(p, "QLPTAX", "FED");
             return Next::Loop;
         case keys::kLeft: session.currentField = std::max(session.currentField - 1, 1); break;
-        case keys::kRight: p.lastExitKey = keys::kEnter; break;
-        case keys::kPgDn: p.lastExitKey = 0; break;
+        case keys::kRight: session.exitKey = keys::kEnter; break;
+        case keys::kPgDn: session.exitKey = 0; break;
         default: break;
         }
-        const std::string answer = trimBlanks(p.fieldResult);
+        const std::string answer = trimBlanks(choice.text);
         if (answer == "Y" || answer == "N") {
             session.federalAnswer = answer;
             return Next::SharedKeys;
         }
-        beep(p, 1, 1500);
+        refusalBeep(p.keyboard);
     }
 }
 
-bool anySlotChanged(const Program& p) {
+bool anySlotChanged(const UpdateSession& session) {
     for (int s = 1; s <= 27; ++s)
-        if (p.session.slotChanged[s]) return true;
+        if (session.slotChanged[s]) return true;
     return false;
 }
 
 // The keys every field shares; true when the session is left.
-bool sharedKeys(Program& p) {
-    SessionState& session = p.session;
+bool sharedKeys(Ui& p, UpdateSession& session) {
     const Settings& settings = p.settings;
-    switch (p.lastExitKey) {
+    switch (session.exitKey) {
     case keys::kEsc:
-        if (!anySlotChanged(p)) return true;
-        messageBox(p, "Changes made during this session will be cancelled.", "Press ENTER to return to DOS, ESC to continue program.", kQuestionMode);
-        if (p.lastExitKey == keys::kEnter || p.lastExitKey == keys::kSpace) {
-            p.lastExitKey = keys::kEsc;
+        if (!anySlotChanged(session)) return true;
+        session.exitKey = messageBox(p, "Changes made during this session will be cancelled.", "Press ENTER to return to DOS, ESC to continue program.",
+                                     kQuestionMode);
+        if (session.exitKey == keys::kEnter || session.exitKey == keys::kSpace) {
+            session.exitKey = keys::kEsc;
             return true;
         }
         return false;
     case keys::kF6:
+        // A table picked here goes into no row.
         pickTaxTable(p);
         return false;
     case keys::kF10:
-        switch (saveSession(p)) {
+        switch (saveSession(p, session)) {
         case SaveResult::Saved:
-            p.lastExitKey = keys::kF10;
+            session.exitKey = keys::kF10;
             return true;
         case SaveResult::Refused:
         case SaveResult::Failed: return false;
@@ -115,7 +116,7 @@ bool sharedKeys(Program& p) {
     case keys::kEnd:
         session.listTop = settings.lastSlot - settings.listRows - 1;
         session.listRow = settings.listRows;
-        redrawSlotList(p);
+        redrawSlotList(p, session);
         return false;
     default: return false;
     }
@@ -123,46 +124,44 @@ bool sharedKeys(Program& p) {
 
 }  // namespace
 
-void setSessionKeys(Program& p) {
-    setFkey(p, 1, true, "Help");
-    setFkey(p, 6, true, "List");
-    setFkey(p, 9, false, "");
-    setFkey(p, 10, true, "Save");
-    setFkey(p, 13, true, "");
-    setFkey(p, 20, true, "");
-    drawFunctionKeyLine(p);
+void setSessionKeys(Ui& p) {
+    setFkey(p.keyboard, FunctionKey::F1, true, "Help");
+    setFkey(p.keyboard, FunctionKey::F6, true, "List");
+    setFkey(p.keyboard, FunctionKey::F9, false, "");
+    setFkey(p.keyboard, FunctionKey::F10, true, "Save");
+    setFkey(p.keyboard, FunctionKey::ShiftF3, true, "");
+    setFkey(p.keyboard, FunctionKey::ShiftF10, true, "");
+    drawFunctionKeyLine(p.keyboard);
 }
 
-void runUpdateSession(Program& p) {
-    SessionState& session = p.session;
+void runUpdateSession(Ui& p, UpdateSession& session) {
     const Settings& settings = p.settings;
-    pushWindow(p);
-    const ColourPair remembered = p.currentColours;
-    setColours(p, settings.colours.fieldColours.fg, settings.colours.fieldColours.bg);
+    pushWindow(p.console);
+    const ColourPair remembered = p.console.currentColours;
+    setColours(p.console, settings.colours.fieldColours.fg, settings.colours.fieldColours.bg);
     setSessionKeys(p);
     session.currentField = 1;
     session.listRow = 1;
     session.listTop = 1;
 
     for (;;) {
-        drawFunctionKeyLine(p);
-        colour(p, settings.colours.fieldColours);
+        drawFunctionKeyLine(p.keyboard);
+        colour(p.console, settings.colours.fieldColours);
         Next next;
-        if (session.currentField == 2) {
-            next = federalField(p);
-        } else if (session.currentField >= 3 && session.currentField <= settings.lastSlot) {
-            next = editSlotRow(p) ? Next::Loop : Next::SharedKeys;
+        if (session.currentField == kFederalField) {
+            next = federalField(p, session);
+        } else if (session.currentField >= kFirstSlotField && session.currentField <= settings.lastSlot) {
+            next = editSlotRow(p, session) ? Next::Loop : Next::SharedKeys;
         } else {
-            next = ficaField(p);
+            next = ficaField(p, session);
         }
-        if (next == Next::SharedKeys && sharedKeys(p)) break;
+        if (next == Next::SharedKeys && sharedKeys(p, session)) break;
     }
 
-    if (p.lastExitKey != keys::kEsc && session.somethingSaved)
+    if (session.exitKey != keys::kEsc && session.somethingSaved)
         messageBox(p, "Tax table changes have been recorded in Quillbook", "Plus Payroll.  Press any key to return to DOS.", kNoticeMode);
-    p.lastExitKey = 0;
-    popWindow(p);
-    setColours(p, remembered.fg, remembered.bg);
+    popWindow(p.console);
+    setColours(p.console, remembered.fg, remembered.bg);
 }
 
 }  // namespace qlp

@@ -2,12 +2,14 @@
 // the session's main loop.
 #pragma once
 
+#include "session/session_state.h"
+
 namespace qlp {
 
-struct Program;
+struct Ui;
 
-void setSessionKeys(Program& p);
+void setSessionKeys(Ui& p);
 // Runs the session; returns after a save or when the user left with Esc.
-void runUpdateSession(Program& p);
+void runUpdateSession(Ui& p, UpdateSession& session);
 
 }  // namespace qlp

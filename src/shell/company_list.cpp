@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/text_helpers.h"
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "files/control_file.h"
 #include "files/shared_file.h"
 #include "input/key_codes.h"
@@ -23,7 +23,7 @@ constexpr std::string_view kControlFile = "CONTROL.DAT";
 // Reads the open CONTROL.DAT (file 2) into list. A header count below 0 is
 // taken as 0, above 99 as 99; the list ends early at the first record that
 // is not wholly in the file. 0 or the DOS error of a failed read.
-int readCompanyRecords(Program& p, CompanyList& list) {
+int readCompanyRecords(Ui& p, CompanyList& list) {
     std::vector<uint8_t> record;
     list.companyCount = 0;
     int error = readRecord(p, 2, 1, record);
@@ -48,7 +48,7 @@ int readCompanyRecords(Program& p, CompanyList& list) {
 
 }  // namespace
 
-void readCompanyList(Program& p) {
+void readCompanyList(Ui& p) {
     CompanyList list;
     for (;;) {
         // Every failed open has shown its message; ENTER tries again (a file
@@ -60,8 +60,7 @@ void readCompanyList(Program& p) {
         p.closeFile(2);
         if (error == 0) break;
         const std::string message = "Error " + std::to_string(error) + " reading file CONTROL.DAT.";
-        messageBox(p, message, "", kQuestionMode);
-        if (p.lastExitKey == keys::kEsc) cancelProgram(p, message);
+        if (messageBox(p, message, "", kQuestionMode) == keys::kEsc) cancelProgram(p, message);
     }
 
     if (list.currentCompany == 0) list.currentCompany = 1;
@@ -72,7 +71,7 @@ void readCompanyList(Program& p) {
     p.companies = std::move(list);
 }
 
-void selectCompany(Program& p, int index) {
+void selectCompany(Ui& p, int index) {
     if (index < 1 || index > p.companies.companyCount) return;
     const CompanyEntry& entry = p.companies.companyList[index];
     p.companies.currentCompany = index;
@@ -80,7 +79,7 @@ void selectCompany(Program& p, int index) {
     p.settings.dataPath = trimBlanksAndNuls(entry.dataPath);
 }
 
-void determineCompanyVersion(Program& p) {
+void determineCompanyVersion(Ui& p) {
     const std::string name = p.settings.dataPath + "PRTAX.DAT";
     bool current = false;
     // An input open never creates the file; a missing one is reported later

@@ -5,9 +5,10 @@
 
 #include "base/program_exit.h"
 #include "core/file_checks.h"
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "files/company_tax_file.h"
 #include "input/key_codes.h"
+#include "input/keyboard_layer.h"
 #include "screen/screen_helpers.h"
 #include "shell/company_list.h"
 #include "taxdata/catalogue.h"
@@ -18,30 +19,32 @@
 
 namespace qlp {
 
-void chooseCompany(Program& p) {
+bool chooseCompany(Ui& p) {
     CompanyList& companies = p.companies;
     showTitleLine(p);
-    drawFunctionKeyLine(p);
-    showPrompt(p, "Choose a company from the list, then press ENTER.  ESC = Return to DOS.");
+    drawFunctionKeyLine(p.keyboard);
+    showPrompt(p.console, "Choose a company from the list, then press ENTER.  ESC = Return to DOS.");
 
     std::vector<std::string> names;
     for (int i = 1; i <= companies.companyCount; ++i) names.push_back(companies.companyList[i].name);
-    int count = companies.companyCount;
-    int selection = companies.currentCompany;
     const ColourPair prompt = p.settings.colours.promptColours;
-    pickFromList(p, 2, names, count, selection, 0, 1, prompt.bg, prompt.fg, "CHOOSE A COMPANY", "", 0, 0);
-    if (p.lastExitKey == keys::kEnter && selection >= 1 && selection <= companies.companyCount) {
-        companies.currentCompany = selection;
-        selectCompany(p, selection);
+    const PickResult pick = pickFromList(p, names, companies.companyCount,
+                                         {.style = PickerStyle::Large,
+                                          .selection = companies.currentCompany,
+                                          .wordColumn = 1,
+                                          .colours = {prompt.bg, prompt.fg},
+                                          .title = "CHOOSE A COMPANY"});
+    if (pick.exitKey == keys::kEnter && pick.item >= 1 && pick.item <= companies.companyCount) {
+        companies.currentCompany = pick.item;
+        selectCompany(p, pick.item);
     }
-    if (p.lastExitKey != keys::kEsc) p.lastExitKey = 0;
     determineCompanyVersion(p);
+    return pick.exitKey != keys::kEsc;
 }
 
-int openCompany(Program& p) {
+int openCompany(Ui& p) {
     readCompanyList(p);
-    chooseCompany(p);
-    if (p.lastExitKey == keys::kEsc) return -1;
+    if (!chooseCompany(p)) return -1;
     showTitleLine(p);
     if (!fileExists(p, p.settings.dataPath + "PRTAX.DAT")) {
         messageBox(p, "There must be at least one employee card set up for", "this company before transfering your tax tables.", kNoticeMode);

@@ -3,11 +3,11 @@
 
 namespace qlp {
 
-struct Program;
+struct Ui;
 
-// The CHOOSE A COMPANY picker; lastExitKey is Esc when the user gave up.
-void chooseCompany(Program& p);
+// The CHOOSE A COMPANY picker; false when the user gave up with Esc.
+bool chooseCompany(Ui& p);
 // 1 when a session can run; -1 or the reader's negative status otherwise.
-int openCompany(Program& p);
+int openCompany(Ui& p);
 
 }  // namespace qlp

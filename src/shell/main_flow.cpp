@@ -1,6 +1,6 @@
 #include "shell/main_flow.h"
 
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "screen/console.h"
 #include "session/table_entry.h"
 #include "session/update_session.h"
@@ -11,32 +11,33 @@
 
 namespace qlp {
 
-void exitProgram(Program& p) {
-    colour(p, 7, 0);
-    clearScreen(p);
+void exitProgram(Ui& p) {
+    colour(p.console, 7, 0);
+    clearScreen(p.console);
     throw ProgramExit{p.exitStatus, {}};
 }
 
 namespace {
 // Every way out closes the files and leaves the screen cleared white on black.
-ProgramExit finish(Program& p, ProgramExit exit) {
+ProgramExit finish(Ui& p, ProgramExit exit) {
     p.closeAllFiles();
-    colour(p, 7, 0);
-    clearScreen(p);
+    colour(p.console, 7, 0);
+    clearScreen(p.console);
     p.platform.present();
     return exit;
 }
 }  // namespace
 
-ProgramExit runProgram(Program& p) {
+ProgramExit runProgram(Ui& p) {
     try {
         initialise(p);
         showTitleScreen(p);
         waitToBegin(p);
         drawSessionScreen(p);
         if (openCompany(p) > 0) {
-            drawInitialSlotList(p);
-            runUpdateSession(p);
+            UpdateSession session;
+            drawInitialSlotList(p, session);
+            runUpdateSession(p, session);
         }
         exitProgram(p);
     } catch (ProgramExit& exit) {
@@ -47,7 +48,7 @@ ProgramExit runProgram(Program& p) {
 }
 
 ProgramExit runProgram(Platform& platform, const std::string& commandTail, CatalogueSource catalogue) {
-    Program p(platform);
+    Ui p(platform);
     useCatalogue(p, catalogue);
     p.commandTail = commandTail;
     return runProgram(p);

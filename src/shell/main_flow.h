@@ -8,15 +8,15 @@
 
 namespace qlp {
 
-struct Program;
+struct Ui;
 class Platform;
 
 // Clears the screen white on black and ends the program.
-[[noreturn]] void exitProgram(Program& p);
+[[noreturn]] void exitProgram(Ui& p);
 
 // Runs the program once on a platform with a catalogue; returns how it ended.
 ProgramExit runProgram(Platform& platform, const std::string& commandTail, CatalogueSource catalogue = builtInCatalogue());
 // The same on a Program built by the caller (tests look at its state after).
-ProgramExit runProgram(Program& p);
+ProgramExit runProgram(Ui& p);
 
 }  // namespace qlp

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "base/text_helpers.h"
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "screen/console.h"
 #include "widgets/message_box.h"
 
@@ -13,31 +13,29 @@ namespace {
 std::string repeat(int n, char c) { return std::string(static_cast<size_t>(n), c); }
 }  // namespace
 
-std::string taxYearText(const Program& p) {
+std::string taxYearText(const Ui& p) {
     const std::string& date = p.settings.releaseDate;
     const std::string year = date.size() >= 4 ? date.substr(date.size() - 4) : date;
     // The number the characters begin with, as the text stands (atoi's reading).
     return "(" + std::to_string(std::atoi(trimBlanks(year).c_str())) + ")";  // NOLINT(cert-err34-c)
 }
 
-void drawSessionScreen(Program& p) {
-    p.session.ficaAnswer = "N";
-    p.session.federalAnswer = "N";
+void drawSessionScreen(Ui& p) {
     const std::string year = taxYearText(p);
 
     showTitleLine(p);
-    locate(p, 2, 1);
-    showCursor(p, false);
-    colour(p, p.settings.colours.promptColours);
-    printText(p, centreText("PAYROLL TAX TABLES", 80));
+    locate(p.console, 2, 1);
+    showCursor(p.console, false);
+    colour(p.console, p.settings.colours.promptColours);
+    printText(p.console, centreText("PAYROLL TAX TABLES", 80));
 
-    colour(p, p.settings.colours.frameColours);
-    printAt(p, 3, 1, "\xC9" + repeat(40, '\xCD') + "\xCB" + repeat(37, '\xCD') + "\xBB");
-    printAt(p, 4, 1, "\xBA Update FICA Rates and Limits [ ] " + year + "\xBA Update Federal Tax Tables [ ] " + year + "\xBA");
-    printAt(p, 5, 1, "\xCC" + repeat(3, '\xCD') + "\xCB" + repeat(8, '\xCD') + "\xCB" + repeat(27, '\xCD') + "\xCA" + repeat(37, '\xCD') + "\xB9");
-    for (int row = 6; row <= 21; ++row) printAt(p, row, 1, "\xBA" + repeat(3, ' ') + "\xBA" + repeat(8, ' ') + "\xBA" + repeat(65, ' ') + "\xBA");
-    printAt(p, 22, 1, "\xC8" + repeat(3, '\xCD') + "\xCA" + repeat(8, '\xCD') + "\xCA" + repeat(65, '\xCD') + "\xBC");
-    applyCurrentColours(p);
+    colour(p.console, p.settings.colours.frameColours);
+    printAt(p.console, 3, 1, "\xC9" + repeat(40, '\xCD') + "\xCB" + repeat(37, '\xCD') + "\xBB");
+    printAt(p.console, 4, 1, "\xBA Update FICA Rates and Limits [ ] " + year + "\xBA Update Federal Tax Tables [ ] " + year + "\xBA");
+    printAt(p.console, 5, 1, "\xCC" + repeat(3, '\xCD') + "\xCB" + repeat(8, '\xCD') + "\xCB" + repeat(27, '\xCD') + "\xCA" + repeat(37, '\xCD') + "\xB9");
+    for (int row = 6; row <= 21; ++row) printAt(p.console, row, 1, "\xBA" + repeat(3, ' ') + "\xBA" + repeat(8, ' ') + "\xBA" + repeat(65, ' ') + "\xBA");
+    printAt(p.console, 22, 1, "\xC8" + repeat(3, '\xCD') + "\xCA" + repeat(8, '\xCD') + "\xCA" + repeat(65, '\xCD') + "\xBC");
+    applyCurrentColours(p.console);
 }
 
 }  // namespace qlp

@@ -5,10 +5,10 @@
 
 namespace qlp {
 
-struct Program;
+struct Ui;
 
 // "(1992)" from the last four characters of the release date.
-std::string taxYearText(const Program& p);
-void drawSessionScreen(Program& p);
+std::string taxYearText(const Ui& p);
+void drawSessionScreen(Ui& p);
 
 }  // namespace qlp

@@ -6,7 +6,7 @@
 #include "base/program_exit.h"
 #include "base/text_helpers.h"
 #include "core/file_checks.h"
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "files/common_control_file.h"
 #include "platform/dos_error.h"
 #include "screen/screen_helpers.h"
@@ -15,7 +15,7 @@
 
 namespace qlp {
 
-void initialise(Program& p) {
+void initialise(Ui& p) {
     Settings& s = p.settings;
     s.extendedLayout = fileExists(p, "QLBNK.*");
     if (s.extendedLayout) {
@@ -31,9 +31,8 @@ void initialise(Program& p) {
     const CalendarDate today = p.platform.today();
     s.workingDate = (today.year % 100) * 10000 + today.month * 100 + today.day;
 
-    p.currentColours = s.colours.fieldColours;
-    p.activeColours = p.currentColours;
-    p.session.slotChanged.fill(false);
+    p.console.currentColours = s.colours.fieldColours;
+    p.console.activeColours = p.console.currentColours;
 
     DataCursor release(catalogueData(p), 0);
     s.programVersion = release.readText();

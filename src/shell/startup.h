@@ -6,8 +6,8 @@
 
 namespace qlp {
 
-struct Program;
+struct Ui;
 
-void initialise(Program& p);
+void initialise(Ui& p);
 
 }  // namespace qlp

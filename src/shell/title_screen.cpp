@@ -4,7 +4,7 @@
 
 #include "base/program_exit.h"
 #include "base/text_helpers.h"
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "screen/console.h"
 
 namespace qlp {
@@ -35,7 +35,7 @@ std::string optionTextOf(std::string_view commandTail) {
     return trimBlanks(text);
 }
 
-void showTitleScreen(Program& p) {
+void showTitleScreen(Ui& p) {
     p.optionText = optionTextOf(p.commandTail);
     ColourScheme& scheme = p.settings.colours;
     if (p.optionText == "/M") scheme = ColourScheme::monochrome();
@@ -45,46 +45,46 @@ void showTitleScreen(Program& p) {
     const bool mono = scheme.displayType == 0 || scheme.displayType == 1;
     const TitlePalette palette = mono ? TitlePalette{0, 15, 7, 7, 7, 0} : TitlePalette{1, 14, 4, 2, 7, 0};
 
-    colour(p, palette.logo, palette.background);
-    clearScreen(p);
-    printAt(p, 2, 4, "quillbook");
-    colour(p, palette.accent, palette.background);
-    printText(p, " plus");
-    colour(p, palette.logo, palette.background);
-    printAt(p, 3, 1, std::string(18, '\xC4'));
+    colour(p.console, palette.logo, palette.background);
+    clearScreen(p.console);
+    printAt(p.console, 2, 4, "quillbook");
+    colour(p.console, palette.accent, palette.background);
+    printText(p.console, " plus");
+    colour(p.console, palette.logo, palette.background);
+    printAt(p.console, 3, 1, std::string(18, '\xC4'));
 
     const std::string bar(57, '\xDB');
     const std::string side = std::string(2, '\xDB') + std::string(53, ' ') + std::string(2, '\xDB');
-    printAt(p, 5, 13, bar);
-    for (int row = 6; row <= 21; ++row) printAt(p, row, 13, side);
-    printAt(p, 21, 13, bar);
+    printAt(p.console, 5, 13, bar);
+    for (int row = 6; row <= 21; ++row) printAt(p.console, row, 13, side);
+    printAt(p.console, 21, 13, bar);
 
     for (size_t line = 0; line < kPicture.size(); ++line) {
-        colour(p, palette.picture, palette.black);
-        printAt(p, 2 + static_cast<int>(line), 25, "\xF8");
-        colour(p, palette.black, palette.picture);
-        printText(p, std::string(kPicture[line]).substr(0, 32));
+        colour(p.console, palette.picture, palette.black);
+        printAt(p.console, 2 + static_cast<int>(line), 25, "\xF8");
+        colour(p.console, palette.black, palette.picture);
+        printText(p.console, std::string(kPicture[line]).substr(0, 32));
     }
 
-    colour(p, palette.text, palette.background);
-    printAt(p, 11, 35, "Quillbook Plus");
+    colour(p.console, palette.text, palette.background);
+    printAt(p.console, 11, 35, "Quillbook Plus");
     const std::string title = "Payroll Tax Tables";
-    printAt(p, 13, titleColumn(title.size()), title);
-    printAt(p, 15, titleColumn(p.settings.releaseDate.size()), p.settings.releaseDate);
-    printAt(p, 23, 12, "V" + p.settings.programVersion + "   Withholding tables of " + p.settings.releaseDate + " for Linux terminals");
-    printAt(p, 24, 32, "Press ENTER to begin.");
-    showCursor(p, false);
+    printAt(p.console, 13, titleColumn(title.size()), title);
+    printAt(p.console, 15, titleColumn(p.settings.releaseDate.size()), p.settings.releaseDate);
+    printAt(p.console, 23, 12, "V" + p.settings.programVersion + "   Withholding tables of " + p.settings.releaseDate + " for Linux terminals");
+    printAt(p.console, 24, 32, "Press ENTER to begin.");
+    showCursor(p.console, false);
 }
 
-void waitToBegin(Program& p) {
+void waitToBegin(Ui& p) {
     if (p.optionText == "/NOPIC") return;
     p.platform.present();
     while (!p.platform.waitForKey(-1)) {
     }
     const RawKey key = p.platform.readRawKey();
     if (key.ch == 27) {
-        colour(p, 7, 0);
-        clearScreen(p);
+        colour(p.console, 7, 0);
+        clearScreen(p.console);
         throw ProgramExit{kExitDone, {"Program cancelled by user", ""}};
     }
 }

@@ -6,13 +6,13 @@
 
 namespace qlp {
 
-struct Program;
+struct Ui;
 
 // The option text of a command tail: upper-cased, trimmed, cut to its last
 // eight characters and trimmed again.
 std::string optionTextOf(std::string_view commandTail);
 
-void showTitleScreen(Program& p);
-void waitToBegin(Program& p);
+void showTitleScreen(Ui& p);
+void waitToBegin(Ui& p);
 
 }  // namespace qlp

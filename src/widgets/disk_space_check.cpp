@@ -4,12 +4,12 @@
 #include <string>
 
 #include "core/file_checks.h"
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "widgets/message_box.h"
 
 namespace qlp {
 
-double dataDriveFreeBytes(Program& p) {
+double dataDriveFreeBytes(Ui& p) {
     // A data path that does not start with a drive letter lies on the current
     // drive.
     const std::string& path = p.settings.dataPath;
@@ -18,7 +18,7 @@ double dataDriveFreeBytes(Program& p) {
     return diskFreeBytes(p, drive);
 }
 
-bool checkDiskSpace(Program& p, double bytesNeeded, std::string_view what) {
+bool checkDiskSpace(Ui& p, double bytesNeeded, std::string_view what) {
     if (bytesNeeded > dataDriveFreeBytes(p)) {
         messageBox(p, "There is insufficient disk space for " + std::string(what) + ".", "Please exit the program and make more room.", kNoticeMode);
         return false;

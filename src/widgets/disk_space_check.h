@@ -5,13 +5,13 @@
 
 namespace qlp {
 
-struct Program;
+struct Ui;
 
 // Free bytes of the data path's drive.
-double dataDriveFreeBytes(Program& p);
+double dataDriveFreeBytes(Ui& p);
 
 // False, after the notice, when the data path's drive has less than
 // bytesNeeded free.
-bool checkDiskSpace(Program& p, double bytesNeeded, std::string_view what);
+bool checkDiskSpace(Ui& p, double bytesNeeded, std::string_view what);
 
 }  // namespace qlp

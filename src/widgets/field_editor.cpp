@@ -8,7 +8,7 @@
 
 #include "base/amount_format.h"
 #include "base/text_helpers.h"
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "input/key_codes.h"
 #include "input/keyboard_layer.h"
 #include "screen/console.h"
@@ -18,13 +18,12 @@ namespace qlp {
 
 namespace {
 
-namespace ft = field_types;
-
-bool isAmountType(int type) { return type == ft::kAmount || (type >= ft::kAmountByMask && type <= 28); }
+bool isAmountType(FieldType type) {
+    const int code = static_cast<int>(type);
+    return type == FieldType::Amount || (code >= static_cast<int>(FieldType::AmountByMask) && code <= 28);
+}
 
 bool isDigit(int key) { return key >= '0' && key <= '9'; }
-
-void refuse(Program& p) { beep(p, 1, 1500); }
 
 // Characters from (1-based) position `from`, at most `count` of them; ""
 // when the text is shorter.
@@ -151,34 +150,37 @@ std::string pictureText(double number, std::string_view mask) {
 // One run of editField: the working state of the field.
 class FieldEdit {
 public:
-    FieldEdit(Program& p, int row, int col, int type, int& width, int& maxLength, std::string_view mask, std::string_view value)
-        : p_(p), row_(row), col_(col), type_(type), width_(width), maxLength_(maxLength), mask_(mask), value_(value) {}
+    FieldEdit(Ui& p, const FieldSpec& field, std::string_view value)
+        : p_(p), row_(field.row), col_(field.col), type_(field.type), width_(field.width), maxLength_(field.maxLength),
+          mask_(field.mask), value_(value), displayOnly_(field.displayOnly) {}
 
-    void run();
+    FieldResult run();
 
 private:
     void prepare();
     void restart();
     void keyLoop();
-    void finish();
+    FieldResult finish();
+    bool filterAmountKey(int& key);
+    void endEditMode();
     void placeCursor();
     void paint(const ColourPair& colours);
     void backspaceStep();
     void insertCharacter(int key);
     int editMode();
-    ColourPair reversed() const { return ColourPair{p_.currentColours.bg, p_.currentColours.fg}; }
+    ColourPair reversed() const { return ColourPair{p_.console.currentColours.bg, p_.console.currentColours.fg}; }
     int maxLength() const { return std::max(maxLength_, 0); }
 
-    Program& p_;
+    Ui& p_;
     int row_;
     int col_;
-    int type_;
-    int& width_;
-    int& maxLength_;
+    FieldType type_;
+    int width_;
+    int maxLength_;
     std::string mask_;
     std::string value_;
 
-    bool displayOnly_ = false;
+    bool displayOnly_;
     bool spaceQuits_ = false;
     int decimals_ = 0;  // D: digits after the mask's point
     double scale_ = 1;
@@ -195,33 +197,30 @@ private:
     int exitKey_ = 0;
 };
 
-void FieldEdit::run() {
+FieldResult FieldEdit::run() {
     prepare();
     restart();
     if (!displayOnly_) keyLoop();
-    finish();
+    return finish();
 }
 
 void FieldEdit::prepare() {
-    if (width_ < 0) {
-        displayOnly_ = true;
-        width_ = -width_;
-    }
     p_.keyboard.upperCaseKeys = true;
-    if (type_ == ft::kTextSpaceQuits) {
+    if (type_ == FieldType::TextSpaceQuits) {
         spaceQuits_ = true;
-        type_ = ft::kTextAsTyped;
+        type_ = FieldType::TextAsTyped;
     }
-    if (type_ == ft::kTextAsTyped) {
+    if (type_ == FieldType::TextAsTyped) {
         p_.keyboard.upperCaseKeys = false;
-        type_ = ft::kText;
+        type_ = FieldType::Text;
     }
-    if (type_ == ft::kHidden) p_.keyboard.upperCaseKeys = false;
+    if (type_ == FieldType::Hidden) p_.keyboard.upperCaseKeys = false;
 
     // Types 21..28 force the point into a mask that has none, leaving
     // (type - 20) digit positions to its right.
-    if (type_ > ft::kAmountByMask && type_ <= 28 && mask_.find('.') == std::string::npos) {
-        const int wanted = type_ - ft::kAmountByMask;
+    const int byMask = static_cast<int>(type_) - static_cast<int>(FieldType::AmountByMask);
+    if (byMask > 0 && byMask <= 8 && mask_.find('.') == std::string::npos) {
+        const int wanted = byMask;
         int seen = 0;
         for (size_t i = mask_.size(); i-- > 0;) {
             if (mask_[i] != '#') continue;
@@ -243,11 +242,11 @@ void FieldEdit::prepare() {
         entrySign_ = -1;
         entryValue_ = value_.substr(1);
     }
-    if (type_ == ft::kDate) {
+    if (type_ == FieldType::Date) {
         entryValue_ = mid(entryValue_, 3, 2) + mid(entryValue_, 5, 2) + mid(entryValue_, 1, 2);
         if (numericValue(entryValue_) == 0) entryValue_.clear();
     }
-    if (type_ == ft::kCode || type_ == ft::kCodeShifted) {
+    if (type_ == FieldType::Code || type_ == FieldType::CodeShifted) {
         if (numericValue(entryValue_) == 0) entryValue_.clear();
         if (p_.settings.codeFieldDigits == 6) {
             width_ = 4;
@@ -255,7 +254,7 @@ void FieldEdit::prepare() {
             if (entryValue_.size() > 4) entryValue_.resize(4);
             // The shifted code field keeps its first column free; the
             // caller's column is never changed.
-            if (type_ == ft::kCodeShifted) ++col_;
+            if (type_ == FieldType::CodeShifted) ++col_;
         }
     }
 }
@@ -267,7 +266,7 @@ void FieldEdit::restart() {
     sign_ = entrySign_;
     placeholder_.clear();
     buffer_ = entryValue_;
-    if (type_ == ft::kText && !mask_.empty() && trimBlanks(value_).empty()) {
+    if (type_ == FieldType::Text && !mask_.empty() && trimBlanks(value_).empty()) {
         placeholder_.assign(static_cast<size_t>(maxLength()), mask_[0]);
         buffer_ = placeholder_;
     }
@@ -275,32 +274,32 @@ void FieldEdit::restart() {
 }
 
 void FieldEdit::paint(const ColourPair& colours) {
-    colour(p_, colours);
-    locate(p_, row_, col_);
-    showField(p_, buffer_, width_, type_, mask_, scale_, sign_);
-    showCursor(p_, false);
+    colour(p_.console, colours);
+    locate(p_.console, row_, col_);
+    showField(p_, FieldSpec{.type = type_, .width = width_, .mask = mask_}, buffer_, scale_, sign_);
+    showCursor(p_.console, false);
 }
 
 void FieldEdit::placeCursor() {
     int column = col_ + count_;
     bool visible = false;
-    if (type_ == ft::kText) {
+    if (type_ == FieldType::Text) {
         visible = true;
-    } else if (type_ == ft::kDate) {
+    } else if (type_ == FieldType::Date) {
         column += count_ < 2 ? 0 : (count_ < 4 ? 1 : 2);
         visible = true;
-    } else if (type_ == ft::kCode || type_ == ft::kCodeShifted) {
+    } else if (type_ == FieldType::Code || type_ == FieldType::CodeShifted) {
         column += count_ > 3 ? 1 : 0;
         visible = true;
     }
-    locate(p_, row_, column);
-    showCursor(p_, visible);
+    locate(p_.console, row_, column);
+    showCursor(p_.console, visible);
 }
 
 void FieldEdit::keyLoop() {
     for (;;) {
         placeCursor();
-        int key = readKey(p_);
+        int key = readKey(p_.keyboard);
         if (key == keys::kEsc) {
             if (touched_) {
                 restart();
@@ -344,16 +343,16 @@ void FieldEdit::keyLoop() {
                         buffer_.append(static_cast<size_t>(decimals_), '0');
                         count_ += decimals_;
                     } else {
-                        refuse(p_);
+                        refusalBeep(p_.keyboard);
                         decimalState_ = -1;
                     }
                 } else {
-                    refuse(p_);
+                    refusalBeep(p_.keyboard);
                 }
             }
             if (key != '-' && !isDigit(key)) key = 0;
-        } else if (type_ >= ft::kDate && type_ <= ft::kCodeShifted) {
-            if (!isDigit(key) && !(type_ == ft::kWholeNumber && key == '-')) key = 0;
+        } else if (type_ >= FieldType::Date && type_ <= FieldType::CodeShifted) {
+            if (!isDigit(key) && !(type_ == FieldType::WholeNumber && key == '-')) key = 0;
         }
 
         // The first keystroke replaces the old value.
@@ -363,7 +362,7 @@ void FieldEdit::keyLoop() {
             touched_ = true;
         }
 
-        if (key == '-' && (isAmountType(type_) || type_ == ft::kWholeNumber)) {
+        if (key == '-' && (isAmountType(type_) || type_ == FieldType::WholeNumber)) {
             if (negativesAllowed_) sign_ = -sign_;
             key = 0;
         }
@@ -374,8 +373,8 @@ void FieldEdit::keyLoop() {
             // A typed minus shows before any digit.
             const size_t minus = mask_.find('-');
             if (minus != std::string::npos) {
-                colour(p_, reversed());
-                printAt(p_, row_, col_ + static_cast<int>(minus), "-");
+                colour(p_.console, reversed());
+                printAt(p_.console, row_, col_ + static_cast<int>(minus), "-");
             }
         }
     }
@@ -384,9 +383,9 @@ void FieldEdit::keyLoop() {
 void FieldEdit::insertCharacter(int key) {
     // Two reasons to refuse, kept apart: the field is full, or all decimals are typed.
     if (decimalState_ == -1 && count_ >= maxLength()) {  // NOLINT(bugprone-branch-clone)
-        refuse(p_);
+        refusalBeep(p_.keyboard);
     } else if (decimalState_ == decimals_) {
-        refuse(p_);
+        refusalBeep(p_.keyboard);
     } else if (decimalState_ >= 0) {
         ++decimalState_;
         const int position = count_ - decimals_ + decimalState_ - 1;
@@ -410,7 +409,7 @@ void FieldEdit::backspaceStep() {
         buffer_.pop_back();
         --count_;
     } else {
-        refuse(p_);
+        refusalBeep(p_.keyboard);
     }
 }
 
@@ -421,19 +420,19 @@ int FieldEdit::editMode() {
     size_t position = trimBlanks(text).size();
     bool insertMode = false;
 
-    colour(p_, p_.currentColours);
-    locate(p_, row_, col_);
-    printChars(p_, width_, ' ');
-    colour(p_, prompt);
-    printAt(p_, 2, 13, "EDIT");
+    colour(p_.console, p_.console.currentColours);
+    locate(p_.console, row_, col_);
+    printChars(p_.console, width_, ' ');
+    colour(p_.console, prompt);
+    printAt(p_.console, 2, 13, "EDIT");
 
-    const bool numeric = isAmountType(type_) || type_ == ft::kWholeNumber;
+    const bool numeric = isAmountType(type_) || type_ == FieldType::WholeNumber;
     for (;;) {
-        colour(p_, reversed());
-        printAt(p_, row_, col_, padOrCut(text, limit));
-        locate(p_, row_, col_ + static_cast<int>(position));
-        showCursor(p_, true);
-        const int key = readKey(p_);
+        colour(p_.console, reversed());
+        printAt(p_.console, row_, col_, padOrCut(text, limit));
+        locate(p_.console, row_, col_ + static_cast<int>(position));
+        showCursor(p_.console, true);
+        const int key = readKey(p_.keyboard);
 
         const bool ending = key == keys::kEnter || key == keys::kEsc || key == keys::kTab || key == keys::kShiftTab ||
                             key == keys::kUp || key == keys::kDown || (key >= keys::kF2 && key <= keys::kF10) ||
@@ -448,9 +447,9 @@ int FieldEdit::editMode() {
             }
             if (buffer_.size() > limit) buffer_.resize(limit);
             count_ = static_cast<int>(buffer_.size());
-            colour(p_, prompt);
-            printAt(p_, 2, 13, "    ");
-            showCursor(p_, false);
+            colour(p_.console, prompt);
+            printAt(p_.console, 2, 13, "    ");
+            showCursor(p_.console, false);
             return key == keys::kF2 ? 128 : key;
         }
 
@@ -468,20 +467,20 @@ int FieldEdit::editMode() {
             if (position > 0) {
                 --position;
             } else {
-                refuse(p_);
+                refusalBeep(p_.keyboard);
             }
             break;
         case keys::kRight:
             if (position + 1 < limit) {
                 ++position;
             } else {
-                refuse(p_);
+                refusalBeep(p_.keyboard);
             }
             break;
         case keys::kIns:
             insertMode = !insertMode;
-            colour(p_, prompt);
-            printAt(p_, 2, 13, insertMode ? "INS " : "EDIT");
+            colour(p_.console, prompt);
+            printAt(p_.console, 2, 13, insertMode ? "INS " : "EDIT");
             break;
         case keys::kDel:
             if (position < text.size()) text.erase(position, 1);
@@ -490,7 +489,7 @@ int FieldEdit::editMode() {
             if (position > text.size()) {
                 --position;
             } else if (position == 0) {
-                refuse(p_);
+                refusalBeep(p_.keyboard);
             } else {
                 text.erase(position - 1, 1);
                 --position;
@@ -517,36 +516,38 @@ int FieldEdit::editMode() {
                 if (position < limit) {
                     ++position;
                 } else {
-                    refuse(p_);
+                    refusalBeep(p_.keyboard);
                 }
             } else {
-                refuse(p_);
+                refusalBeep(p_.keyboard);
             }
             break;
         }
     }
 }
 
-void FieldEdit::finish() {
+FieldResult FieldEdit::finish() {
     if (exitKey_ == keys::kEsc) buffer_ = entryValue_;
-    if (type_ == ft::kTelephone && count_ < 10 && touched_) buffer_ = padLeft(buffer_, 10);
-    if (type_ == ft::kText) buffer_ = padOrCut(buffer_, static_cast<size_t>(width_));
-    if ((type_ == ft::kCode || type_ == ft::kCodeShifted) && buffer_.size() == 4) buffer_ += "00";
-    if (type_ == ft::kDate && count_ == 4 && p_.settings.workingDate > 0) {
+    if (type_ == FieldType::Telephone && count_ < 10 && touched_) buffer_ = padLeft(buffer_, 10);
+    if (type_ == FieldType::Text) buffer_ = padOrCut(buffer_, static_cast<size_t>(width_));
+    if ((type_ == FieldType::Code || type_ == FieldType::CodeShifted) && buffer_.size() == 4) buffer_ += "00";
+    if (type_ == FieldType::Date && count_ == 4 && p_.settings.workingDate > 0) {
         const int year = (p_.settings.workingDate / 10000) % 100;
         buffer_ += static_cast<char>('0' + year / 10);
         buffer_ += static_cast<char>('0' + year % 10);
     }
-    paint(p_.currentColours);
-    applyCurrentColours(p_);
-    if (displayOnly_) return;
+    paint(p_.console.currentColours);
+    applyCurrentColours(p_.console);
+    FieldResult result{.text = {}, .amount = 0, .exitKey = 0, .width = width_, .maxLength = maxLength_};
+    if (displayOnly_) return result;
 
-    if (type_ == ft::kDate) buffer_ = mid(buffer_, 5, 2) + mid(buffer_, 1, 2) + mid(buffer_, 3, 2);
+    if (type_ == FieldType::Date) buffer_ = mid(buffer_, 5, 2) + mid(buffer_, 1, 2) + mid(buffer_, 3, 2);
     const double amount = sign_ * numericValue(buffer_);
-    p_.fieldAmount = amount == 0 ? 0.0 : amount;
+    result.amount = amount == 0 ? 0.0 : amount;
     if (sign_ == -1) buffer_ = "-" + buffer_;
-    p_.fieldResult = !placeholder_.empty() && buffer_ == placeholder_ ? value_ : buffer_;
-    p_.lastExitKey = exitKey_;
+    result.text = !placeholder_.empty() && buffer_ == placeholder_ ? value_ : buffer_;
+    result.exitKey = exitKey_;
+    return result;
 }
 
 }  // namespace
@@ -578,12 +579,14 @@ double numericValue(std::string_view text) {
     return std::strtod(number.c_str(), nullptr);
 }
 
-void showField(Program& p, std::string_view value, int width, int type, std::string_view mask, double scale, int sign) {
-    const size_t w = static_cast<size_t>(std::max(width, 0));
+void showField(Ui& p, const FieldSpec& field, std::string_view value, double scale, int sign) {
+    const FieldType type = field.type;
+    const std::string_view mask = field.mask;
+    const size_t w = static_cast<size_t>(std::max(field.width, 0));
     std::string text;
-    if (type == ft::kHidden) {
+    if (type == FieldType::Hidden) {
         text = padOrCut(std::string(value.size(), '*'), w);
-    } else if (type == ft::kText || type == ft::kTextAsTyped || type == ft::kTextSpaceQuits) {
+    } else if (type == FieldType::Text || type == FieldType::TextAsTyped || type == FieldType::TextSpaceQuits) {
         text = padOrCut(value, w);
     } else if (isAmountType(type)) {
         const double number = sign * numericValue(value) / (scale == 0 ? 1.0 : scale);
@@ -604,33 +607,33 @@ void showField(Program& p, std::string_view value, int width, int type, std::str
             if (!mask.empty() && mask.back() == '-') format += '-';
             text = padLeft(pictureText(number, format), w);
         }
-    } else if (type == ft::kWholeNumber) {
+    } else if (type == FieldType::WholeNumber) {
         text = pictureText(sign * numericValue(value), mask);
-    } else if (type == ft::kDate) {
+    } else if (type == FieldType::Date) {
         const std::string v = padRight(value.substr(0, 6), 6);
         text = v.substr(0, 2) + "/" + v.substr(2, 2) + "/" + v.substr(4, 2);
-    } else if (type == ft::kTelephone) {
+    } else if (type == FieldType::Telephone) {
         const std::string v = padLeft(value.substr(0, 10), 10);
         text = "(" + v.substr(0, 3) + ") " + v.substr(3, 3) + "-" + v.substr(6, 4);
-    } else if (type == ft::kIdentity) {
+    } else if (type == FieldType::Identity) {
         const std::string v = padRight(value.substr(0, 9), 9);
         text = v.substr(0, 3) + "-" + v.substr(3, 2) + "-" + v.substr(5, 4);
-    } else if (type == ft::kCode || type == ft::kCodeShifted) {
+    } else if (type == FieldType::Code || type == FieldType::CodeShifted) {
         const std::string v = padRight(value.substr(0, 6), 6);
         text = v.substr(0, 4);
         if (p.settings.codeFieldDigits == 6) text += "-" + v.substr(4, 2);
     } else {
         return;
     }
-    printText(p, text);
+    printText(p.console, text);
 }
 
-void editField(Program& p, int row, int col, int type, int& width, int& maxLength, std::string_view mask, std::string_view value) {
-    FieldEdit edit(p, row, col, type, width, maxLength, mask, value);
-    edit.run();
+FieldResult editField(Ui& p, const FieldSpec& field, std::string_view value) {
+    FieldEdit edit(p, field, value);
+    return edit.run();
 }
 
-void editChoice(Program& p, int row, int col, std::string_view keys, std::vector<std::string>& texts, std::string_view value) {
+FieldResult editChoice(Ui& p, int row, int col, std::string_view keys, std::vector<std::string>& texts, std::string_view value) {
     p.keyboard.upperCaseKeys = false;
     if (texts.empty()) texts.resize(1);
     size_t textWidth = 0;
@@ -641,15 +644,15 @@ void editChoice(Program& p, int row, int col, std::string_view keys, std::vector
     auto show = [&](const ColourPair& colours) {
         const size_t found = choice == '\0' ? std::string_view::npos : keys.find(choice);
         const size_t element = found == std::string_view::npos ? 0 : found + 1;
-        colour(p, colours);
-        printAt(p, row, col, padRight(element < texts.size() ? texts[element] : std::string(), textWidth));
-        locate(p, row, col);
+        colour(p.console, colours);
+        printAt(p.console, row, col, padRight(element < texts.size() ? texts[element] : std::string(), textWidth));
+        locate(p.console, row, col);
     };
 
     for (;;) {
-        show(ColourPair{p.currentColours.bg, p.currentColours.fg});
-        showCursor(p, true);
-        int key = readKey(p);
+        show(ColourPair{p.console.currentColours.bg, p.console.currentColours.fg});
+        showCursor(p.console, true);
+        int key = readKey(p.keyboard);
         if (key > 255) key = 0;
         const bool exitKey = key == keys::kEnter || key == keys::kEsc || key == keys::kUp || key == keys::kDown ||
                              key == keys::kPgUp || key == keys::kPgDn || key == keys::kHome || key == keys::kEnd ||
@@ -657,12 +660,10 @@ void editChoice(Program& p, int row, int col, std::string_view keys, std::vector
                              key == keys::kBackspace || (key >= keys::kF1 && key <= keys::kF10) ||
                              (key >= keys::kShiftF1 && key <= keys::kShiftF10);
         if (exitKey) {
-            show(p.currentColours);
-            showCursor(p, false);
-            applyCurrentColours(p);
-            p.fieldResult = choice == '\0' ? std::string() : std::string(1, choice);
-            p.lastExitKey = key;
-            return;
+            show(p.console.currentColours);
+            showCursor(p.console, false);
+            applyCurrentColours(p.console);
+            return FieldResult{.text = choice == '\0' ? std::string() : std::string(1, choice), .amount = 0, .exitKey = key, .width = 0, .maxLength = 0};
         }
         if (key > 0 && key < 128 && keys.find(static_cast<char>(key)) != std::string_view::npos) {
             choice = static_cast<char>(key);
@@ -670,7 +671,7 @@ void editChoice(Program& p, int row, int col, std::string_view keys, std::vector
             const size_t found = choice == '\0' ? std::string_view::npos : keys.find(choice);
             choice = found == std::string_view::npos || found + 1 >= keys.size() ? keys[0] : keys[found + 1];
         } else {
-            refuse(p);
+            refusalBeep(p.keyboard);
         }
     }
 }

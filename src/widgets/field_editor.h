@@ -11,41 +11,61 @@
 
 namespace qlp {
 
-struct Program;
+struct Ui;
 
-// Field types as the screens and the form definitions pass them.
-namespace field_types {
-constexpr int kHidden = 0;
-constexpr int kText = 1;
-constexpr int kTextAsTyped = 18;
-constexpr int kTextSpaceQuits = 19;
-constexpr int kAmount = 2;
-constexpr int kAmountByMask = 20;  // 21..28: amount with (type - 20) decimals
-constexpr int kDate = 3;
-constexpr int kWholeNumber = 4;
-constexpr int kTelephone = 5;
-constexpr int kIdentity = 6;
-constexpr int kCode = 7;
-constexpr int kCodeShifted = 8;
-}  // namespace field_types
+// Field types, numbered as the form definitions of the built-in data give
+// them. AmountByMask + D (21..28) is an amount with D decimals, whatever
+// the mask says.
+enum class FieldType : int {
+    Hidden = 0,
+    Text = 1,
+    Amount = 2,
+    Date = 3,
+    WholeNumber = 4,
+    Telephone = 5,
+    Identity = 6,
+    Code = 7,
+    CodeShifted = 8,
+    TextAsTyped = 18,
+    TextSpaceQuits = 19,
+    AmountByMask = 20,
+};
 
-// Edits the field at (row, col) and leaves the outcome in p.fieldResult,
-// p.fieldAmount and p.lastExitKey. A negative width paints the value in the
-// normal colours and returns at once (results untouched); width is made
-// positive. Types 7 and 8 set width and maxLength to 4 when
-// codeFieldDigits is 6. Sets p.keyboard.upperCaseKeys by the type and
-// leaves it so.
-void editField(Program& p, int row, int col, int type, int& width, int& maxLength, std::string_view mask, std::string_view value);
+// Where a field is and how it is edited.
+struct FieldSpec {
+    int row = 0;
+    int col = 0;
+    FieldType type = FieldType::Text;
+    int width = 0;
+    int maxLength = 0;
+    std::string_view mask;
+    bool displayOnly = false;  // paint the value in the normal colours and return at once
+};
 
-// Prints value in the format of type at the cursor, in the colours in force.
-// scale is 10^D for amounts (the value is a count of 1/scale units), 1.0
-// otherwise; sign is +1 or -1.
-void showField(Program& p, std::string_view value, int width, int type, std::string_view mask, double scale, int sign);
+struct FieldResult {
+    std::string text;  // the value as edited (a date as YYMMDD, a signed amount with "-")
+    double amount = 0;  // its numeric value, in units of the mask's last decimal
+    int exitKey = 0;    // the key that ended the edit; 0 for a display-only field
+    // The field as edited: a code field of a six-digit installation is
+    // edited as four characters.
+    int width = 0;
+    int maxLength = 0;
+};
+
+// Edits the field and returns the outcome; a display-only field returns no
+// text and exit key 0. Sets p.keyboard.upperCaseKeys by the type and leaves
+// it so.
+FieldResult editField(Ui& p, const FieldSpec& field, std::string_view value);
+
+// Prints value in the format of the field's type at the cursor, in the
+// colours in force, in field.width columns. scale is 10^D for amounts (the
+// value is a count of 1/scale units), 1.0 otherwise; sign is +1 or -1.
+void showField(Ui& p, const FieldSpec& field, std::string_view value, double scale, int sign);
 
 // Edits a one-key choice: keys holds the allowed characters, texts[i] the
 // text shown for the i-th of them (1-based); texts[0] is overwritten with
-// blanks. Results in p.fieldResult (the chosen character) and p.lastExitKey.
-void editChoice(Program& p, int row, int col, std::string_view keys, std::vector<std::string>& texts, std::string_view value);
+// blanks. Returns the chosen character as text, and the exit key.
+FieldResult editChoice(Ui& p, int row, int col, std::string_view keys, std::vector<std::string>& texts, std::string_view value);
 
 // The numeric value of a text as the field editor reads it: blanks are
 // ignored, then an optional sign, digits and one point; anything else ends

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "base/text_helpers.h"
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "input/keyboard_layer.h"
 #include "screen/console.h"
 #include "screen/screen_helpers.h"
@@ -117,7 +117,7 @@ bool findHelpTextInFile(DosFile& file, std::string_view topic, std::vector<std::
 // comes from the help files installed with the program. A missing file is
 // never created. Each file is read through a handle of its own, so that a
 // file the caller holds open (file 2 may be report output) stays open.
-bool readHelpText(Program& p, const std::string& name, std::string_view topic, std::vector<std::string>& text) {
+bool readHelpText(Ui& p, const std::string& name, std::string_view topic, std::vector<std::string>& text) {
     std::unique_ptr<DosFile> help;
     if (p.files().open(name, DosOpenMode::Input, help) == 0 && findHelpTextInFile(*help, topic, text)) return true;
     if (p.files().openInstalled(name, help) == 0 && findHelpTextInFile(*help, topic, text)) return true;
@@ -148,7 +148,7 @@ bool findHelpText(const std::vector<std::string>& lines, std::string_view topic,
         topic, text);
 }
 
-void showHelp(Program& p, std::string_view file, std::string_view topic) {
+void showHelp(Ui& p, std::string_view file, std::string_view topic) {
     const auto savedFlags = p.keyboard.fkeys.enabled;
     for (int key = 1; key <= 20; ++key) p.keyboard.fkeys.enabled[static_cast<size_t>(key)] = 0;
 
@@ -160,30 +160,30 @@ void showHelp(Program& p, std::string_view file, std::string_view topic) {
     const int b = n - t + 2;
     const ColourPair prompt = p.settings.colours.promptColours;
 
-    pushWindow(p);
-    drawFunctionKeyLine(p);
-    colour(p, 0, 0);
-    drawBox(p, 3, 74, 13 - t, b + 13);
-    colour(p, prompt.bg, prompt.fg);
-    drawBox(p, 5, 76, 12 - t, b + 12);
-    printAt(p, 12 - t, 37, "\xAE HELP \xAF");
-    printAt(p, b + 12, 34, "\xAE Press ESC. \xAF");
+    pushWindow(p.console);
+    drawFunctionKeyLine(p.keyboard);
+    colour(p.console, 0, 0);
+    drawBox(p.console, 3, 74, 13 - t, b + 13);
+    colour(p.console, prompt.bg, prompt.fg);
+    drawBox(p.console, 5, 76, 12 - t, b + 12);
+    printAt(p.console, 12 - t, 37, "\xAE HELP \xAF");
+    printAt(p.console, b + 12, 34, "\xAE Press ESC. \xAF");
     if (found) {
         size_t width = 0;
         for (const std::string& line : text) width = std::max(width, line.size());
         const int col = roundHalfEven((80.0 - static_cast<double>(width)) / 2.0 + 1.0);
-        for (int i = 1; i <= n; ++i) printAt(p, 12 - t + i, col, text[static_cast<size_t>(i - 1)]);
+        for (int i = 1; i <= n; ++i) printAt(p.console, 12 - t + i, col, text[static_cast<size_t>(i - 1)]);
     } else {
-        printAt(p, 16, 20, "There is no help available for this item.");
+        printAt(p.console, 16, 20, "There is no help available for this item.");
     }
-    locate(p, 18, 40);
-    showCursor(p, false);
+    locate(p.console, 18, 40);
+    showCursor(p.console, false);
 
-    readKey(p);
+    readKey(p.keyboard);
 
-    popWindow(p);
+    popWindow(p.console);
     p.keyboard.fkeys.enabled = savedFlags;
-    applyCurrentColours(p);
+    applyCurrentColours(p.console);
 }
 
 }  // namespace qlp

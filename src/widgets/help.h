@@ -9,7 +9,7 @@
 
 namespace qlp {
 
-struct Program;
+struct Ui;
 
 constexpr int kHelpMaxLines = 12;
 constexpr int kHelpLineWidth = 68;
@@ -25,6 +25,6 @@ bool helpHeaderMatches(std::string_view line, std::string_view topic);
 // Shows the help window for a topic of a help file and waits for one key.
 // A topic found in no help file shows the no-help window. The screen, the
 // function-key flags and the colours are as before when it returns.
-void showHelp(Program& p, std::string_view file, std::string_view topic);
+void showHelp(Ui& p, std::string_view file, std::string_view topic);
 
 }  // namespace qlp

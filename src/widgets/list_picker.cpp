@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "base/text_helpers.h"
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "input/key_codes.h"
 #include "input/keyboard_layer.h"
 #include "screen/console.h"
@@ -20,15 +20,18 @@ namespace {
 
 class Picker {
 public:
-    Picker(Program& p, const std::vector<std::string>& items, int itemCount, int& selection, int wordColumn)
-        : p_(p), items_(items), itemCount_(itemCount), selection_(selection), search_(items, itemCount, wordColumn) {}
+    Picker(Ui& p, const std::vector<std::string>& items, int itemCount, const PickerOptions& options)
+        : p_(p), items_(items), itemCount_(itemCount), selection_(options.selection), search_(items, itemCount, options.wordColumn) {}
 
-    void setUp(int style, int centre, int fg, int bg, std::string_view title, std::string_view footer, int row, int col);
-    void run();
+    void setUp(const PickerOptions& options);
+    PickResult run();
     void end();
 
 private:
+    void placeBox(const PickerOptions& options);
+    void drawFrame(std::string_view title, std::string_view footer);
     void placeList();
+    bool moveByKey(int key);
     void showSearchLine();
     void paintItem(int item, const ColourPair& colours);
     void showScrollMarks();
@@ -36,13 +39,13 @@ private:
     const std::string& itemText(int item) const { return items_[static_cast<size_t>(item - 1)]; }
     void clearSearch() { searchText_.clear(); }
 
-    Program& p_;
+    Ui& p_;
     const std::vector<std::string>& items_;
     int itemCount_;
-    int& selection_;
+    int selection_;
     PickerSearch search_;
 
-    int style_ = 0;
+    PickerStyle style_ = PickerStyle::Full;
     ColourPair list_;
     int left_ = 0, right_ = 0, top_ = 0, bottom_ = 0, width_ = 0;
     int visibleRows_ = 10;
@@ -59,47 +62,65 @@ private:
     bool savedUpperCase_ = false;
 };
 
-void Picker::setUp(int style, int centre, int fg, int bg, std::string_view title, std::string_view footer, int row, int col) {
-    style_ = style;
-    list_ = ColourPair{fg, bg};
+void Picker::setUp(const PickerOptions& options) {
+    style_ = options.style;
+    list_ = options.colours;
 
     FunctionKeySet& keys = p_.keyboard.fkeys;
     savedKeys_ = keys;
-    for (size_t key = 2; key <= 20; ++key) keys.enabled[key] = 0;
-    keys.enabled[10] = -1;
+    for (size_t key = 2; key <= 20; ++key) keys.enabled[key] = false;
+    keys.enabled[10] = true;
     keys.labels[8] = "Next";
     savedUpperCase_ = p_.keyboard.upperCaseKeys;
     p_.keyboard.upperCaseKeys = false;
-    pushWindow(p_);
-    drawFunctionKeyLine(p_);
+    pushWindow(p_.console);
+    drawFunctionKeyLine(p_.keyboard);
+    placeBox(options);
+    drawFrame(options.title, options.footer);
 
-    switch (style) {
-    case 5:
-        left_ = 79 - (5 + p_.pickerWidth);
-        width_ = 2 + p_.pickerWidth;
+    itemColumn_ = left_ + 2;
+    itemWidth_ = width_;
+    if (options.centre) {
+        size_t longest = 0;
+        for (int item = 1; item <= itemCount_; ++item) longest = std::max(longest, itemText(item).size());
+        // An item wider than the box is cut at its inner edge rather than
+        // drawn over the frame.
+        itemWidth_ = std::min(static_cast<int>(longest), width_);
+        itemColumn_ = roundHalfEven(left_ + 2 + (width_ - itemWidth_) / 2.0);
+    }
+
+    selection_ = std::clamp(selection_, 1, itemCount_);
+    placeList();
+}
+
+void Picker::placeBox(const PickerOptions& options) {
+    switch (options.style) {
+    case PickerStyle::Sized:
+        left_ = 79 - (5 + options.width);
+        width_ = 2 + options.width;
         break;
-    case 1:
-    case 4:
+    case PickerStyle::Small:
+    case PickerStyle::SmallCodes:
         left_ = 29;
         width_ = 20;
         break;
-    case 25:
+    case PickerStyle::Medium:
         left_ = 26;
         width_ = 26;
         break;
-    case 2:
+    case PickerStyle::Large:
         left_ = 20;
         width_ = 38;
         break;
-    default:
+    case PickerStyle::Full:
         left_ = 13;
         width_ = 50;
         break;
     }
     top_ = 5;
-    if (row > 0 && col > 0) {
-        top_ = row;
-        left_ = col;
+    if (options.row > 0 && options.col > 0) {
+        top_ = options.row;
+        left_ = options.col;
     }
     right_ = left_ + width_ + 3;
     bottom_ = top_ + 15;
@@ -113,32 +134,20 @@ void Picker::setUp(int style, int centre, int fg, int bg, std::string_view title
         bottom_ -= visibleRows_ - itemCount_;
         visibleRows_ = itemCount_;
     }
-    hasFooter_ = !footer.empty();
+    hasFooter_ = !options.footer.empty();
     if (!hasFooter_) {
         ++top_;
         --bottom_;
     }
+}
 
-    colour(p_, 0, 0);
-    drawBox(p_, left_ - 2, right_ - 2, top_ + 1, bottom_ + 1);
-    colour(p_, list_);
-    drawBox(p_, left_, right_, top_, bottom_);
-    printAt(p_, top_ + 1, roundHalfEven(left_ + 2 + (width_ - static_cast<double>(title.size())) / 2.0), title);
-    if (hasFooter_) printAt(p_, bottom_ - 1, roundHalfEven(left_ + 2 + (width_ - static_cast<double>(footer.size())) / 2.0), footer);
-
-    itemColumn_ = left_ + 2;
-    itemWidth_ = width_;
-    if (centre != 0) {
-        size_t longest = 0;
-        for (int item = 1; item <= itemCount_; ++item) longest = std::max(longest, itemText(item).size());
-        // An item wider than the box is cut at its inner edge rather than
-        // drawn over the frame.
-        itemWidth_ = std::min(static_cast<int>(longest), width_);
-        itemColumn_ = roundHalfEven(left_ + 2 + (width_ - itemWidth_) / 2.0);
-    }
-
-    selection_ = std::clamp(selection_, 1, itemCount_);
-    placeList();
+void Picker::drawFrame(std::string_view title, std::string_view footer) {
+    colour(p_.console, 0, 0);
+    drawBox(p_.console, left_ - 2, right_ - 2, top_ + 1, bottom_ + 1);
+    colour(p_.console, list_);
+    drawBox(p_.console, left_, right_, top_, bottom_);
+    printAt(p_.console, top_ + 1, roundHalfEven(left_ + 2 + (width_ - static_cast<double>(title.size())) / 2.0), title);
+    if (hasFooter_) printAt(p_.console, bottom_ - 1, roundHalfEven(left_ + 2 + (width_ - static_cast<double>(footer.size())) / 2.0), footer);
 }
 
 void Picker::placeList() {
@@ -152,37 +161,37 @@ void Picker::placeList() {
 }
 
 void Picker::showSearchLine() {
-    colour(p_, list_);
+    colour(p_.console, list_);
     if (!searchText_.empty()) {
-        printAt(p_, bottom_, left_ + 2, "\xAE" + std::string(static_cast<size_t>(right_ - left_ - 5), ' ') + "\xAF");
-        printAt(p_, bottom_, left_ + 3, " SEARCH: " + searchText_ + "_");
+        printAt(p_.console, bottom_, left_ + 2, "\xAE" + std::string(static_cast<size_t>(right_ - left_ - 5), ' ') + "\xAF");
+        printAt(p_.console, bottom_, left_ + 3, " SEARCH: " + searchText_ + "_");
         searchShown_ = true;
-        enableFkey(p_, 8, true);
+        enableFkey(p_.keyboard, FunctionKey::F8, true);
     } else {
-        if (searchShown_) printAt(p_, bottom_, left_ + 2, std::string(static_cast<size_t>(right_ - left_ - 3), '\xCD'));
+        if (searchShown_) printAt(p_.console, bottom_, left_ + 2, std::string(static_cast<size_t>(right_ - left_ - 3), '\xCD'));
         searchShown_ = false;
         searchStart_ = 1;
-        enableFkey(p_, 8, false);
+        enableFkey(p_.keyboard, FunctionKey::F8, false);
     }
 }
 
 void Picker::paintItem(int item, const ColourPair& colours) {
     const int screenRow = top_ + 2 + (item - topItem_ + 1);
     std::string text;
-    if (style_ == 4) {
+    if (style_ == PickerStyle::SmallCodes) {
         text = padOrCut(itemText(item).substr(0, 8), 8) + std::string(static_cast<size_t>(std::max(itemWidth_ - 7, 0)), ' ');
     } else {
         text = padOrCut(itemText(item), static_cast<size_t>(itemWidth_) + 1);
     }
-    colour(p_, colours);
-    printAt(p_, screenRow, itemColumn_, text);
+    colour(p_.console, colours);
+    printAt(p_.console, screenRow, itemColumn_, text);
 }
 
 void Picker::showScrollMarks() {
-    colour(p_, list_);
-    printAt(p_, top_ + 3, left_ + 1, topItem_ > 1 ? "\x18" : " ");
+    colour(p_.console, list_);
+    printAt(p_.console, top_ + 3, left_ + 1, topItem_ > 1 ? "\x18" : " ");
     const int lastRow = hasFooter_ ? bottom_ - 3 : bottom_ - 1;
-    printAt(p_, lastRow, left_ + 1, itemCount_ - visibleRows_ >= topItem_ ? "\x19" : " ");
+    printAt(p_.console, lastRow, left_ + 1, itemCount_ - visibleRows_ >= topItem_ ? "\x19" : " ");
 }
 
 void Picker::search(int key) {
@@ -203,100 +212,92 @@ void Picker::search(int key) {
     if (added) searchText_.pop_back();
     // A further letter searches again from the current match.
     searchStart_ = previousStart;
-    beep(p_, 1, 1500);
+    refusalBeep(p_.keyboard);
 }
 
-void Picker::run() {
+// Moves the highlight for a movement key; false for any other key.
+bool Picker::moveByKey(int key) {
+    switch (key) {
+    case keys::kHome:
+        selection_ = 1;
+        topItem_ = 1;
+        break;
+    case keys::kEnd:
+        selection_ = itemCount_;
+        topItem_ = std::max(itemCount_ - visibleRows_ + 1, 1);
+        break;
+    case keys::kUp:
+    case keys::kLeft:
+    case keys::kShiftTab:
+    case keys::kBackspace:
+        if (selection_ > 1) {
+            --selection_;
+            if (selection_ < topItem_) topItem_ = selection_;
+        }
+        break;
+    case keys::kDown:
+    case keys::kRight:
+    case keys::kTab:
+        if (selection_ < itemCount_) {
+            ++selection_;
+            if (selection_ > topItem_ + visibleRows_ - 1) ++topItem_;
+        }
+        break;
+    case keys::kPgUp:
+        selection_ = std::max(selection_ - visibleRows_, 1);
+        topItem_ = std::max(topItem_ - visibleRows_, 1);
+        break;
+    case keys::kPgDn:
+        selection_ = std::min(selection_ + visibleRows_, itemCount_);
+        topItem_ = std::max(std::min(topItem_ + visibleRows_, itemCount_ - visibleRows_ + 1), 1);
+        break;
+    default:
+        return false;
+    }
+    clearSearch();
+    return true;
+}
+
+PickResult Picker::run() {
     for (;;) {
         showSearchLine();
-        drawFunctionKeyLine(p_);
+        drawFunctionKeyLine(p_.keyboard);
         if (topItem_ != paintedTop_) {
             for (int i = 0; i < visibleRows_ && topItem_ + i <= itemCount_; ++i) paintItem(topItem_ + i, list_);
             paintedTop_ = topItem_;
         }
         paintItem(selection_, ColourPair{list_.bg, list_.fg});
-        locate(p_, top_ + 2 + (selection_ - topItem_ + 1), itemColumn_);
-        showCursor(p_, false);
+        locate(p_.console, top_ + 2 + (selection_ - topItem_ + 1), itemColumn_);
+        showCursor(p_.console, false);
         showScrollMarks();
 
-        int key = readKey(p_);
-        p_.lastExitKey = key;
+        const int key = readKey(p_.keyboard);
         paintItem(selection_, list_);
 
-        switch (key) {
-        case keys::kF1:
+        if (key == keys::kEnter || key == keys::kEsc || key == keys::kF10) {
+            // F10 chooses as ENTER does; the result says which it was.
+            return PickResult{.item = selection_,
+                              .text = itemText(selection_),
+                              .exitKey = key == keys::kF10 ? keys::kEnter : key,
+                              .byF10 = key == keys::kF10};
+        }
+        if (key == keys::kF1) {
             showHelp(p_, "GENERAL", "POPMENU");
-            break;
-        case keys::kHome:
-            selection_ = 1;
-            topItem_ = 1;
-            clearSearch();
-            break;
-        case keys::kEnd:
-            selection_ = itemCount_;
-            topItem_ = std::max(itemCount_ - visibleRows_ + 1, 1);
-            clearSearch();
-            break;
-        case keys::kBackspace:
-            if (!searchText_.empty()) {
-                searchText_.pop_back();
-                break;
-            }
-            [[fallthrough]];
-        case keys::kUp:
-        case keys::kLeft:
-        case keys::kShiftTab:
-            if (selection_ > 1) {
-                --selection_;
-                if (selection_ < topItem_) topItem_ = selection_;
-            }
-            clearSearch();
-            break;
-        case keys::kDown:
-        case keys::kRight:
-        case keys::kTab:
-            if (selection_ < itemCount_) {
-                ++selection_;
-                if (selection_ > topItem_ + visibleRows_ - 1) ++topItem_;
-            }
-            clearSearch();
-            break;
-        case keys::kPgUp:
-            selection_ = std::max(selection_ - visibleRows_, 1);
-            topItem_ = std::max(topItem_ - visibleRows_, 1);
-            clearSearch();
-            break;
-        case keys::kPgDn:
-            selection_ = std::min(selection_ + visibleRows_, itemCount_);
-            topItem_ = std::max(std::min(topItem_ + visibleRows_, itemCount_ - visibleRows_ + 1), 1);
-            clearSearch();
-            break;
-        case keys::kF8:
-            search(key);
-            break;
-        case keys::kEnter:
-        case keys::kEsc:
-        case keys::kF10:
-            p_.fieldResult = itemText(selection_);
-            p_.fieldAmount = selection_;
-            // Callers that act on F10 differently from ENTER read pickerKey.
-            p_.pickerKey = key;
-            if (key == keys::kF10) p_.lastExitKey = keys::kEnter;
-            return;
-        default:
-            if (key >= 32 && key <= 122) {
+        } else if (key == keys::kBackspace && !searchText_.empty()) {
+            searchText_.pop_back();
+        } else if (!moveByKey(key)) {
+            if (key == keys::kF8 || (key >= 32 && key <= 122)) {
                 search(key);
             } else {
-                beep(p_, 1, 1500);
+                refusalBeep(p_.keyboard);
             }
-            break;
         }
     }
 }
 
 void Picker::end() {
-    popWindow(p_);
-    applyCurrentColours(p_);
+    popWindow(p_.console);
+    applyCurrentColours(p_.console);
     FunctionKeySet& keys = p_.keyboard.fkeys;
     for (size_t key = 2; key <= 20; ++key) keys.enabled[key] = savedKeys_.enabled[key];
     keys.labels[8] = savedKeys_.labels[8];
@@ -305,18 +306,17 @@ void Picker::end() {
 
 }  // namespace
 
-void pickFromList(Program& p, int style, const std::vector<std::string>& items, int itemCount, int& selection, int centre,
-                  int wordColumn, int fg, int bg, std::string_view title, std::string_view footer, int row, int col) {
+PickResult pickFromList(Ui& p, const std::vector<std::string>& items, int itemCount, const PickerOptions& options) {
     itemCount = std::min(itemCount, static_cast<int>(items.size()));
     if (itemCount <= 0) {
         messageBox(p, "There are no items to display.", "", kNoticeMode);
-        p.lastExitKey = keys::kEsc;
-        return;
+        return PickResult{.item = options.selection, .text = {}, .exitKey = keys::kEsc, .byF10 = false};
     }
-    Picker picker(p, items, itemCount, selection, wordColumn);
-    picker.setUp(style, centre, fg, bg, title, footer, row, col);
-    picker.run();
+    Picker picker(p, items, itemCount, options);
+    picker.setUp(options);
+    const PickResult result = picker.run();
     picker.end();
+    return result;
 }
 
 }  // namespace qlp

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/text_helpers.h"
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "core/working_date.h"
 #include "input/key_codes.h"
 #include "input/keyboard_layer.h"
@@ -42,57 +42,58 @@ BoxSpan boxSpanFor(std::initializer_list<size_t> lengths) {
 
 // The box with its shadow two columns left and one row down; at the
 // screen's left edge the shadow is cut off there.
-void drawFrame(Program& p, BoxSpan span, ColourPair box) {
+void drawFrame(Ui& p, BoxSpan span, ColourPair box) {
     if (span.left > 2) {
-        drawShadowBox(p, 2, span.left, span.right, 10, 15, box.fg, box.bg);
+        drawShadowBox(p.console, {.left = span.left, .right = span.right, .top = 10, .bottom = 15, .colours = box});
         return;
     }
-    colour(p, 0, 0);
-    for (int row = 11; row <= 16; ++row) printAt(p, row, 1, std::string(static_cast<size_t>(span.right - 2), ' '));
-    colour(p, box.fg, box.bg);
-    drawBox(p, span.left, span.right, 10, 15);
+    colour(p.console, 0, 0);
+    for (int row = 11; row <= 16; ++row) printAt(p.console, row, 1, std::string(static_cast<size_t>(span.right - 2), ' '));
+    colour(p.console, box.fg, box.bg);
+    drawBox(p.console, span.left, span.right, 10, 15);
 }
 }  // namespace
 
-void showTitleLine(Program& p) {
-    colour(p, p.settings.colours.titleLineColours);
-    locate(p, 1, 1);
-    printText(p, " Quillbook Plus Payroll \xBA" + centreText(p.settings.companyName, 30) + "\xBA" +
+void showTitleLine(Ui& p) {
+    colour(p.console, p.settings.colours.titleLineColours);
+    locate(p.console, 1, 1);
+    printText(p.console, " Quillbook Plus Payroll \xBA" + centreText(p.settings.companyName, 30) + "\xBA" +
                      centreText(dateText(p.settings.workingDate), 24));
-    locate(p, 2, 1);
-    applyCurrentColours(p);
+    locate(p.console, 2, 1);
+    applyCurrentColours(p.console);
 }
 
-void messageBox(Program& p, std::string_view line1, std::string_view line2, int mode) {
+int messageBox(Ui& p, std::string_view line1, std::string_view line2, BoxKind kind) {
     const FunctionKeySet savedKeys = p.keyboard.fkeys;
-    for (int key = 1; key <= 20; ++key) p.keyboard.fkeys.enabled[key] = 0;
-    const int absMode = mode < 0 ? -mode : mode;
-    if (absMode == 1) enableFkey(p, 10, true);
-    beep(p, 6, 1000);
-    pushWindow(p);
-    drawFunctionKeyLine(p);
+    for (int key = 1; key <= 20; ++key) p.keyboard.fkeys.enabled[key] = false;
+    const bool question = kind != BoxKind::Notice;
+    if (question) enableFkey(p.keyboard, FunctionKey::F10, true);
+    beep(p.keyboard, 6, 1000);
+    pushWindow(p.console);
+    drawFunctionKeyLine(p.keyboard);
 
-    const ColourPair remembered = p.currentColours;
-    const ColourPair box = mode == 0 ? p.settings.colours.errorBoxColours : p.settings.colours.questionBoxColours;
-    setColours(p, box.fg, box.bg);
-    const std::string hint = "\xAE " + std::string(absMode == 1 ? kQuestionHint : kNoticeHint) + " \xAF";
+    const ColourPair remembered = p.console.currentColours;
+    const ColourPair box = !question ? p.settings.colours.errorBoxColours : p.settings.colours.questionBoxColours;
+    setColours(p.console, box.fg, box.bg);
+    const std::string hint = "\xAE " + std::string(question ? kQuestionHint : kNoticeHint) + " \xAF";
     drawFrame(p, boxSpanFor({line1.size(), line2.size(), hint.size()}), box);
-    printAt(p, 12, boxColumn(line1.size()), line1);
-    printAt(p, 13, boxColumn(line2.size()), line2);
-    if (mode >= 0) printAt(p, 15, boxColumn(hint.size()), hint);
-    locate(p, 12, 40);
-    showCursor(p, false);
+    printAt(p.console, 12, boxColumn(line1.size()), line1);
+    printAt(p.console, 13, boxColumn(line2.size()), line2);
+    if (kind != BoxKind::QuestionWithoutHint) printAt(p.console, 15, boxColumn(hint.size()), hint);
+    locate(p.console, 12, 40);
+    showCursor(p.console, false);
 
+    int key = 0;
     for (;;) {
-        const int key = readKey(p);
-        p.lastExitKey = key;
+        key = readKey(p.keyboard);
         if (key == keys::kSpace || key == keys::kEnter || key == keys::kF10 || key == keys::kEsc || key == '!') break;
-        beep(p, 1, 1500);
+        refusalBeep(p.keyboard);
     }
 
-    popWindow(p);
+    popWindow(p.console);
     p.keyboard.fkeys.enabled = savedKeys.enabled;
-    setColours(p, remembered.fg, remembered.bg);
+    setColours(p.console, remembered.fg, remembered.bg);
+    return key;
 }
 
 }  // namespace qlp

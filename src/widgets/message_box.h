@@ -5,14 +5,18 @@
 
 namespace qlp {
 
-struct Program;
+struct Ui;
 
-constexpr int kNoticeMode = 0;
-constexpr int kQuestionMode = 1;
+// A notice (error colours, "Press ESC") or a question (question colours,
+// F10 allowed, "Press ENTER to continue, ESC to cancel"); a question can also
+// go without its hint line.
+enum class BoxKind { Notice, Question, QuestionWithoutHint };
+constexpr BoxKind kNoticeMode = BoxKind::Notice;
+constexpr BoxKind kQuestionMode = BoxKind::Question;
 
-void showTitleLine(Program& p);
-// Shows the box and waits; lastExitKey is the closing key (space, Enter,
-// F10, Esc or "!").
-void messageBox(Program& p, std::string_view line1, std::string_view line2, int mode);
+void showTitleLine(Ui& p);
+// Shows the box and waits; returns the closing key (space, Enter, F10, Esc
+// or "!").
+int messageBox(Ui& p, std::string_view line1, std::string_view line2, BoxKind kind);
 
 }  // namespace qlp

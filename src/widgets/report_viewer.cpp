@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/text_helpers.h"
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "input/key_codes.h"
 #include "input/keyboard_layer.h"
 #include "screen/console.h"
@@ -28,7 +28,7 @@ constexpr size_t kLongestFirstLine = 4096;
 
 // The first line of the file, without its line end; empty when the file
 // cannot be read.
-std::string readFirstLine(Program& p, std::string_view fileName) {
+std::string readFirstLine(Ui& p, std::string_view fileName) {
     std::unique_ptr<DosFile> file;
     if (p.files().open(fileName, DosOpenMode::Input, file) != 0) return std::string();
     std::string line;
@@ -58,17 +58,17 @@ std::string rowOfRecord(const char* record, size_t available, size_t lineLength)
 }
 
 // Draws lines top .. top + 19 from one positioned read.
-void showPage(Program& p, DosFile& file, const BrowseFileShape& shape, int64_t top, std::vector<char>& page,
+void showPage(Ui& p, DosFile& file, const BrowseFileShape& shape, int64_t top, std::vector<char>& page,
               const ColourPair& colours) {
     const size_t length = static_cast<size_t>(shape.recordLength);
     size_t got = 0;
     if (file.seek((top - 1) * shape.recordLength) != 0 || file.read(page.data(), page.size(), got) != 0) got = 0;
-    colour(p, colours);
+    colour(p.console, colours);
     for (int r = 0; r < kPageRows; ++r) {
         const int64_t line = top + r;
         const size_t at = static_cast<size_t>(r) * length;
         const bool present = line <= shape.lineCount && at < got;
-        printAt(p, kFirstRow + r, 1,
+        printAt(p.console, kFirstRow + r, 1,
                 present ? rowOfRecord(page.data() + at, got - at, length - 2) : std::string(TextScreen::kCols, ' '));
     }
 }
@@ -88,7 +88,7 @@ std::string reportViewTitle(std::string_view title) {
     return shown;
 }
 
-bool viewReport(Program& p, std::string_view fileName, std::string_view title, bool deleteFile) {
+bool viewReport(Ui& p, std::string_view fileName, std::string_view title, bool deleteFile) {
     const std::string heading = "VIEW " + reportViewTitle(title);
     const std::string firstLine = readFirstLine(p, fileName);
     if (firstLine.size() < kShortestFirstLine) {
@@ -105,29 +105,29 @@ bool viewReport(Program& p, std::string_view fileName, std::string_view title, b
     const BrowseFileShape shape = browseFileShape(firstLine.size(), file.size());
     int64_t top = 2;
 
-    const ColourPair remembered = p.currentColours;
+    const ColourPair remembered = p.console.currentColours;
     ColourPair viewer = p.settings.colours.frameColours;
     if (viewer.bg == 0) viewer = ColourPair{viewer.bg, viewer.fg};
 
-    colour(p, 0, 0);
-    clearScreen(p);
-    colour(p, viewer);
-    for (int row = kFirstRow; row < kFirstRow + kPageRows; ++row) printAt(p, row, 1, std::string(TextScreen::kCols, ' '));
+    colour(p.console, 0, 0);
+    clearScreen(p.console);
+    colour(p.console, viewer);
+    for (int row = kFirstRow; row < kFirstRow + kPageRows; ++row) printAt(p.console, row, 1, std::string(TextScreen::kCols, ' '));
     showTitleLine(p);
-    fkeyStack(p, 0);
-    drawFunctionKeyLine(p);
+    pushKeys(p.keyboard);
+    drawFunctionKeyLine(p.keyboard);
     const ColourPair prompt = p.settings.colours.promptColours;
-    colour(p, prompt);
-    printAt(p, 2, 1, centreText(heading, 80));
-    printAt(p, 23, 1, centreText("Use cursor keys to view report (PgUp, PgDown, Home, End, Arrows).  ESC = Exit", 79));
-    locate(p, 1, 1);
+    colour(p.console, prompt);
+    printAt(p.console, 2, 1, centreText(heading, 80));
+    printAt(p.console, 23, 1, centreText("Use cursor keys to view report (PgUp, PgDown, Home, End, Arrows).  ESC = Exit", 79));
+    locate(p.console, 1, 1);
 
     std::vector<char> page(static_cast<size_t>(kPageRows) * static_cast<size_t>(shape.recordLength));
     for (bool done = false; !done;) {
         top = std::max<int64_t>(std::min<int64_t>(top, shape.lineCount - (kPageRows - 1)), 1);
         showPage(p, file, shape, top, page, viewer);
-        locate(p, 1, 1);
-        switch (readKey(p)) {
+        locate(p.console, 1, 1);
+        switch (readKey(p.keyboard)) {
         case keys::kUp:
         case keys::kBackspace: --top; break;
         case keys::kDown:
@@ -143,8 +143,8 @@ bool viewReport(Program& p, std::string_view fileName, std::string_view title, b
         }
     }
 
-    p.currentColours = remembered;
-    applyCurrentColours(p);
+    p.console.currentColours = remembered;
+    applyCurrentColours(p.console);
     p.closeFile(1);
     if (deleteFile) p.files().remove(fileName);
     return true;

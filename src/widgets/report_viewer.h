@@ -8,7 +8,7 @@
 
 namespace qlp {
 
-struct Program;
+struct Ui;
 
 // The shape of a browse file as the viewer reads it: every line as long as
 // the first one and ended by CR LF.
@@ -29,6 +29,6 @@ std::string reportViewTitle(std::string_view title);
 // is deleted at the end when deleteFile is set. Leaves the screen as the
 // viewer drew it and the function-key set saved once (fkeyStack 0): both are
 // the caller's to restore. True when the file was shown (and the keys saved).
-bool viewReport(Program& p, std::string_view fileName, std::string_view title, bool deleteFile);
+bool viewReport(Ui& p, std::string_view fileName, std::string_view title, bool deleteFile);
 
 }  // namespace qlp

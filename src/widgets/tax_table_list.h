@@ -2,13 +2,18 @@
 // by the session's table rows and by the print options.
 #pragma once
 
+#include <string>
+
 namespace qlp {
 
-struct Program;
+struct Ui;
 
-// fieldResult is the chosen table's code (its name before the colon) or
-// empty after Esc (lastExitKey 0 then). A table picked with F10 leaves
-// lastExitKey F10. The list opens on the entry after the last one picked.
-void pickTaxTable(Program& p);
+struct TablePick {
+    std::string code;  // the chosen table's code (its name before the colon); empty after Esc
+    int exitKey = 0;   // 0 after Esc, F10 for a table picked with F10, else ENTER
+};
+
+// The list opens on the entry after the last one picked.
+TablePick pickTaxTable(Ui& p);
 
 }  // namespace qlp

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "core/working_date.h"
 #include "input/key_codes.h"
 #include "input/keyboard_layer.h"
@@ -24,54 +24,55 @@ int32_t periodEndOf(const Settings& s, int period) { return period >= 0 && perio
 
 }  // namespace
 
-void setWorkingDate(Program& p, std::string_view programName, const WorkingDateStore& store) {
+bool setWorkingDate(Ui& p, std::string_view programName, const WorkingDateStore& store) {
     const Settings& s = p.settings;
-    fkeyStack(p, 3);
-    pushWindow(p);
-    setFkey(p, 10, true, "Save");
-    drawFunctionKeyLine(p);
+    pushKeysClearing(p.keyboard, FunctionKey::F2);
+    pushWindow(p.console);
+    setFkey(p.keyboard, FunctionKey::F10, true, "Save");
+    drawFunctionKeyLine(p.keyboard);
 
-    const ColourPair remembered = p.currentColours;
+    const ColourPair remembered = p.console.currentColours;
     const ColourPair prompt = s.colours.promptColours;
-    p.currentColours = ColourPair{prompt.bg, prompt.fg};
-    applyCurrentColours(p);
-    drawShadowBox(p, 2, 20, 61, 8, 17, p.currentColours.fg, p.currentColours.bg);
-    printAt(p, 9, 33, "SET WORKING DATE");
+    p.console.currentColours = ColourPair{prompt.bg, prompt.fg};
+    applyCurrentColours(p.console);
+    drawShadowBox(p.console, {.left = 20, .right = 61, .top = 8, .bottom = 17, .colours = p.console.currentColours});
+    printAt(p.console, 9, 33, "SET WORKING DATE");
 
     const int32_t candidate = s.workingDate;
     const int period = s.currentPeriod;
-    for (;;) {
-        applyCurrentColours(p);
-        printAt(p, 11, 22, "WORKING DATE:      " + dateText(candidate));
-        printAt(p, 13, 22, "CURRENT PERIOD:    " + dateText(periodStartOf(s, period)) + " - " + dateText(periodEndOf(s, period)));
-        printAt(p, 15, 22, "SOFTWARE VERSION:  " + std::string(programName) + " 2.06H.02");
-        showPrompt(p, "Enter a date in the current period. Change periods from any menu. ESC = Cancel.");
-        int width = 8;
-        int maxLength = 6;
-        editField(p, 11, 41, field_types::kDate, width, maxLength, "", std::to_string(candidate));
+    bool stored = false;
+    while (!stored) {
+        applyCurrentColours(p.console);
+        printAt(p.console, 11, 22, "WORKING DATE:      " + dateText(candidate));
+        printAt(p.console, 13, 22, "CURRENT PERIOD:    " + dateText(periodStartOf(s, period)) + " - " + dateText(periodEndOf(s, period)));
+        printAt(p.console, 15, 22, "SOFTWARE VERSION:  " + std::string(programName) + " 2.06H.02");
+        showPrompt(p.console, "Enter a date in the current period. Change periods from any menu. ESC = Cancel.");
+        const FieldResult entry =
+            editField(p, {.row = 11, .col = 41, .type = FieldType::Date, .width = 8, .maxLength = 6}, std::to_string(candidate));
 
-        const int key = p.lastExitKey;
+        const int key = entry.exitKey;
         if (key == keys::kF1) {
             showHelp(p, "GENERAL", "POPDATE");
         } else if (key == keys::kF10 || key == keys::kEnter) {
-            const int32_t date = static_cast<int32_t>(std::lround(p.fieldAmount));
+            const int32_t date = static_cast<int32_t>(std::lround(entry.amount));
             if (periodOfDate(p, date) != s.currentPeriod) {
                 messageBox(p, "Please enter a date between " + dateText(periodStartOf(s, s.currentPeriod)) + " and " +
                                   dateText(periodEndOf(s, s.currentPeriod)) + ".",
                            "To change periods, go back to menu.", kNoticeMode);
             } else if (store(p, date)) {
                 p.settings.workingDate = date;
-                break;
+                stored = true;
             }
         } else if (key == keys::kEsc) {
             break;
         }
     }
 
-    fkeyStack(p, 1);
-    popWindow(p);
-    p.currentColours = remembered;
-    applyCurrentColours(p);
+    popKeys(p.keyboard);
+    popWindow(p.console);
+    p.console.currentColours = remembered;
+    applyCurrentColours(p.console);
+    return stored;
 }
 
 }  // namespace qlp

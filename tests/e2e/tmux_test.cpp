@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "platform/headless_platform.h"
 #include "taxdata/catalogue.h"
 #include "taxdata/tax_file_v25.h"
@@ -405,7 +405,7 @@ TEST(EndToEnd, LegacyCompanyInstallsByCodeAndFromTheListAndSaves) {
     EXPECT_EQ(set.slots[6].name.substr(0, 9), "VT010492:");
     // The legacy form as the catalogue installs it: three-decimal percentages.
     HeadlessPlatform platform;
-    Program p(platform);
+    Ui p(platform);
     p.taxSet.version = TaxFileVersion::V25;
     ASSERT_EQ(findBuiltInTable(p, "RI02", ""), kTableFound);
     loadBuiltInTable(p, 5);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/program_exit.h"
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "platform/dos_error.h"
 #include "platform/headless_platform.h"
 #include "shell/startup.h"
@@ -91,7 +91,7 @@ std::vector<uint8_t> extendedFixture(const std::string& dataPath = "CO1\\") {
 struct Rig {
     test::TempDir dir;
     HeadlessPlatform platform;
-    Program p{platform};
+    Ui p{platform};
     void write(const std::vector<uint8_t>& bytes) { test::writeFile(dir.file("COMMON.DAT"), bytes); }
     // The lines the reader ended the program with (empty when it returned).
     std::vector<std::string> readEnding() {
@@ -177,7 +177,7 @@ TEST(ExtendedCommonFile, StartUpUsesItWhenAQlbnkFileIsPresent) {
     EXPECT_EQ(rig.p.settings.lastSlot, 26);
     EXPECT_EQ(rig.p.settings.companyName, "Harbor Lane Bakery");
     EXPECT_EQ(rig.p.settings.dataPath, "CO2\\");
-    EXPECT_EQ(rig.p.currentColours, (ColourPair{1, 15}));
+    EXPECT_EQ(rig.p.console.currentColours, (ColourPair{1, 15}));
     EXPECT_EQ(rig.p.settings.printers[2].name, "Cheque printer");
 }
 

@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 
 #include "base/program_exit.h"
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "input/key_codes.h"
 #include "platform/dos_error.h"
 #include "platform/headless_platform.h"

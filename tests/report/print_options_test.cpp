@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "files/common_control_file.h"
 #include "input/key_codes.h"
 #include "input/keyboard_layer.h"
@@ -283,10 +283,10 @@ TEST(PrintOptions, ValidationMessages) {
         PrintSelections sel;
         sel.deviceName = "LPT2:";
         EXPECT_TRUE(validateSelections(rig.p, sel));
-        sel.ranges.push_back(RangeRow{"WI", "AL", 1, 2});
+        sel.ranges.push_back(RangeRow{"WI", "AL", FieldType::Text, 2});
         rig.platform.key(keys::kEsc, [](const TextScreen& s) { EXPECT_TRUE(rowHas(s, 12, "'TO' table name must be greater than 'FROM' table name.")); });
         EXPECT_FALSE(validateSelections(rig.p, sel));
-        sel.ranges[0].type = 18;  // the form's own fields are compared by the report
+        sel.ranges[0].type = FieldType::TextAsTyped;  // the form's own fields are compared by the report
         EXPECT_TRUE(validateSelections(rig.p, sel));
     }
 }

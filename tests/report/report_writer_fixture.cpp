@@ -1,6 +1,6 @@
 #include "report/report_writer_fixture.h"
 
-#include "core/program.h"
+#include "widgets/ui.h"
 
 namespace qlp::test {
 
@@ -20,7 +20,7 @@ std::string crlf(const std::vector<std::string>& lines) {
 std::string pad79(const std::string& line) { return line + std::string(line.size() < 79 ? 79 - line.size() : 0, ' '); }
 
 namespace {
-void testPageHeader(Program& p) {
+void testPageHeader(Ui& p) {
     FieldValues& v = p.printing.fieldValues;
     v[1] = std::to_string(p.printing.job.pageNumber);
     int line = 1;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/text_helpers.h"
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "input/key_codes.h"
 #include "platform/dos_error.h"
 #include "platform/output_devices.h"
@@ -440,7 +440,7 @@ TEST(ReportWriter, SerialPrinterThroughTheRealDeviceLayer) {
         }
     };
     HostDevices platform;
-    Program p(platform);
+    Ui p(platform);
     test::TempDir dir;
     platform.routes["COM2"] = dir.file("serial.out");
     p.printing.keyPollMs = 0;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/text_helpers.h"
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "files/company_tax_file.h"
 #include "input/key_codes.h"
 #include "report/print_options.h"

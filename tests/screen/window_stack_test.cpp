@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "platform/headless_platform.h"
 #include "screen/console.h"
 #include "screen/window_stack.h"
@@ -12,79 +12,79 @@
 namespace qlp {
 namespace {
 
-std::vector<uint8_t> snapshot(Program& p) { return std::vector<uint8_t>(p.screen().memory(), p.screen().memory() + TextScreen::kBytes); }
+std::vector<uint8_t> snapshot(Ui& p) { return std::vector<uint8_t>(p.screen().memory(), p.screen().memory() + TextScreen::kBytes); }
 
-void scribble(Program& p, char mark) {
-    colour(p, 3, 1);
-    for (int row = 1; row <= 25; ++row) printAt(p, row, 1, std::string(80, mark));
+void scribble(Ui& p, char mark) {
+    colour(p.console, 3, 1);
+    for (int row = 1; row <= 25; ++row) printAt(p.console, row, 1, std::string(80, mark));
 }
 
 TEST(WindowStack, PushPushPopPopRestoresEveryCell) {
     HeadlessPlatform platform;
-    Program p(platform);
+    Ui p(platform);
     scribble(p, 'a');
     const auto before = snapshot(p);
-    pushWindow(p);
+    pushWindow(p.console);
     scribble(p, 'b');
     const auto middle = snapshot(p);
-    pushWindow(p);
+    pushWindow(p.console);
     scribble(p, 'c');
-    popWindow(p);
+    popWindow(p.console);
     EXPECT_EQ(snapshot(p), middle);
-    popWindow(p);
+    popWindow(p.console);
     EXPECT_EQ(snapshot(p), before);
-    EXPECT_EQ(p.windows.windowDepth, 0);
+    EXPECT_EQ(p.console.windows.windowDepth, 0);
 }
 
 TEST(WindowStack, FiveNestedWindowsReportTheDepthAndKeepTheFirstFour) {
     HeadlessPlatform platform;
-    Program p(platform);
+    Ui p(platform);
     const std::string error4 = " ***  ERROR! - WINDOW NESTING DEPTH 4  ***";
     std::vector<std::vector<uint8_t>> saved;
     for (char mark : {'0', '1', '2', '3', '4'}) {
         scribble(p, mark);
         saved.push_back(snapshot(p));
-        pushWindow(p);
+        pushWindow(p.console);
     }
     EXPECT_EQ(test::rowText(p.screen(), 12, 20, 19 + static_cast<int>(error4.size())), error4);
-    EXPECT_EQ(p.windows.windowDepth, 5);
+    EXPECT_EQ(p.console.windows.windowDepth, 5);
 
     scribble(p, 'x');
-    popWindow(p);  // the fifth window was never saved
+    popWindow(p.console);  // the fifth window was never saved
     EXPECT_EQ(test::rowText(p.screen(), 12, 20, 19 + static_cast<int>(error4.size())), error4);
-    EXPECT_EQ(p.windows.windowDepth, 4);
+    EXPECT_EQ(p.console.windows.windowDepth, 4);
     for (int k = 3; k >= 0; --k) {
-        popWindow(p);
+        popWindow(p.console);
         EXPECT_EQ(snapshot(p), saved[k]) << "pop back to the screen of push " << k;
     }
-    EXPECT_EQ(p.windows.windowDepth, 0);
+    EXPECT_EQ(p.console.windows.windowDepth, 0);
 }
 
 TEST(WindowStack, PopOfAnEmptyStackReportsMinusOneAndThenRecovers) {
     HeadlessPlatform platform;
-    Program p(platform);
-    colour(p, 7, 0);
-    clearScreen(p);
-    popWindow(p);
+    Ui p(platform);
+    colour(p.console, 7, 0);
+    clearScreen(p.console);
+    popWindow(p.console);
     const std::string error = " ***  ERROR! - WINDOW NESTING DEPTH-1  ***";
     EXPECT_EQ(test::rowText(p.screen(), 12, 20, 19 + static_cast<int>(error.size())), error);
-    EXPECT_EQ(p.windows.windowDepth, -1);
-    pushWindow(p);
-    EXPECT_EQ(p.windows.windowDepth, 0);
+    EXPECT_EQ(p.console.windows.windowDepth, -1);
+    pushWindow(p.console);
+    EXPECT_EQ(p.console.windows.windowDepth, 0);
     scribble(p, 'q');
     const auto screen = snapshot(p);
-    pushWindow(p);
+    pushWindow(p.console);
     scribble(p, 'r');
-    popWindow(p);
+    popWindow(p.console);
     EXPECT_EQ(snapshot(p), screen);
 }
 
 TEST(Boxes, DrawBoxAndShadowGeometry) {
     HeadlessPlatform platform;
-    Program p(platform);
-    colour(p, 7, 0);
-    clearScreen(p);
-    drawShadowBox(p, 2, 10, 70, 10, 15, 7, 4);
+    Ui p(platform);
+    colour(p.console, 7, 0);
+    clearScreen(p.console);
+    drawShadowBox(p.console, {.left = 10, .right = 70, .top = 10, .bottom = 15, .colours = {7, 4}});
     const TextScreen& s = p.screen();
     EXPECT_EQ(test::rowText(s, 10, 10, 70), "\xC9" + std::string(59, '\xCD') + "\xBB");
     EXPECT_EQ(test::rowText(s, 12, 10, 70), "\xBA" + std::string(59, ' ') + "\xBA");
@@ -97,18 +97,18 @@ TEST(Boxes, DrawBoxAndShadowGeometry) {
     EXPECT_EQ(test::attrRow(s, 9, legend, 7, 71), std::string(65, '.'));
 
     const auto before = snapshot(p);
-    drawBox(p, 20, 20, 3, 8);  // left = right: nothing
-    drawBox(p, 20, 30, 5, 5);  // top = bottom: nothing
+    drawBox(p.console, 20, 20, 3, 8);  // left = right: nothing
+    drawBox(p.console, 20, 30, 5, 5);  // top = bottom: nothing
     EXPECT_EQ(snapshot(p), before);
 }
 
 TEST(Boxes, BusyNoticeInThePromptColoursExchanged) {
     HeadlessPlatform platform;
-    Program p(platform);
+    Ui p(platform);
     p.settings.colours = ColourScheme::colour();
-    colour(p, 7, 0);
-    clearScreen(p);
-    showBusyNotice(p, "READING EXISTING TAX TABLE INFORMATION");
+    colour(p.console, 7, 0);
+    clearScreen(p.console);
+    showBusyNotice(p.console, "READING EXISTING TAX TABLE INFORMATION");
     EXPECT_EQ(test::rowText(p.screen(), 11, 17, 63), "    READING EXISTING TAX TABLE INFORMATION     ");
     EXPECT_EQ(p.screen().attrAt(11, 17), test::attr(0, 14));
     EXPECT_EQ(p.screen().attrAt(13, 14), test::attr(0, 0));  // the shadow box

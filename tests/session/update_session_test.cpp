@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "base/text_helpers.h"
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "input/key_codes.h"
 #include "platform/dos_error.h"
 #include "session/session_fixture.h"
@@ -21,7 +21,7 @@ using test::rowText;
 // The built-in table of a key as a set of the given version receives it.
 TaxTable builtIn(const std::string& key, TaxFileVersion version) {
     HeadlessPlatform platform;
-    Program p(platform);
+    Ui p(platform);
     p.taxSet.version = version;
     EXPECT_EQ(findBuiltInTable(p, key, ""), kTableFound) << key;
     loadBuiltInTable(p, 3);

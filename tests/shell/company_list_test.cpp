@@ -6,7 +6,7 @@
 
 #include "base/program_exit.h"
 #include "base/text_helpers.h"
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "input/key_codes.h"
 #include "platform/dos_error.h"
 #include "platform/headless_platform.h"

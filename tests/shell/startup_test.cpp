@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "input/key_codes.h"
 #include "platform/headless_platform.h"
 #include "screen/console.h"
@@ -31,7 +31,7 @@ TEST(Initialise, PlainCommonFileSettingsAndLayout) {
     test::writeFile(dir.file("COMMON.DAT"), test::plainCommonRecord("  Harbor Lane Bakery", "\tCO1\\  "));
     HeadlessPlatform platform;
     platform.setToday({1992, 6, 15});
-    Program p(platform);
+    Ui p(platform);
     initialise(p);
     EXPECT_FALSE(p.settings.extendedLayout);
     EXPECT_EQ(p.settings.lastSlot, 9);
@@ -40,7 +40,7 @@ TEST(Initialise, PlainCommonFileSettingsAndLayout) {
     EXPECT_EQ(p.settings.dataPath, "CO1\\");
     EXPECT_EQ(p.settings.workingDate, 920615);
     EXPECT_EQ(p.settings.colours, ColourScheme::colour());
-    EXPECT_EQ(p.currentColours, (ColourPair{1, 7}));
+    EXPECT_EQ(p.console.currentColours, (ColourPair{1, 7}));
     EXPECT_EQ(p.settings.programVersion, "92.06.00");
     EXPECT_EQ(p.settings.releaseDate, "June, 1992");
     EXPECT_EQ(p.settings.lastPeriod, 12);
@@ -52,7 +52,7 @@ TEST(Initialise, QlbnkFileSelectsTheExtendedLayout) {
     test::writeFile(dir.file("COMMON.DAT"), std::vector<uint8_t>(2200, 0));
     test::writeFile(dir.file("qlbnk.001"), "");
     HeadlessPlatform platform;
-    Program p(platform);
+    Ui p(platform);
     initialise(p);
     EXPECT_TRUE(p.settings.extendedLayout);
     EXPECT_EQ(p.settings.lastSlot, 26);
@@ -129,7 +129,7 @@ TEST(Initialise, HugePlainCommonFileIsReadOnlyAsFarAsItsRecord) {
     test::writeFile(dir.file("COMMON.DAT"), test::plainCommonRecord("Harbor Lane Bakery", "CO1\\"));
     ASSERT_EQ(::truncate(dir.file("COMMON.DAT").c_str(), int64_t{8} << 30), 0);  // sparse
     HeadlessPlatform platform;
-    Program p(platform);
+    Ui p(platform);
     const auto start = std::chrono::steady_clock::now();
     initialise(p);
     // Reading the whole file would take many seconds and 8 GiB of memory.
@@ -142,7 +142,7 @@ class TitleScreenTest : public ::testing::Test {
 protected:
     test::TempDir dir;
     HeadlessPlatform platform;
-    Program p{platform};
+    Ui p{platform};
     void start(const std::string& tail) {
         test::writeFile(dir.file("COMMON.DAT"), test::plainCommonRecord("Harbor Lane Bakery", "CO1\\"));
         p.commandTail = tail;
@@ -222,13 +222,10 @@ TEST(SessionScreen, FrameWithTaxYearAndAnswers) {
     test::TempDir dir;
     test::writeFile(dir.file("COMMON.DAT"), test::plainCommonRecord("Harbor Lane Bakery", "CO1\\"));
     HeadlessPlatform platform;
-    Program p(platform);
+    Ui p(platform);
     initialise(p);
-    p.session.ficaAnswer = "Y";
     drawSessionScreen(p);
     const TextScreen& s = platform.screen();
-    EXPECT_EQ(p.session.ficaAnswer, "N");
-    EXPECT_EQ(p.session.federalAnswer, "N");
     EXPECT_EQ(taxYearText(p), "(1992)");
     EXPECT_ROW(s, 1, " Quillbook Plus Payroll \xBA      Harbor Lane Bakery      \xBA        06/15/92        ");
     EXPECT_ROW(s, 2, std::string(31, ' ') + "PAYROLL TAX TABLES" + std::string(31, ' '));
@@ -244,7 +241,7 @@ TEST(SessionScreen, FrameWithTaxYearAndAnswers) {
     EXPECT_EQ(test::attrRow(s, 1, legend), std::string(80, 't'));
     EXPECT_EQ(test::attrRow(s, 2, legend), std::string(80, 'p'));
     EXPECT_EQ(test::attrRow(s, 14, legend), std::string(80, 'f'));
-    EXPECT_EQ(p.activeColours, p.currentColours);
+    EXPECT_EQ(p.console.activeColours, p.console.currentColours);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "files/company_tax_file.h"
 #include "platform/headless_platform.h"
 #include "taxdata/builtin_data.h"
@@ -90,7 +90,7 @@ std::string withoutH(std::string code) {
 class Catalogue : public ::testing::Test {
 protected:
     HeadlessPlatform platform;
-    Program p{platform};
+    Ui p{platform};
 
     // Looks a key up and loads the table it leads to as stored.
     TaxTable found(std::string_view key) {
@@ -425,10 +425,10 @@ TEST_F(Catalogue, BuildingTheListRestoresTheScreen) {
     screen.put(5, 10, 'Q', TextScreen::attribute(14, 1));
     screen.put(23, 1, 'P', TextScreen::attribute(7, 0));
     std::vector<uint8_t> before(screen.memory(), screen.memory() + TextScreen::kBytes);
-    const int depth = p.windows.windowDepth;
+    const int depth = p.console.windows.windowDepth;
     buildCatalogueList(p);
     EXPECT_EQ(std::vector<uint8_t>(screen.memory(), screen.memory() + TextScreen::kBytes), before);
-    EXPECT_EQ(p.windows.windowDepth, depth);
+    EXPECT_EQ(p.console.windows.windowDepth, depth);
 }
 
 TEST_F(Catalogue, FicaBlockAndSections) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/text_helpers.h"
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "files/company_tax_file.h"
 #include "input/key_codes.h"
 #include "platform/dos_error.h"
@@ -111,8 +111,8 @@ int decode(const LayoutTable& L, std::span<const uint8_t> bytes, TaxTableSet& se
 std::vector<uint8_t> encode(const LayoutTable& L, const TaxTableSet& set, std::vector<uint8_t> old) {
     return L.current ? encodeTaxFileV26(set, std::move(old)) : encodeTaxFileV25(set, std::move(old));
 }
-int readFor(const LayoutTable& L, Program& p) { return L.current ? readTaxFileV26(p) : readTaxFileV25(p); }
-int writeFor(const LayoutTable& L, Program& p) { return L.current ? writeTaxFileV26(p) : writeTaxFileV25(p); }
+int readFor(const LayoutTable& L, Ui& p) { return L.current ? readTaxFileV26(p) : readTaxFileV25(p); }
+int writeFor(const LayoutTable& L, Ui& p) { return L.current ? writeTaxFileV26(p) : writeTaxFileV25(p); }
 
 class TaxFileLayouts : public ::testing::TestWithParam<const LayoutTable*> {
 protected:
@@ -182,7 +182,7 @@ TEST_P(TaxFileLayouts, RoundTripIsByteIdenticalWithALongerOldTail) {
     test::TempDir dir;
     test::writeFile(dir.file("PRTAX.DAT"), bytes);
     HeadlessPlatform platform;
-    Program p(platform);
+    Ui p(platform);
     ASSERT_EQ(readFor(L, p), 0);
     ASSERT_EQ(writeFor(L, p), 0);
     EXPECT_EQ(test::readFile(dir.file("PRTAX.DAT")), bytes);
@@ -384,7 +384,7 @@ TEST_P(TaxFileLayouts, ReaderFailures) {
         test::TempDir dir;
         test::writeFile(dir.file("PRTAX.DAT"), c.bytes);
         HeadlessPlatform platform;
-        Program p(platform);
+        Ui p(platform);
         p.taxSet.headerNumber1 = 777;
         p.taxSet.slots[1].name = "KEPT";
         const TaxTableSet before = p.taxSet;
@@ -414,7 +414,7 @@ TEST_P(TaxFileLayouts, MissingFileIsNotFoundAndNotCreated) {
     test::TempDir dir;
     std::filesystem::create_directory(dir.file("co1"));
     HeadlessPlatform platform;
-    Program p(platform);
+    Ui p(platform);
     p.settings.dataPath = "CO1\\";
     platform.key(keys::kEsc, [](const TextScreen& screen) {
         EXPECT_NE(test::rowText(screen, 12).find("Payroll tax table file not found."), std::string::npos);
@@ -431,7 +431,7 @@ TEST_P(TaxFileLayouts, ReadsAndWritesThroughTheDataPath) {
     test::writeFile(dir.file("data/co1/prtax.dat"), bytes);
     HeadlessPlatform platform;
     platform.files().mapDrive('C', dir.file("data"));
-    Program p(platform);
+    Ui p(platform);
     p.settings.dataPath = "C:\\CO1\\";
     ASSERT_EQ(readFor(L, p), 0);
     p.taxSet.slots[4].name = "SD040192: CHANGED";
@@ -445,7 +445,7 @@ TEST_P(TaxFileLayouts, ReadsAndWritesThroughTheDataPath) {
 TEST_P(TaxFileLayouts, WriterCreatesAMissingFile) {
     test::TempDir dir;
     HeadlessPlatform platform;
-    Program p(platform);
+    Ui p(platform);
     p.taxSet.tableCount = 1;
     p.taxSet.slots[1].name = "FD010192: FEDERAL";
     ASSERT_EQ(writeFor(L, p), 0);
@@ -460,7 +460,7 @@ TEST_P(TaxFileLayouts, AFailedWriteLeavesTheOriginalIntact) {
     test::writeFile(dir.file("PRTAX.DAT"), original);
     ::chmod(dir.file("PRTAX.DAT").c_str(), 0640);
     HeadlessPlatform platform;
-    Program p(platform);
+    Ui p(platform);
     ASSERT_EQ(readFor(L, p), 0);
     for (int n = 1; n <= kSlotCount; ++n) p.taxSet.slots[n].name = "SX" + std::to_string(n) + ": REWRITTEN";
     p.taxSet.tableCount = 26;
@@ -498,7 +498,7 @@ TEST_P(TaxFileLayouts, WriteRefusedOnAReadOnlyFile) {
     test::writeFile(dir.file("PRTAX.DAT"), original);
     ::chmod(dir.file("PRTAX.DAT").c_str(), 0444);
     HeadlessPlatform platform;
-    Program p(platform);
+    Ui p(platform);
     ASSERT_EQ(readFor(L, p), 0);  // a read-only file can be read
     p.taxSet.slots[1].name = "CHANGED";
     EXPECT_EQ(writeFor(L, p), dos::kPathFileAccess);

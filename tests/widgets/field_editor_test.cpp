@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "input/key_codes.h"
 #include "input/keyboard_layer.h"
 #include "screen/console.h"
@@ -19,11 +19,11 @@ using test::rowText;
 
 // Paints a value with showField on a row of dots and returns what was
 // printed plus one cell beyond it, so that the printed width is checked too.
-std::string painted(Program& p, const std::string& value, int width, int type, const std::string& mask, double scale, int sign, size_t length) {
-    colour(p, 7, 0);
-    printAt(p, 1, 1, std::string(80, '.'));
-    locate(p, 1, 1);
-    showField(p, value, width, type, mask, scale, sign);
+std::string painted(Ui& p, const std::string& value, int width, int type, const std::string& mask, double scale, int sign, size_t length) {
+    colour(p.console, 7, 0);
+    printAt(p.console, 1, 1, std::string(80, '.'));
+    locate(p.console, 1, 1);
+    showField(p, {.type = static_cast<FieldType>(type), .width = width, .mask = mask}, value, scale, sign);
     return rowText(p.screen(), 1, 1, static_cast<int>(length) + 1);
 }
 
@@ -76,7 +76,7 @@ TEST(ShowField, PictureRulesAndFormats) {
         {9, "", "123", 3, 1, 1, ""},
     };
     HeadlessPlatform platform;
-    Program p(platform);
+    Ui p(platform);
     for (const Case& c : cases) {
         const std::string expected = std::string(c.shown) + ".";
         EXPECT_EQ(painted(p, c.value, c.width, c.type, c.mask, c.scale, c.sign, std::string(c.shown).size()), expected)
@@ -86,7 +86,7 @@ TEST(ShowField, PictureRulesAndFormats) {
 
 TEST(ShowField, CodeFieldsWithSixDigits) {
     HeadlessPlatform platform;
-    Program p(platform);
+    Ui p(platform);
     p.settings.codeFieldDigits = 6;
     EXPECT_EQ(painted(p, "123456", 4, 7, "", 1, 1, 7), "1234-56.");
     EXPECT_EQ(painted(p, "1234", 4, 8, "", 1, 1, 7), "1234-  .");
@@ -145,26 +145,29 @@ struct FieldOutcome {
 class EditFieldTest : public ::testing::Test {
 protected:
     EditFieldTest() : p(platform) {
-        p.currentColours = {1, 7};
+        p.console.currentColours = {1, 7};
         p.settings.workingDate = 920615;
-        setFkey(p, 1, true, "Help");
-        setFkey(p, 2, true, "Edit");
+        setFkey(p.keyboard, FunctionKey::F1, true, "Help");
+        setFkey(p.keyboard, FunctionKey::F2, true, "Edit");
     }
 
     FieldOutcome run(int type, int width, int maxLength, const std::string& mask, const std::string& value, int row = 10,
                      int col = 20) {
-        p.fieldResult = "unset";
-        p.lastExitKey = -1;
-        colour(p, 7, 0);
-        printAt(p, row, 1, std::string(80, ' '));
-        editField(p, row, col, type, width, maxLength, mask, value);
+        colour(p.console, 7, 0);
+        printAt(p.console, row, 1, std::string(80, ' '));
+        const FieldResult r = editField(
+            p, {.row = row, .col = col, .type = static_cast<FieldType>(type), .width = width, .maxLength = maxLength, .mask = mask}, value);
+        last = r;
+        width = r.width;
+        maxLength = r.maxLength;
         const int shownWidth = type == 3 ? 8 : (type == 5 ? 14 : (type == 6 ? 11 : width));
-        return {p.fieldResult, p.fieldAmount, p.lastExitKey, rowText(p.screen(), row, col, col + shownWidth - 1),
-                p.screen().attrAt(row, col), width, maxLength};
+        return {r.text, r.amount, r.exitKey, rowText(p.screen(), row, col, col + shownWidth - 1), p.screen().attrAt(row, col), width,
+                maxLength};
     }
 
     HeadlessPlatform platform;
-    Program p;
+    Ui p;
+    FieldResult last;
 };
 
 TEST_F(EditFieldTest, QuickEntryPerType) {
@@ -262,7 +265,7 @@ TEST_F(EditFieldTest, TypingShowsInReversedColoursWithTheMinusFirst) {
     platform.key('5').check([](const TextScreen& s) { EXPECT_EQ(rowText(s, 10, 20, 27), "   0.05-"); });
     platform.key(keys::kEnter);
     run(2, 8, 8, "####.##-", "");
-    EXPECT_EQ(p.fieldAmount, -5);
+    EXPECT_EQ(last.amount, -5);
 }
 
 TEST_F(EditFieldTest, CursorSkipsTheDateSlashes) {
@@ -302,16 +305,13 @@ TEST_F(EditFieldTest, EscRestoresTheEntrySign) {
 }
 
 TEST_F(EditFieldTest, DisplayOnlyPaintsAndReturnsAtOnce) {
-    p.fieldResult = "kept";
-    p.lastExitKey = 99;
-    int width = -8;
-    int maxLength = 8;
-    editField(p, 10, 20, 2, width, maxLength, "#####.##", "1250");
-    EXPECT_EQ(width, 8);
+    const FieldResult r =
+        editField(p, {.row = 10, .col = 20, .type = FieldType::Amount, .width = 8, .maxLength = 8, .mask = "#####.##", .displayOnly = true}, "1250");
+    EXPECT_EQ(r.width, 8);
     EXPECT_EQ(rowText(p.screen(), 10, 20, 27), "   12.50");
     EXPECT_EQ(p.screen().attrAt(10, 20), attr(1, 7));
-    EXPECT_EQ(p.fieldResult, "kept");
-    EXPECT_EQ(p.lastExitKey, 99);
+    EXPECT_EQ(r.text, "");
+    EXPECT_EQ(r.exitKey, 0);
 }
 
 TEST_F(EditFieldTest, SixDigitCodeFields) {
@@ -414,7 +414,7 @@ TEST_F(EditFieldTest, EditModeCursorLimitsAndSign) {
 }
 
 TEST_F(EditFieldTest, DisabledFunctionKeysNeverReachTheField) {
-    enableFkey(p, 2, false);
+    enableFkey(p.keyboard, FunctionKey::F2, false);
     platform.key(keys::kF2);
     platform.key(keys::kF3);
     platform.key('Q');
@@ -425,7 +425,7 @@ TEST_F(EditFieldTest, DisabledFunctionKeysNeverReachTheField) {
 }
 
 TEST_F(EditFieldTest, EnabledFunctionKeysEndTheField) {
-    setFkey(p, 6, true, "List");
+    setFkey(p.keyboard, FunctionKey::F6, true, "List");
     platform.key('A');
     platform.key(keys::kF6);
     const FieldOutcome out = run(18, 8, 8, "", "WI04");
@@ -435,8 +435,8 @@ TEST_F(EditFieldTest, EnabledFunctionKeysEndTheField) {
 
 TEST(EditChoice, SpaceStepsLettersChooseAndEnterReturns) {
     HeadlessPlatform platform;
-    Program p(platform);
-    p.currentColours = {1, 7};
+    Ui p(platform);
+    p.console.currentColours = {1, 7};
     std::vector<std::string> texts = {"?", "No", "Yes"};
     platform.key(' ', [](const TextScreen& s) {
         EXPECT_EQ(rowText(s, 4, 33, 35), "No ");
@@ -448,9 +448,9 @@ TEST(EditChoice, SpaceStepsLettersChooseAndEnterReturns) {
     platform.key('y', [](const TextScreen& s) { EXPECT_EQ(rowText(s, 4, 33, 35), "No "); });
     platform.key('Y');
     platform.key(keys::kEnter, [](const TextScreen& s) { EXPECT_EQ(rowText(s, 4, 33, 35), "Yes"); });
-    editChoice(p, 4, 33, "NY", texts, "N");
-    EXPECT_EQ(p.fieldResult, "Y");
-    EXPECT_EQ(p.lastExitKey, 13);
+    const FieldResult r = editChoice(p, 4, 33, "NY", texts, "N");
+    EXPECT_EQ(r.text, "Y");
+    EXPECT_EQ(r.exitKey, 13);
     EXPECT_EQ(texts[0], "   ");
     EXPECT_EQ(platform.tones.size(), 1u);
     EXPECT_EQ(p.screen().attrAt(4, 33), attr(1, 7));
@@ -460,23 +460,21 @@ TEST(EditChoice, SpaceStepsLettersChooseAndEnterReturns) {
 
 TEST(EditChoice, ExitKeysAndAValueOutsideTheKeys) {
     HeadlessPlatform platform;
-    Program p(platform);
-    setFkey(p, 1, true, "Help");
+    Ui p(platform);
+    setFkey(p.keyboard, FunctionKey::F1, true, "Help");
     std::vector<std::string> texts = {"", "N", "Y"};
     for (int key : {keys::kF1, keys::kRight, keys::kBackspace, keys::kPgDn, keys::kEsc}) {
         platform.key(key);
-        editChoice(p, 4, 71, "NY", texts, "N");
-        EXPECT_EQ(p.lastExitKey, key);
-        EXPECT_EQ(p.fieldResult, "N");
+        const FieldResult r = editChoice(p, 4, 71, "NY", texts, "N");
+        EXPECT_EQ(r.exitKey, key);
+        EXPECT_EQ(r.text, "N");
     }
     // A value that is none of the keys shows the blank text; space starts at the first key.
     platform.key(keys::kEnter, [](const TextScreen& s) { EXPECT_EQ(rowText(s, 4, 71, 71), " "); });
-    editChoice(p, 4, 71, "NY", texts, "X");
-    EXPECT_EQ(p.fieldResult, "X");
+    EXPECT_EQ(editChoice(p, 4, 71, "NY", texts, "X").text, "X");
     platform.key(' ');
     platform.key(keys::kEnter);
-    editChoice(p, 4, 71, "NY", texts, "X");
-    EXPECT_EQ(p.fieldResult, "N");
+    EXPECT_EQ(editChoice(p, 4, 71, "NY", texts, "X").text, "N");
 }
 
 }  // namespace

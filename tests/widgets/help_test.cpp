@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "input/key_codes.h"
 #include "input/keyboard_layer.h"
 #include "screen/console.h"
@@ -90,13 +90,13 @@ TEST(HelpText, TopicBoundariesSharedHeadersAndLimits) {
 class HelpWindowTest : public ::testing::Test {
 protected:
     HelpWindowTest() : p(platform) {
-        p.currentColours = {1, 7};
+        p.console.currentColours = {1, 7};
         for (int row = 1; row <= 25; ++row)
             for (int col = 1; col <= 80; ++col)
                 p.screen().put(row, col, static_cast<uint8_t>('a' + (row + 3 * col) % 26), static_cast<uint8_t>((row * col) % 127));
         std::memcpy(before, p.screen().memory(), TextScreen::kBytes);
-        setFkey(p, 1, true, "Help");
-        setFkey(p, 10, true, "Save");
+        setFkey(p.keyboard, FunctionKey::F1, true, "Help");
+        setFkey(p.keyboard, FunctionKey::F10, true, "Save");
         flagsBefore = p.keyboard.fkeys.enabled;
     }
 
@@ -122,16 +122,16 @@ protected:
     void expectRestored() {
         EXPECT_EQ(std::memcmp(before, p.screen().memory(), TextScreen::kBytes), 0) << "the screen under the help window changed";
         EXPECT_EQ(p.keyboard.fkeys.enabled, flagsBefore);
-        EXPECT_EQ(p.activeColours, p.currentColours);
-        EXPECT_EQ(p.windows.windowDepth, 0);
+        EXPECT_EQ(p.console.activeColours, p.console.currentColours);
+        EXPECT_EQ(p.console.windows.windowDepth, 0);
         EXPECT_EQ(platform.pendingKeys(), 0u);
     }
 
     test::TempDir dir;
     HeadlessPlatform platform;
-    Program p;
+    Ui p;
     uint8_t before[TextScreen::kBytes];
-    std::array<int, 21> flagsBefore{};
+    std::array<bool, 21> flagsBefore{};
 };
 
 TEST_F(HelpWindowTest, TwelveLinesOfATwentyLineTopic) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "input/key_codes.h"
 #include "input/keyboard_layer.h"
 #include "screen/console.h"
@@ -56,42 +56,54 @@ std::string pad(const std::string& text, size_t width) {
 class PickerTest : public ::testing::Test {
 protected:
     PickerTest() : p(platform) {
-        p.currentColours = {1, 7};
+        p.console.currentColours = {1, 7};
         // A screen under the picker with a different character and
         // attribute in every cell, so that a restore is exact or fails.
         for (int row = 1; row <= 25; ++row)
             for (int col = 1; col <= 80; ++col)
                 p.screen().put(row, col, static_cast<uint8_t>('A' + (row * 7 + col) % 26), static_cast<uint8_t>((row + col) % 128));
         std::memcpy(before, p.screen().memory(), TextScreen::kBytes);
-        setFkey(p, 1, true, "Help");
-        setFkey(p, 2, true, "Edit");
-        setFkey(p, 6, true, "List");
-        setFkey(p, 8, false, "Prev");
-        setFkey(p, 10, true, "Save");
-        setFkey(p, 13, true, "");
+        setFkey(p.keyboard, FunctionKey::F1, true, "Help");
+        setFkey(p.keyboard, FunctionKey::F2, true, "Edit");
+        setFkey(p.keyboard, FunctionKey::F6, true, "List");
+        setFkey(p.keyboard, FunctionKey::F8, false, "Prev");
+        setFkey(p.keyboard, FunctionKey::F10, true, "Save");
+        setFkey(p.keyboard, FunctionKey::ShiftF3, true, "");
         p.keyboard.upperCaseKeys = true;
         keysBefore = p.keyboard.fkeys;
     }
 
     // The TAX TABLE LIST call of the update session.
     void pickTaxTable(int& selection) {
-        p.pickerWidth = 70;
-        const ColourPair list = p.settings.colours.listColours;
-        pickFromList(p, 5, items, static_cast<int>(items.size()), selection, -1, 7, list.fg, list.bg, "TAX TABLE LIST", "", 12, 4);
+        last = pickFromList(p, items, static_cast<int>(items.size()),
+                            {.style = PickerStyle::Sized,
+                             .width = 70,
+                             .selection = selection,
+                             .centre = true,
+                             .wordColumn = 7,
+                             .colours = p.settings.colours.listColours,
+                             .title = "TAX TABLE LIST",
+                             .row = 12,
+                             .col = 4});
+        selection = last.item;
     }
 
     void pickCompany(const std::vector<std::string>& names, int& selection) {
         const ColourPair prompt = p.settings.colours.promptColours;
-        pickFromList(p, 2, names, static_cast<int>(names.size()), selection, 0, 1, prompt.bg, prompt.fg, "CHOOSE A COMPANY", "", 0, 0);
+        last = pickFromList(p, names, static_cast<int>(names.size()),
+                            {.style = PickerStyle::Large, .selection = selection, .wordColumn = 1, .colours = {prompt.bg, prompt.fg}, .title = "CHOOSE A COMPANY"});
+        selection = last.item;
     }
+
+    PickResult last;
 
     void expectRestored() {
         EXPECT_EQ(std::memcmp(before, p.screen().memory(), TextScreen::kBytes), 0) << "the screen under the picker changed";
         EXPECT_EQ(p.keyboard.fkeys.enabled, keysBefore.enabled);
         EXPECT_EQ(p.keyboard.fkeys.labels[8], "Prev");
         EXPECT_TRUE(p.keyboard.upperCaseKeys);
-        EXPECT_EQ(p.activeColours, p.currentColours);
-        EXPECT_EQ(p.windows.windowDepth, 0);
+        EXPECT_EQ(p.console.activeColours, p.console.currentColours);
+        EXPECT_EQ(p.console.windows.windowDepth, 0);
         EXPECT_EQ(platform.pendingKeys(), 0u) << "the picker returned before the script ended";
     }
 
@@ -131,7 +143,7 @@ protected:
     }
 
     HeadlessPlatform platform;
-    Program p;
+    Ui p;
     uint8_t before[TextScreen::kBytes];
     FunctionKeySet keysBefore;
     std::vector<std::string> items = taxTableList();
@@ -151,9 +163,9 @@ TEST_F(PickerTest, TaxTableListGeometryAndEsc) {
     });
     int selection = 1;
     pickTaxTable(selection);
-    EXPECT_EQ(p.lastExitKey, 27);
-    EXPECT_EQ(p.fieldResult, items[0]);
-    EXPECT_EQ(p.fieldAmount, 1);
+    EXPECT_EQ(last.exitKey, 27);
+    EXPECT_EQ(last.text, items[0]);
+    EXPECT_EQ(last.item, 1);
     EXPECT_EQ(selection, 1);
     expectRestored();
 }
@@ -177,9 +189,9 @@ TEST_F(PickerTest, TaxTableListScrollsAndPages) {
     int selection = 1;
     pickTaxTable(selection);
     EXPECT_EQ(selection, 2);
-    EXPECT_EQ(p.fieldResult, items[1]);
-    EXPECT_EQ(p.fieldAmount, 2);
-    EXPECT_EQ(p.lastExitKey, 13);
+    EXPECT_EQ(last.text, items[1]);
+    EXPECT_EQ(last.item, 2);
+    EXPECT_EQ(last.exitKey, 13);
     expectRestored();
 }
 
@@ -201,7 +213,7 @@ TEST_F(PickerTest, FirstPlacementByTheSelection) {
     int selection = 234;
     pickTaxTable(selection);
     EXPECT_EQ(selection, 239);
-    EXPECT_EQ(p.lastExitKey, 13);  // F10 chooses as ENTER does
+    EXPECT_EQ(last.exitKey, 13);  // F10 chooses as ENTER does
     expectRestored();
 }
 
@@ -241,8 +253,8 @@ TEST_F(PickerTest, TypeAheadSearchWithNextAndBackspace) {
     int selection = 1;
     pickTaxTable(selection);
     EXPECT_EQ(platform.tones.size() - tonesBefore, 2u);  // Q and the disabled F8
-    EXPECT_EQ(p.lastExitKey, 27);
-    EXPECT_EQ(p.fieldResult, items[220]);
+    EXPECT_EQ(last.exitKey, 27);
+    EXPECT_EQ(last.text, items[220]);
     EXPECT_EQ(selection, 221);
     expectRestored();
 }
@@ -306,8 +318,8 @@ TEST_F(PickerTest, CompanyListOfThreeShrinksTheBox) {
     int selection = 2;
     pickCompany(names, selection);
     EXPECT_EQ(selection, 3);
-    EXPECT_EQ(p.fieldResult, "CITY DINER");
-    EXPECT_EQ(p.lastExitKey, 13);
+    EXPECT_EQ(last.text, "CITY DINER");
+    EXPECT_EQ(last.exitKey, 13);
     expectRestored();
 }
 
@@ -346,19 +358,18 @@ TEST_F(PickerTest, CompanyListScrollsAndSearchesBeginningsOnly) {
     int selection = 1;
     pickCompany(names, selection);
     EXPECT_EQ(selection, 11);
-    EXPECT_EQ(p.fieldResult, names[10]);
-    EXPECT_EQ(p.lastExitKey, 27);
+    EXPECT_EQ(last.text, names[10]);
+    EXPECT_EQ(last.exitKey, 27);
     expectRestored();
 }
 
 TEST_F(PickerTest, EmptyListShowsTheMessageAndEndsAsEsc) {
     platform.key(keys::kEnter, [](const TextScreen& s) { EXPECT_NE(rowText(s, 12).find("There are no items to display."), std::string::npos); });
     int selection = 5;
-    p.fieldResult = "before";
     pickCompany({}, selection);
-    EXPECT_EQ(p.lastExitKey, 27);
+    EXPECT_EQ(last.exitKey, 27);
     EXPECT_EQ(selection, 5);
-    EXPECT_EQ(p.fieldResult, "before");
+    EXPECT_EQ(last.text, "");
     expectRestored();
 }
 
@@ -376,8 +387,7 @@ TEST_F(PickerTest, FooterStyleFourAndScrollMarks) {
         EXPECT_EQ(s.charAt(17, 30), 0x19);
         EXPECT_EQ(s.charAt(8, 30), ' ');
     });
-    int selection = 1;
-    pickFromList(p, 4, names, 12, selection, 0, 0, 7, 1, "PICK ONE", "F10=OK", 0, 0);
+    pickFromList(p, names, 12, {.style = PickerStyle::SmallCodes, .colours = {7, 1}, .title = "PICK ONE", .footer = "F10=OK"});
     expectRestored();
 }
 

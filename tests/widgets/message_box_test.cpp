@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "core/working_date.h"
 #include "files/shared_file.h"
 #include "input/key_codes.h"
@@ -23,8 +23,8 @@ using Rig = test::ProgramRig;
 
 TEST(MessageBox, NoticeShowsLinesAndHintAndLeavesNoTrace) {
     Rig rig;
-    setFkey(rig.p, 1, true, "Help");
-    setFkey(rig.p, 10, true, "Save");
+    setFkey(rig.p.keyboard, FunctionKey::F1, true, "Help");
+    setFkey(rig.p.keyboard, FunctionKey::F10, true, "Save");
     const auto before = rig.snapshot();
     const auto keysBefore = rig.p.keyboard.fkeys;
     bool checked = false;
@@ -40,12 +40,12 @@ TEST(MessageBox, NoticeShowsLinesAndHintAndLeavesNoTrace) {
         // Every function key is disabled while the box is up.
         EXPECT_EQ(test::rowText(s, 24, 1, 8), "F1     \xB3");
     });
-    messageBox(rig.p, "Bad browse", std::string(60, '6'), kNoticeMode);
+    const int key = messageBox(rig.p, "Bad browse", std::string(60, '6'), kNoticeMode);
     EXPECT_TRUE(checked);
-    EXPECT_EQ(rig.p.lastExitKey, keys::kEsc);
+    EXPECT_EQ(key, keys::kEsc);
     EXPECT_EQ(rig.snapshot(), before);
     EXPECT_EQ(rig.p.keyboard.fkeys.enabled, keysBefore.enabled);
-    EXPECT_EQ(rig.p.currentColours, (ColourPair{1, 7}));
+    EXPECT_EQ(rig.p.console.currentColours, (ColourPair{1, 7}));
     // F10 was refused by readKey (disabled), "x" by the box: two refusal beeps
     // after the box's own tone.
     ASSERT_EQ(rig.platform.tones.size(), 3u);
@@ -62,23 +62,21 @@ TEST(MessageBox, QuestionAcceptsF10AndShowsItsHint) {
         EXPECT_EQ(s.attrAt(12, 14), test::attr(0, 2));  // question colours
         EXPECT_EQ(test::rowText(s, 24, 73, 80), "F10     ");
     });
-    messageBox(rig.p, "Changes made during this session will be cancelled.", "", kQuestionMode);
-    EXPECT_EQ(rig.p.lastExitKey, keys::kF10);
+    EXPECT_EQ(messageBox(rig.p, "Changes made during this session will be cancelled.", "", kQuestionMode), keys::kF10);
 }
 
 TEST(MessageBox, ClosingKeysAndEmptySecondLine) {
     for (int key : {int(keys::kSpace), int(keys::kEnter), int('!'), int(keys::kEsc)}) {
         Rig rig;
         rig.platform.key(key, [](const TextScreen& s) { EXPECT_EQ(test::rowText(s, 13, 11, 69), std::string(59, ' ')); });
-        messageBox(rig.p, "Payroll tax table file corrupted.", "", kNoticeMode);
-        EXPECT_EQ(rig.p.lastExitKey, key);
+        EXPECT_EQ(messageBox(rig.p, "Payroll tax table file corrupted.", "", kNoticeMode), key);
     }
 }
 
 TEST(MessageBox, NegativeModeHasNoHintLine) {
     Rig rig;
     rig.platform.key(keys::kEnter, [](const TextScreen& s) { EXPECT_EQ(test::rowText(s, 15, 11, 69), std::string(59, '\xCD')); });
-    messageBox(rig.p, "Print cancel was selected.", "Press ESC to cancel printing.  ENTER = Continue.", -1);
+    messageBox(rig.p, "Print cancel was selected.", "Press ESC to cancel printing.  ENTER = Continue.", BoxKind::QuestionWithoutHint);
 }
 
 // The longest of a set of texts.
@@ -107,7 +105,7 @@ TEST(MessageBox, EveryMessageFitsItsBox) {
     const struct {
         std::string line1;
         std::string line2;
-        int mode;
+        BoxKind mode;
     } messages[] = {
         // The session and its save.
         {"Tax tables NOT saved: " + reason + ".", "PRTAX.DAT is unchanged (error 999).  Try the save again?", kQuestionMode},

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "input/key_codes.h"
 #include "input/keyboard_layer.h"
 #include "platform/headless_platform.h"
@@ -65,7 +65,7 @@ TEST(ReportViewer, ShortReportShowsEveryLineFromTheFirstWithItsFrame) {
     Rig rig;
     rig.p.settings.companyName = "Harbor Lane Bakery";
     rig.p.settings.workingDate = 920615;
-    setFkey(rig.p, 10, true, "Go");
+    setFkey(rig.p.keyboard, FunctionKey::F10, true, "Go");
     bool checked = false;
     rig.platform.key(keys::kEsc, [&](const TextScreen& s) {
         checked = true;
@@ -82,8 +82,8 @@ TEST(ReportViewer, ShortReportShowsEveryLineFromTheFirstWithItsFrame) {
     viewReport(rig.p, "REPORT.OUT", "TAX TABLE", false);
     EXPECT_TRUE(checked);
     EXPECT_TRUE(test::pathExists(dir.file("REPORT.OUT")));
-    EXPECT_EQ(rig.p.currentColours, (ColourPair{1, 7}));
-    EXPECT_EQ(rig.p.activeColours, (ColourPair{1, 7}));
+    EXPECT_EQ(rig.p.console.currentColours, (ColourPair{1, 7}));
+    EXPECT_EQ(rig.p.console.activeColours, (ColourPair{1, 7}));
     EXPECT_EQ(rig.p.keyboard.stackDepth, 1);  // left saved for the caller
     EXPECT_FALSE(rig.p.openFiles[1]);
 }
@@ -92,7 +92,7 @@ TEST(ReportViewer, KeysMoveThePageAndStopAtBothEnds) {
     test::TempDir dir;
     test::writeFile(dir.file("REPORT.OUT"), browseFile(50));
     Rig rig;
-    enableFkey(rig.p, 10, true);
+    enableFkey(rig.p.keyboard, FunctionKey::F10, true);
     rig.p.settings.colours.frameColours = ColourPair{15, 0};  // a black background is exchanged
     rig.platform.check([](const TextScreen& s) { EXPECT_EQ(s.attrAt(3, 1), test::attr(0, 15)); });
     rig.platform.key(keys::kDown, expectPage(2, 50))  // the view starts below line 1

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
+#include "widgets/ui.h"
 #include "files/common_control_file.h"
 #include "input/key_codes.h"
 #include "input/keyboard_layer.h"
@@ -53,7 +53,7 @@ struct DateRig : test::ProgramRig {
 TEST(WorkingDateWindow, AcceptedDateIsWrittenAtByte150OfEitherLayout) {
     for (bool extended : {false, true}) {
         DateRig rig(extended);
-        setFkey(rig.p, 6, true, "Tble");
+        setFkey(rig.p.keyboard, FunctionKey::F6, true, "Tble");
         const auto before = rig.snapshot();
         const auto keysBefore = rig.p.keyboard.fkeys;
         rig.platform.check([](const TextScreen& s) {
@@ -75,7 +75,7 @@ TEST(WorkingDateWindow, AcceptedDateIsWrittenAtByte150OfEitherLayout) {
         EXPECT_EQ(rig.snapshot(), before);
         EXPECT_EQ(rig.p.keyboard.fkeys.enabled, keysBefore.enabled);
         EXPECT_EQ(rig.p.keyboard.fkeys.labels, keysBefore.labels);
-        EXPECT_EQ(rig.p.currentColours, (ColourPair{1, 7}));
+        EXPECT_EQ(rig.p.console.currentColours, (ColourPair{1, 7}));
     }
 }
 
