@@ -12,6 +12,7 @@
 #include "input/key_codes.h"
 #include "input/keyboard_layer.h"
 #include "screen/console.h"
+#include "screen/screen_helpers.h"
 #include "widgets/help.h"
 
 namespace qlp {
@@ -161,8 +162,15 @@ private:
     void restart();
     void keyLoop();
     FieldResult finish();
-    bool filterAmountKey(int& key);
-    void endEditMode();
+    void filterKey(int& key);
+    struct EditLine {
+        std::string text;
+        size_t position = 0;
+        bool insertMode = false;
+    };
+    void endEditMode(const std::string& text);
+    void editModeKey(EditLine& line, int key);
+    void typeInEditMode(EditLine& line, char ch);
     void placeCursor();
     void paint(const ColourPair& colours);
     void backspaceStep();
@@ -329,31 +337,7 @@ void FieldEdit::keyLoop() {
             return;
         }
 
-        // Key filter by type; a refused key goes on as no key.
-        if (isAmountType(type_)) {
-            if (key == '.') {
-                if (decimalState_ == -1) {
-                    decimalState_ = 0;
-                    if (count_ == 0) {
-                        buffer_ = "0";
-                        count_ = 1;
-                        touched_ = true;
-                    }
-                    if (count_ + decimals_ <= maxLength()) {
-                        buffer_.append(static_cast<size_t>(decimals_), '0');
-                        count_ += decimals_;
-                    } else {
-                        refusalBeep(p_.keyboard);
-                        decimalState_ = -1;
-                    }
-                } else {
-                    refusalBeep(p_.keyboard);
-                }
-            }
-            if (key != '-' && !isDigit(key)) key = 0;
-        } else if (type_ >= FieldType::Date && type_ <= FieldType::CodeShifted) {
-            if (!isDigit(key) && !(type_ == FieldType::WholeNumber && key == '-')) key = 0;
-        }
+        filterKey(key);
 
         // The first keystroke replaces the old value.
         if (!touched_) {
@@ -377,6 +361,35 @@ void FieldEdit::keyLoop() {
                 printAt(p_.console, row_, col_ + static_cast<int>(minus), "-");
             }
         }
+    }
+}
+
+// The key filter by type: a refused key goes on as no key (0); the point
+// of an amount fills in the decimals.
+void FieldEdit::filterKey(int& key) {
+    if (isAmountType(type_)) {
+        if (key == '.') {
+            if (decimalState_ == -1) {
+                decimalState_ = 0;
+                if (count_ == 0) {
+                    buffer_ = "0";
+                    count_ = 1;
+                    touched_ = true;
+                }
+                if (count_ + decimals_ <= maxLength()) {
+                    buffer_.append(static_cast<size_t>(decimals_), '0');
+                    count_ += decimals_;
+                } else {
+                    refusalBeep(p_.keyboard);
+                    decimalState_ = -1;
+                }
+            } else {
+                refusalBeep(p_.keyboard);
+            }
+        }
+        if (key != '-' && !isDigit(key)) key = 0;
+    } else if (type_ >= FieldType::Date && type_ <= FieldType::CodeShifted) {
+        if (!isDigit(key) && !(type_ == FieldType::WholeNumber && key == '-')) key = 0;
     }
 }
 
@@ -416,21 +429,19 @@ void FieldEdit::backspaceStep() {
 int FieldEdit::editMode() {
     const ColourPair prompt = p_.settings.colours.promptColours;
     const size_t limit = static_cast<size_t>(maxLength());
-    std::string text = (sign_ == -1 ? "-" : "") + buffer_;
-    size_t position = trimBlanks(text).size();
-    bool insertMode = false;
+    EditLine line{.text = (sign_ == -1 ? "-" : "") + buffer_, .position = 0, .insertMode = false};
+    line.position = trimBlanks(line.text).size();
 
     colour(p_.console, p_.console.currentColours);
     locate(p_.console, row_, col_);
     printChars(p_.console, width_, ' ');
     colour(p_.console, prompt);
-    printAt(p_.console, 2, 13, "EDIT");
+    printAt(p_.console, kStatusRow, 13, "EDIT");
 
-    const bool numeric = isAmountType(type_) || type_ == FieldType::WholeNumber;
     for (;;) {
         colour(p_.console, reversed());
-        printAt(p_.console, row_, col_, padOrCut(text, limit));
-        locate(p_.console, row_, col_ + static_cast<int>(position));
+        printAt(p_.console, row_, col_, padOrCut(line.text, limit));
+        locate(p_.console, row_, col_ + static_cast<int>(line.position));
         showCursor(p_.console, true);
         const int key = readKey(p_.keyboard);
 
@@ -438,91 +449,105 @@ int FieldEdit::editMode() {
                             key == keys::kUp || key == keys::kDown || (key >= keys::kF2 && key <= keys::kF10) ||
                             (key >= keys::kShiftF1 && key <= keys::kShiftF10);
         if (ending) {
-            if (negativesAllowed_) {
-                const double amount = numericValue(text);
-                sign_ = amount < 0 ? -1 : 1;
-                buffer_ = plainDecimalText(std::fabs(amount));
-            } else {
-                buffer_ = text;
-            }
-            if (buffer_.size() > limit) buffer_.resize(limit);
-            count_ = static_cast<int>(buffer_.size());
-            colour(p_.console, prompt);
-            printAt(p_.console, 2, 13, "    ");
-            showCursor(p_.console, false);
+            endEditMode(line.text);
             return key == keys::kF2 ? 128 : key;
         }
+        editModeKey(line, key);
+    }
+}
 
-        switch (key) {
-        case keys::kF1:
-            showHelp(p_, "GENERAL", "EDIT MODE");
-            break;
-        case keys::kHome:
-            position = 0;
-            break;
-        case keys::kEnd:
-            position = text.size();
-            break;
-        case keys::kLeft:
-            if (position > 0) {
-                --position;
-            } else {
-                refusalBeep(p_.keyboard);
-            }
-            break;
-        case keys::kRight:
-            if (position + 1 < limit) {
-                ++position;
-            } else {
-                refusalBeep(p_.keyboard);
-            }
-            break;
-        case keys::kIns:
-            insertMode = !insertMode;
-            colour(p_.console, prompt);
-            printAt(p_.console, 2, 13, insertMode ? "INS " : "EDIT");
-            break;
-        case keys::kDel:
-            if (position < text.size()) text.erase(position, 1);
-            break;
-        case keys::kBackspace:
-            if (position > text.size()) {
-                --position;
-            } else if (position == 0) {
-                refusalBeep(p_.keyboard);
-            } else {
-                text.erase(position - 1, 1);
-                --position;
-            }
-            break;
-        default:
-            if (key >= 32 && key <= 127) {
-                if (numeric && key == '-') {
-                    if (!negativesAllowed_) break;
-                    sign_ = -sign_;
-                }
-                if (position > text.size()) text.resize(position, ' ');
-                const char ch = static_cast<char>(key);
-                if (insertMode) {
-                    text.insert(position, 1, ch);
-                    if (text.size() > limit) text.resize(limit);
-                } else if (position < limit) {
-                    if (position < text.size()) {
-                        text[position] = ch;
-                    } else {
-                        text += ch;
-                    }
-                }
-                if (position < limit) {
-                    ++position;
-                } else {
-                    refusalBeep(p_.keyboard);
-                }
-            } else {
-                refusalBeep(p_.keyboard);
-            }
-            break;
+// The edited text goes back into the buffer, the sign taken out of it
+// where the field allows negatives.
+void FieldEdit::endEditMode(const std::string& text) {
+    const size_t limit = static_cast<size_t>(maxLength());
+    if (negativesAllowed_) {
+        const double amount = numericValue(text);
+        sign_ = amount < 0 ? -1 : 1;
+        buffer_ = plainDecimalText(std::fabs(amount));
+    } else {
+        buffer_ = text;
+    }
+    if (buffer_.size() > limit) buffer_.resize(limit);
+    count_ = static_cast<int>(buffer_.size());
+    colour(p_.console, p_.settings.colours.promptColours);
+    printAt(p_.console, kStatusRow, 13, "    ");
+    showCursor(p_.console, false);
+}
+
+void FieldEdit::editModeKey(EditLine& line, int key) {
+    const size_t limit = static_cast<size_t>(maxLength());
+    std::string& text = line.text;
+    size_t& position = line.position;
+    switch (key) {
+    case keys::kF1: showHelp(p_, "GENERAL", "EDIT MODE"); break;
+    case keys::kHome: position = 0; break;
+    case keys::kEnd: position = text.size(); break;
+    case keys::kLeft:
+        if (position > 0) {
+            --position;
+        } else {
+            refusalBeep(p_.keyboard);
         }
+        break;
+    case keys::kRight:
+        if (position + 1 < limit) {
+            ++position;
+        } else {
+            refusalBeep(p_.keyboard);
+        }
+        break;
+    case keys::kIns:
+        line.insertMode = !line.insertMode;
+        colour(p_.console, p_.settings.colours.promptColours);
+        printAt(p_.console, kStatusRow, 13, line.insertMode ? "INS " : "EDIT");
+        break;
+    case keys::kDel:
+        if (position < text.size()) text.erase(position, 1);
+        break;
+    case keys::kBackspace:
+        if (position > text.size()) {
+            --position;
+        } else if (position == 0) {
+            refusalBeep(p_.keyboard);
+        } else {
+            text.erase(position - 1, 1);
+            --position;
+        }
+        break;
+    default:
+        if (key >= 32 && key <= 127) {
+            typeInEditMode(line, static_cast<char>(key));
+        } else {
+            refusalBeep(p_.keyboard);
+        }
+        break;
+    }
+}
+
+void FieldEdit::typeInEditMode(EditLine& line, char ch) {
+    const size_t limit = static_cast<size_t>(maxLength());
+    std::string& text = line.text;
+    size_t& position = line.position;
+    const bool numeric = isAmountType(type_) || type_ == FieldType::WholeNumber;
+    if (numeric && ch == '-') {
+        if (!negativesAllowed_) return;
+        sign_ = -sign_;
+    }
+    if (position > text.size()) text.resize(position, ' ');
+    if (line.insertMode) {
+        text.insert(position, 1, ch);
+        if (text.size() > limit) text.resize(limit);
+    } else if (position < limit) {
+        if (position < text.size()) {
+            text[position] = ch;
+        } else {
+            text += ch;
+        }
+    }
+    if (position < limit) {
+        ++position;
+    } else {
+        refusalBeep(p_.keyboard);
     }
 }
 

@@ -27,7 +27,7 @@ std::string reportViewTitle(std::string_view title);
 // Shows the file until Esc or F10. A file whose first line has fewer than 10
 // characters is refused with "Bad browse file" and kept; otherwise the file
 // is deleted at the end when deleteFile is set. Leaves the screen as the
-// viewer drew it and the function-key set saved once (fkeyStack 0): both are
+// viewer drew it and the function-key set saved once (pushKeys): both are
 // the caller's to restore. True when the file was shown (and the keys saved).
 bool viewReport(Ui& p, std::string_view fileName, std::string_view title, bool deleteFile);
 
