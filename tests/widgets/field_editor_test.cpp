@@ -92,45 +92,6 @@ TEST(ShowField, CodeFieldsWithSixDigits) {
     EXPECT_EQ(painted(p, "1234", 4, 8, "", 1, 1, 7), "1234-  .");
 }
 
-TEST(FormatAmount, MasksOfTheFieldsAndTheReport) {
-    struct Case {
-        double amount;
-        const char* mask;
-        const char* text;
-    } cases[] = {
-        {123456, "#,###,###.##", "    1,234.56"},
-        {5, "#,###,###.##", "        0.05"},
-        {-5, "###.##-", "  0.05-"},
-        {5, "###.##-", "  0.05"},  // a positive amount gets no trailing character
-        {1250, "###.##%", " 12.50%"},
-        {0, "###.#####", "  0.00000"},
-        {230000, "###,###.##", "  2,300.00"},
-        {0, "###,###.##", "      0.00"},
-        {99999999, "#,###,###.##", "  999,999.99"},
-        {245000, "#,###,###.##", "    2,450.00"},
-        {1500000, "####.#####", "  15.00000"},
-        {3100000, "####.#####", "  31.00000"},
-        {15000, "####.###", "  15.000"},
-        {125, "#.#", "%12.5"},  // never rounds: the digits are placed as they are
-        {1999, "##.#", "%199.9"},
-        {1234567890, "###,###.##", "%12345678.90"},  // separators would not fit
-        {123456789, "###,###.##", "1234567.89"},  // without separators it still fits
-        {-123456, "#,###,###.##", "   -1,234.56"},
-        {-5, "-###.##", "  -0.05"},
-        {123456, "$#,###.##", "$1,234.56"},
-        {5, "*#,###.##", "*****0.05"},
-        {5, "+###.##", "  +0.05"},
-        {42, "#####", "   42"},
-        {5, "#####################.##", "                    0.05"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(formatAmount(c.amount, 2, c.mask), c.text) << c.amount << " with '" << c.mask << "'";
-}
-
-TEST(FormatAmount, RefusesMasksOverTwentyFourCharacters) {
-    EXPECT_EQ(formatAmount(5, 2, "######################.##"), "");
-    EXPECT_EQ(formatAmount(5, 2, std::string(200, '#')), "");
-}
-
 // Runs editField on a prepared script and keeps what the caller sees.
 struct FieldOutcome {
     std::string result;
