@@ -7,6 +7,7 @@
 #include "input/key_codes.h"
 #include "screen/console.h"
 #include "screen/screen_helpers.h"
+#include "session/session_layout.h"
 #include "taxdata/catalogue.h"
 #include "widgets/field_editor.h"
 #include "widgets/help.h"
@@ -17,6 +18,8 @@ namespace qlp {
 
 namespace {
 
+namespace sl = session_layout;
+
 int slotOfWindowRow(const UpdateSession& session, int windowRow) { return windowRow + session.listTop + 1; }
 
 // The code column shows at most 8 characters of a slot's code.
@@ -24,7 +27,7 @@ std::string codeOfName(const std::string& name) { return std::string(fullTableCo
 
 void blankCodeColumn(Ui& p, int windowRow) {
     colour(p.console, p.settings.colours.fieldColours);
-    printAt(p.console, windowRow + 5, 6, std::string(8, ' '));
+    printAt(p.console, windowRow + sl::kListRowOffset, sl::kCodeCol, std::string(sl::kCodeWidth, ' '));
     applyCurrentColours(p.console);
 }
 
@@ -32,21 +35,21 @@ void blankCodeColumn(Ui& p, int windowRow) {
 
 void drawSlotRow(Ui& p, int windowRow, int slot) {
     if (slot < 1 || slot > kSlotCount) return;
-    const int row = windowRow + 5;
+    const int row = windowRow + sl::kListRowOffset;
     colour(p.console, p.settings.colours.fieldColours);
     if (p.settings.extendedLayout) {
-        printAt(p.console, row, 3, std::string(1, static_cast<char>(64 + slot)));
+        printAt(p.console, row, sl::kSlotLetterCol, std::string(1, static_cast<char>(64 + slot)));
     } else if (slot <= 9) {
-        printAt(p.console, row, 2, " " + std::to_string(slot) + " ");
+        printAt(p.console, row, sl::kSlotNumberCol, " " + std::to_string(slot) + " ");
     } else {
-        printAt(p.console, row, 2, std::to_string(slot));
+        printAt(p.console, row, sl::kSlotNumberCol, std::to_string(slot));
     }
     const std::string& name = p.taxSet.slots[slot].name;
     // The code column is always repainted whole, so that a shorter code
     // never leaves characters of the previous one behind.
     const std::string code = trimBlanks(name).empty() ? std::string() : codeOfName(name);
-    printAt(p.console, row, 6, padOrCut(code, 8));
-    printAt(p.console, row, 16, padOrCut(name, 63));
+    printAt(p.console, row, sl::kCodeCol, padOrCut(code, sl::kCodeWidth));
+    printAt(p.console, row, sl::kNameCol, padOrCut(name, sl::kNameWidth));
     applyCurrentColours(p.console);
 }
 
@@ -57,8 +60,8 @@ void redrawSlotList(Ui& p, const UpdateSession& session) {
 
 void drawInitialSlotList(Ui& p, UpdateSession& session) {
     colour(p.console, p.settings.colours.fieldColours);
-    printAt(p.console, 4, 71, "N");
-    printAt(p.console, 4, 33, "N");
+    printAt(p.console, sl::kAnswerRow, sl::kFederalAnswerCol, "N");
+    printAt(p.console, sl::kAnswerRow, sl::kFicaAnswerCol, "N");
     for (int s = 3; s <= kSlotCount; ++s) {
         session.slotCode[s] = codeOfName(p.taxSet.slots[s].name);
         if (s - 2 <= p.settings.listRows) drawSlotRow(p, s - 2, s);
@@ -188,7 +191,7 @@ bool editSlotRow(Ui& p, UpdateSession& session) {
 
     const std::string old = session.slotCode[s];
     // The catalogue's codes are upper case: letters are taken as such.
-    const FieldResult edit = editField(p, {.row = session.listRow + 5, .col = 6, .type = FieldType::Text, .width = 8, .maxLength = 8}, old);
+    const FieldResult edit = editField(p, {.row = session.listRow + sl::kListRowOffset, .col = sl::kCodeCol, .type = FieldType::Text, .width = sl::kCodeWidth, .maxLength = sl::kCodeWidth}, old);
     std::string entered = edit.text;
     int key = edit.exitKey;
 

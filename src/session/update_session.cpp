@@ -11,6 +11,7 @@
 #include "screen/console.h"
 #include "screen/screen_helpers.h"
 #include "screen/window_stack.h"
+#include "session/session_layout.h"
 #include "session/session_save.h"
 #include "session/table_entry.h"
 #include "widgets/field_editor.h"
@@ -30,7 +31,7 @@ Next ficaField(Ui& p, UpdateSession& session) {
     session.currentField = 1;
     showPrompt(p.console, "Do you wish to update the fica rates and limits. F10 = Save  ESC = Cancel");
     std::vector<std::string> texts = yesNoTexts();
-    const FieldResult answer = editChoice(p, 4, 33, "NY", texts, trimBlanks(session.ficaAnswer));
+    const FieldResult answer = editChoice(p, session_layout::kAnswerRow, session_layout::kFicaAnswerCol, "NY", texts, trimBlanks(session.ficaAnswer));
     session.exitKey = answer.exitKey;
     switch (session.exitKey) {
     case keys::kF1:
@@ -52,7 +53,7 @@ Next federalField(Ui& p, UpdateSession& session) {
         drawFunctionKeyLine(p.keyboard);
         showPrompt(p.console, "Do you want to update federal tables.  F10 = Save  ESC = Cancel");
         std::vector<std::string> texts = yesNoTexts();
-        const FieldResult choice = editChoice(p, 4, 71, "NY", texts, trimBlanks(session.federalAnswer));
+        const FieldResult choice = editChoice(p, session_layout::kAnswerRow, session_layout::kFederalAnswerCol, "NY", texts, trimBlanks(session.federalAnswer));
         session.exitKey = choice.exitKey;
         switch (session.exitKey) {
         case keys::kF1:
