@@ -42,9 +42,14 @@ void appendEscaped(std::string& out, char32_t ch) {
     appendUtf8(out, ch);
 }
 
-void appendRect(std::string& out, double x, double y, double width, double height, int colour, const char* extra = "") {
-    out += "<rect x=\"" + number(x) + "\" y=\"" + number(y) + "\" width=\"" + number(width) + "\" height=\"" +
-           number(height) + "\" fill=\"" + textModeColour(colour) + "\"" + extra + "/>\n";
+struct Rect {
+    Rect(double x, double y, double width, double height) : x(x), y(y), width(width), height(height) {}
+    double x, y, width, height;
+};
+
+void appendRect(std::string& out, const Rect& r, int colour, const char* extra = "") {
+    out += "<rect x=\"" + number(r.x) + "\" y=\"" + number(r.y) + "\" width=\"" + number(r.width) + "\" height=\"" +
+           number(r.height) + "\" fill=\"" + textModeColour(colour) + "\"" + extra + "/>\n";
 }
 
 // A stroke as a subpath of a path's data.
@@ -105,14 +110,14 @@ void appendLineCharacter(std::string& out, const char* arms, double cellLeft, do
 bool appendBlock(std::string& out, uint8_t ch, double x, double y, int fg) {
     const double w = kCellWidth, h = kCellHeight;
     switch (ch) {
-    case 0xB0: appendRect(out, x, y, w, h, fg, " fill-opacity=\"0.25\""); return true;
-    case 0xB1: appendRect(out, x, y, w, h, fg, " fill-opacity=\"0.5\""); return true;
-    case 0xB2: appendRect(out, x, y, w, h, fg, " fill-opacity=\"0.75\""); return true;
-    case 0xDB: appendRect(out, x, y, w, h, fg); return true;
-    case 0xDC: appendRect(out, x, y + h / 2, w, h / 2, fg); return true;
-    case 0xDD: appendRect(out, x, y, w / 2, h, fg); return true;
-    case 0xDE: appendRect(out, x + w / 2, y, w / 2, h, fg); return true;
-    case 0xDF: appendRect(out, x, y, w, h / 2, fg); return true;
+    case 0xB0: appendRect(out, {x, y, w, h}, fg, " fill-opacity=\"0.25\""); return true;
+    case 0xB1: appendRect(out, {x, y, w, h}, fg, " fill-opacity=\"0.5\""); return true;
+    case 0xB2: appendRect(out, {x, y, w, h}, fg, " fill-opacity=\"0.75\""); return true;
+    case 0xDB: appendRect(out, {x, y, w, h}, fg); return true;
+    case 0xDC: appendRect(out, {x, y + h / 2, w, h / 2}, fg); return true;
+    case 0xDD: appendRect(out, {x, y, w / 2, h}, fg); return true;
+    case 0xDE: appendRect(out, {x + w / 2, y, w / 2, h}, fg); return true;
+    case 0xDF: appendRect(out, {x, y, w, h / 2}, fg); return true;
     default: return false;
     }
 }
@@ -141,7 +146,7 @@ std::string screenToSvg(const TextScreen& screen, const std::string& title) {
         for (char c : title) appendEscaped(out, static_cast<unsigned char>(c));
         out += "</title>\n";
     }
-    appendRect(out, 0, 0, width, height, 0);
+    appendRect(out, {0, 0, width, height}, 0);
 
     // Backgrounds: one rectangle for each run of cells of one colour.
     for (int row = 1; row <= TextScreen::kRows; ++row) {
@@ -150,7 +155,7 @@ std::string screenToSvg(const TextScreen& screen, const std::string& title) {
             const int bg = screen.attrAt(row, col) >> 4;
             int end = col;
             while (end < TextScreen::kCols && (screen.attrAt(row, end + 1) >> 4) == bg) ++end;
-            if (bg != 0) appendRect(out, (col - 1) * kCellWidth, (row - 1) * kCellHeight, (end - col + 1) * kCellWidth, kCellHeight, bg);
+            if (bg != 0) appendRect(out, Rect((col - 1) * kCellWidth, (row - 1) * kCellHeight, (end - col + 1) * kCellWidth, kCellHeight), bg);
             col = end + 1;
         }
     }
@@ -202,7 +207,7 @@ std::string screenToSvg(const TextScreen& screen, const std::string& title) {
     if (screen.cursorVisible()) {
         const int row = screen.cursorRow(), col = screen.cursorCol();
         if (row >= 1 && row <= TextScreen::kRows && col >= 1 && col <= TextScreen::kCols)
-            appendRect(out, (col - 1) * kCellWidth, row * kCellHeight - 3, kCellWidth, 2, screen.attrAt(row, col) & 15);
+            appendRect(out, Rect((col - 1) * kCellWidth, row * kCellHeight - 3, kCellWidth, 2), screen.attrAt(row, col) & 15);
     }
     out += "</svg>\n";
     return out;
