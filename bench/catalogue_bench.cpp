@@ -1,9 +1,9 @@
 #include <benchmark/benchmark.h>
 
-#include "widgets/ui.h"
 #include "files/company_tax_file.h"
 #include "platform/headless_platform.h"
 #include "taxdata/catalogue.h"
+#include "widgets/ui.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "widgets/ui.h"
 #include "input/key_codes.h"
 #include "platform/headless_platform.h"
 #include "taxdata/catalogue.h"
 #include "widgets/list_picker.h"
 #include "widgets/picker_search.h"
+#include "widgets/ui.h"
 
 namespace qlp {
 namespace {

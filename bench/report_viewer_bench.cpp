@@ -8,10 +8,10 @@
 #include <fstream>
 #include <string>
 
-#include "widgets/ui.h"
 #include "input/key_codes.h"
 #include "platform/headless_platform.h"
 #include "widgets/report_viewer.h"
+#include "widgets/ui.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "bench_dir.h"
-#include "widgets/ui.h"
 #include "platform/headless_platform.h"
 #include "report/report_writer.h"
 #include "taxdata/builtin_data.h"
+#include "widgets/ui.h"
 
 namespace qlp {
 namespace {

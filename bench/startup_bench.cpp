@@ -12,12 +12,12 @@
 #include <sstream>
 #include <string>
 
-#include "widgets/ui.h"
 #include "input/key_codes.h"
 #include "platform/headless_platform.h"
 #include "shell/main_flow.h"
 #include "taxdata/builtin_data.h"
 #include "taxdata/catalogue.h"
+#include "widgets/ui.h"
 
 extern char** environ;
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "bench_dir.h"
-#include "widgets/ui.h"
 #include "files/company_tax_file.h"
 #include "platform/headless_platform.h"
 #include "taxdata/tax_file_v25.h"
 #include "taxdata/tax_file_v26.h"
+#include "widgets/ui.h"
 
 namespace qlp {
 namespace {

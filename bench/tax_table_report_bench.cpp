@@ -10,11 +10,11 @@
 #include <string>
 
 #include "bench_dir.h"
-#include "widgets/ui.h"
 #include "platform/headless_platform.h"
 #include "report/print_options.h"
 #include "report/tax_table_report.h"
 #include "taxdata/catalogue.h"
+#include "widgets/ui.h"
 
 namespace qlp {
 namespace {

@@ -10,11 +10,11 @@
 #include <cstring>
 #include <memory>
 
-#include "widgets/ui.h"
 #include "platform/terminal_platform.h"
 #include "screen/console.h"
 #include "screen/window_stack.h"
 #include "shell/session_screen.h"
+#include "widgets/ui.h"
 
 namespace {
 

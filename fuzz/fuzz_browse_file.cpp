@@ -6,12 +6,12 @@
 #include <fstream>
 #include <iterator>
 
-#include "widgets/ui.h"
 #include "fuzz_support.h"
 #include "input/key_codes.h"
 #include "platform/headless_platform.h"
 #include "screen/console.h"
 #include "widgets/report_viewer.h"
+#include "widgets/ui.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace qlp;

@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include "base/program_exit.h"
-#include "widgets/ui.h"
 #include "files/common_control_file.h"
 #include "fuzz_support.h"
 #include "platform/headless_platform.h"
 #include "shell/startup.h"
+#include "widgets/ui.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace qlp;

@@ -1,9 +1,9 @@
 // CONTROL.DAT through the real company list reader: any content gives a
 // list of 0 to 99 companies with a valid preselection, and is never written.
-#include "widgets/ui.h"
 #include "fuzz_support.h"
 #include "platform/headless_platform.h"
 #include "shell/company_list.h"
+#include "widgets/ui.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace qlp;

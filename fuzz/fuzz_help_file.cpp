@@ -3,12 +3,12 @@
 // twelve lines and restores the screen when it closes.
 #include <cstring>
 
-#include "widgets/ui.h"
 #include "fuzz_support.h"
 #include "input/key_codes.h"
 #include "platform/headless_platform.h"
 #include "screen/console.h"
 #include "widgets/help.h"
+#include "widgets/ui.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace qlp;

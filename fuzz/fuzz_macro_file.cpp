@@ -1,11 +1,11 @@
 // Keyboard macro files through the real keyboard layer: Alt-A plays MACRO.A
 // (the input); playback returns at most the keys the file holds, ends by
 // itself, and never changes the file.
-#include "widgets/ui.h"
 #include "fuzz_support.h"
 #include "input/key_codes.h"
 #include "input/keyboard_layer.h"
 #include "platform/headless_platform.h"
+#include "widgets/ui.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace qlp;

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "widgets/ui.h"
 #include "platform/headless_platform.h"
 #include "platform/text_screen.h"
+#include "widgets/ui.h"
 
 namespace qlp::test {
 

@@ -21,12 +21,12 @@
 #include <vector>
 
 #include "base/program_exit.h"
-#include "widgets/ui.h"
 #include "platform/host_options.h"
 #include "platform/terminal_platform.h"
 #include "report/report_writer.h"
 #include "screen/console.h"
 #include "shell/startup.h"
+#include "widgets/ui.h"
 
 namespace {
 

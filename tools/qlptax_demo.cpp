@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "base/settings.h"
-#include "widgets/ui.h"
 #include "files/common_control_file.h"
 #include "platform/dos_files.h"
 #include "platform/headless_platform.h"
@@ -30,6 +29,7 @@
 #include "taxdata/catalogue.h"
 #include "taxdata/tax_file_v25.h"
 #include "taxdata/tax_file_v26.h"
+#include "widgets/ui.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <string>
 
 #include "base/settings.h"
-#include "widgets/ui.h"
 #include "input/keyboard_layer.h"
 #include "platform/terminal_platform.h"
 #include "widgets/report_viewer.h"
+#include "widgets/ui.h"
 
 int main(int argc, char** argv) {
     if (argc < 2 || argc > 3) {

@@ -11,12 +11,12 @@
 #include "commands/batch_platform.h"
 #include "commands/table_file.h"
 #include "core/file_checks.h"
-#include "widgets/ui.h"
 #include "files/common_control_file.h"
 #include "files/plain_common_file.h"
 #include "report/print_options.h"
 #include "report/tax_table_report.h"
 #include "taxdata/catalogue_file.h"
+#include "widgets/ui.h"
 
 namespace qlp {
 

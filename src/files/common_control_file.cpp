@@ -7,10 +7,10 @@
 #include "base/program_exit.h"
 #include "base/settings.h"
 #include "base/text_helpers.h"
-#include "widgets/ui.h"
 #include "files/shared_file.h"
 #include "platform/dos_error.h"
 #include "widgets/message_box.h"
+#include "widgets/ui.h"
 
 // A COMMON.DAT that ends before a field this program uses is refused as a
 // whole: filling the gap with zeros would give black-on-black screens,

@@ -2,7 +2,6 @@
 
 #include <cctype>
 
-#include "widgets/ui.h"
 #include "files/shared_file.h"
 #include "platform/dos_error.h"
 #include "screen/screen_helpers.h"
@@ -11,6 +10,7 @@
 #include "taxdata/tax_file_v25.h"
 #include "taxdata/tax_file_v26.h"
 #include "widgets/message_box.h"
+#include "widgets/ui.h"
 
 namespace qlp {
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "base/program_exit.h"
-#include "widgets/ui.h"
 #include "files/common_control_file.h"
 #include "platform/dos_error.h"
+#include "widgets/ui.h"
 
 namespace qlp {
 

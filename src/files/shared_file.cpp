@@ -3,11 +3,11 @@
 #include <cstdlib>
 
 #include "base/program_exit.h"
-#include "widgets/ui.h"
 #include "input/key_codes.h"
 #include "platform/dos_error.h"
 #include "screen/console.h"
 #include "widgets/message_box.h"
+#include "widgets/ui.h"
 
 namespace qlp {
 

@@ -4,11 +4,11 @@
 #include <memory>
 
 #include "base/text_helpers.h"
-#include "widgets/ui.h"
 #include "files/shared_file.h"
 #include "input/key_codes.h"
 #include "platform/dos_error.h"
 #include "widgets/message_box.h"
+#include "widgets/ui.h"
 
 namespace qlp {
 

@@ -1,6 +1,5 @@
 #include "report/print_command.h"
 
-#include "widgets/ui.h"
 #include "input/keyboard_layer.h"
 #include "report/print_options.h"
 #include "report/tax_table_report.h"
@@ -9,6 +8,7 @@
 #include "screen/window_stack.h"
 #include "taxdata/catalogue.h"
 #include "widgets/message_box.h"
+#include "widgets/ui.h"
 
 namespace qlp {
 

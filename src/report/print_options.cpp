@@ -5,7 +5,6 @@
 #include <string>
 
 #include "base/text_helpers.h"
-#include "widgets/ui.h"
 #include "files/common_control_file.h"
 #include "files/shared_file.h"
 #include "input/key_codes.h"
@@ -19,6 +18,7 @@
 #include "widgets/help.h"
 #include "widgets/message_box.h"
 #include "widgets/tax_table_list.h"
+#include "widgets/ui.h"
 #include "widgets/working_date_window.h"
 
 namespace qlp {

@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "base/text_helpers.h"
-#include "widgets/ui.h"
 #include "input/key_codes.h"
 #include "input/keyboard_layer.h"
 #include "platform/dos_error.h"
@@ -12,6 +11,7 @@
 #include "screen/screen_helpers.h"
 #include "widgets/disk_space_check.h"
 #include "widgets/message_box.h"
+#include "widgets/ui.h"
 
 namespace qlp {
 

@@ -2,13 +2,13 @@
 
 #include "base/amount_format.h"
 #include "base/text_helpers.h"
-#include "widgets/ui.h"
 #include "report/print_options.h"
 #include "report/report_writer.h"
 #include "screen/screen_helpers.h"
 #include "taxdata/builtin_data.h"
 #include "taxdata/catalogue.h"
 #include "widgets/report_viewer.h"
+#include "widgets/ui.h"
 
 namespace qlp {
 

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "base/text_helpers.h"
-#include "widgets/ui.h"
 #include "files/company_tax_file.h"
 #include "files/shared_file.h"
 #include "input/key_codes.h"
@@ -14,6 +13,7 @@
 #include "taxdata/tax_file_v25.h"
 #include "taxdata/tax_file_v26.h"
 #include "widgets/message_box.h"
+#include "widgets/ui.h"
 
 namespace qlp {
 

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "base/text_helpers.h"
-#include "widgets/ui.h"
 #include "input/key_codes.h"
 #include "screen/console.h"
 #include "screen/screen_helpers.h"
@@ -13,6 +12,7 @@
 #include "widgets/help.h"
 #include "widgets/message_box.h"
 #include "widgets/tax_table_list.h"
+#include "widgets/ui.h"
 
 namespace qlp {
 

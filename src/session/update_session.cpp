@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "base/text_helpers.h"
-#include "widgets/ui.h"
 #include "input/key_codes.h"
 #include "input/keyboard_layer.h"
 #include "report/print_command.h"
@@ -18,6 +17,7 @@
 #include "widgets/help.h"
 #include "widgets/message_box.h"
 #include "widgets/tax_table_list.h"
+#include "widgets/ui.h"
 
 namespace qlp {
 

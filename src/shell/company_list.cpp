@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "base/text_helpers.h"
-#include "widgets/ui.h"
 #include "files/control_file.h"
 #include "files/shared_file.h"
 #include "input/key_codes.h"
 #include "platform/dos_error.h"
 #include "widgets/message_box.h"
+#include "widgets/ui.h"
 
 namespace qlp {
 

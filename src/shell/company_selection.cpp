@@ -5,7 +5,6 @@
 
 #include "base/program_exit.h"
 #include "core/file_checks.h"
-#include "widgets/ui.h"
 #include "files/company_tax_file.h"
 #include "input/key_codes.h"
 #include "input/keyboard_layer.h"
@@ -16,6 +15,7 @@
 #include "taxdata/tax_file_v26.h"
 #include "widgets/list_picker.h"
 #include "widgets/message_box.h"
+#include "widgets/ui.h"
 
 namespace qlp {
 

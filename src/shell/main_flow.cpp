@@ -1,6 +1,5 @@
 #include "shell/main_flow.h"
 
-#include "widgets/ui.h"
 #include "screen/console.h"
 #include "session/table_entry.h"
 #include "session/update_session.h"
@@ -8,6 +7,7 @@
 #include "shell/session_screen.h"
 #include "shell/startup.h"
 #include "shell/title_screen.h"
+#include "widgets/ui.h"
 
 namespace qlp {
 

@@ -3,10 +3,10 @@
 #include <cstdlib>
 
 #include "base/text_helpers.h"
-#include "widgets/ui.h"
 #include "screen/console.h"
 #include "session/session_layout.h"
 #include "widgets/message_box.h"
+#include "widgets/ui.h"
 
 namespace qlp {
 

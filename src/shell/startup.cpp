@@ -6,12 +6,12 @@
 #include "base/program_exit.h"
 #include "base/text_helpers.h"
 #include "core/file_checks.h"
-#include "widgets/ui.h"
 #include "files/common_control_file.h"
 #include "platform/dos_error.h"
 #include "screen/screen_helpers.h"
 #include "taxdata/builtin_data.h"
 #include "taxdata/catalogue.h"
+#include "widgets/ui.h"
 
 namespace qlp {
 

@@ -4,8 +4,8 @@
 
 #include "base/program_exit.h"
 #include "base/text_helpers.h"
-#include "widgets/ui.h"
 #include "screen/console.h"
+#include "widgets/ui.h"
 
 namespace qlp {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/file_checks.h"
-#include "widgets/ui.h"
 #include "widgets/message_box.h"
+#include "widgets/ui.h"
 
 namespace qlp {
 

@@ -8,12 +8,12 @@
 
 #include "base/amount_format.h"
 #include "base/text_helpers.h"
-#include "widgets/ui.h"
 #include "input/key_codes.h"
 #include "input/keyboard_layer.h"
 #include "screen/console.h"
 #include "screen/screen_helpers.h"
 #include "widgets/help.h"
+#include "widgets/ui.h"
 
 namespace qlp {
 

@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "base/text_helpers.h"
-#include "widgets/ui.h"
 #include "input/keyboard_layer.h"
 #include "screen/console.h"
 #include "screen/screen_helpers.h"
 #include "screen/window_stack.h"
+#include "widgets/ui.h"
 
 namespace qlp {
 
@@ -150,7 +150,7 @@ bool findHelpText(const std::vector<std::string>& lines, std::string_view topic,
 
 void showHelp(Ui& p, std::string_view file, std::string_view topic) {
     const auto savedFlags = p.keyboard.fkeys.enabled;
-    for (int key = 1; key <= 20; ++key) p.keyboard.fkeys.enabled[static_cast<size_t>(key)] = 0;
+    for (int key = 1; key <= 20; ++key) p.keyboard.fkeys.enabled[static_cast<size_t>(key)] = false;
 
     std::vector<std::string> text;
     const bool found = readHelpText(p, std::string(file) + ".HLP", topic, text);

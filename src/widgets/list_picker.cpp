@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "base/text_helpers.h"
-#include "widgets/ui.h"
 #include "input/key_codes.h"
 #include "input/keyboard_layer.h"
 #include "screen/console.h"
@@ -13,6 +12,7 @@
 #include "widgets/help.h"
 #include "widgets/message_box.h"
 #include "widgets/picker_search.h"
+#include "widgets/ui.h"
 
 namespace qlp {
 

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "base/text_helpers.h"
-#include "widgets/ui.h"
 #include "core/working_date.h"
 #include "input/key_codes.h"
 #include "input/keyboard_layer.h"
 #include "screen/console.h"
 #include "screen/screen_helpers.h"
 #include "screen/window_stack.h"
+#include "widgets/ui.h"
 
 namespace qlp {
 

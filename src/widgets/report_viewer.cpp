@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "base/text_helpers.h"
-#include "widgets/ui.h"
 #include "input/key_codes.h"
 #include "input/keyboard_layer.h"
 #include "screen/console.h"
 #include "screen/screen_helpers.h"
 #include "screen/window_stack.h"
 #include "widgets/message_box.h"
+#include "widgets/ui.h"
 
 namespace qlp {
 

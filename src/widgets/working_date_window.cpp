@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "widgets/ui.h"
 #include "core/working_date.h"
 #include "input/key_codes.h"
 #include "input/keyboard_layer.h"
@@ -13,6 +12,7 @@
 #include "widgets/field_editor.h"
 #include "widgets/help.h"
 #include "widgets/message_box.h"
+#include "widgets/ui.h"
 
 namespace qlp {
 

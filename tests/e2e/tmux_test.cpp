@@ -20,13 +20,13 @@
 #include <thread>
 #include <vector>
 
-#include "widgets/ui.h"
+#include "e2e/tmux_session.h"
 #include "platform/headless_platform.h"
 #include "taxdata/catalogue.h"
 #include "taxdata/tax_file_v25.h"
 #include "taxdata/tax_file_v26.h"
-#include "e2e/tmux_session.h"
 #include "test_support.h"
+#include "widgets/ui.h"
 
 namespace qlp {
 namespace {

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "base/program_exit.h"
-#include "widgets/ui.h"
 #include "platform/dos_error.h"
 #include "platform/headless_platform.h"
 #include "shell/startup.h"
 #include "test_support.h"
+#include "widgets/ui.h"
 
 namespace qlp {
 namespace {

@@ -5,13 +5,13 @@
 #include <sys/stat.h>
 
 #include "base/program_exit.h"
-#include "widgets/ui.h"
 #include "input/key_codes.h"
 #include "platform/dos_error.h"
 #include "platform/headless_platform.h"
 #include "screen/console.h"
 #include "screen/window_stack.h"
 #include "test_support.h"
+#include "widgets/ui.h"
 
 namespace qlp {
 namespace {

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "widgets/ui.h"
 #include "input/key_codes.h"
 #include "input/keyboard_layer.h"
 #include "platform/headless_platform.h"
 #include "screen/console.h"
 #include "screen/screen_helpers.h"
 #include "test_support.h"
+#include "widgets/ui.h"
 
 namespace qlp {
 namespace {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "base/text_helpers.h"
-#include "widgets/ui.h"
 #include "input/key_codes.h"
 #include "platform/dos_error.h"
 #include "report/report_writer_fixture.h"
+#include "widgets/ui.h"
 
 namespace qlp {
 namespace {

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "widgets/ui.h"
+#include "base/text_helpers.h"
 #include "files/common_control_file.h"
 #include "input/key_codes.h"
 #include "input/keyboard_layer.h"
 #include "platform/headless_platform.h"
 #include "taxdata/catalogue.h"
-#include "base/text_helpers.h"
 #include "test_support.h"
+#include "widgets/ui.h"
 
 namespace qlp {
 namespace {

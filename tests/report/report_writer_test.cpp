@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "base/text_helpers.h"
-#include "widgets/ui.h"
 #include "input/key_codes.h"
 #include "platform/dos_error.h"
 #include "platform/output_devices.h"
 #include "report/output_destinations.h"
 #include "report/report_writer_fixture.h"
 #include "taxdata/builtin_data.h"
+#include "widgets/ui.h"
 
 namespace qlp {
 namespace {

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <vector>
 
-#include "widgets/ui.h"
 #include "platform/headless_platform.h"
 #include "screen/console.h"
 #include "screen/window_stack.h"
 #include "test_support.h"
+#include "widgets/ui.h"
 
 namespace qlp {
 namespace {

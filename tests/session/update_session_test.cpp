@@ -5,12 +5,12 @@
 #include <algorithm>
 
 #include "base/text_helpers.h"
-#include "widgets/ui.h"
 #include "input/key_codes.h"
 #include "platform/dos_error.h"
 #include "session/session_fixture.h"
 #include "taxdata/catalogue.h"
 #include "taxdata/tax_file_v26.h"
+#include "widgets/ui.h"
 
 namespace qlp {
 namespace {

@@ -5,7 +5,6 @@
 
 #include <chrono>
 
-#include "widgets/ui.h"
 #include "input/key_codes.h"
 #include "platform/headless_platform.h"
 #include "screen/console.h"
@@ -14,6 +13,7 @@
 #include "shell/startup.h"
 #include "shell/title_screen.h"
 #include "test_support.h"
+#include "widgets/ui.h"
 
 namespace qlp {
 namespace {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "widgets/ui.h"
 #include "files/company_tax_file.h"
 #include "platform/headless_platform.h"
 #include "taxdata/builtin_data.h"
 #include "taxdata/catalogue.h"
+#include "widgets/ui.h"
 
 namespace qlp {
 namespace {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "base/text_helpers.h"
-#include "widgets/ui.h"
 #include "files/company_tax_file.h"
 #include "input/key_codes.h"
 #include "platform/dos_error.h"
@@ -17,6 +16,7 @@
 #include "taxdata/tax_file_v25.h"
 #include "taxdata/tax_file_v26.h"
 #include "test_support.h"
+#include "widgets/ui.h"
 
 namespace qlp {
 namespace {

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "widgets/ui.h"
 #include "core/working_date.h"
 #include "files/shared_file.h"
 #include "input/key_codes.h"
@@ -15,6 +14,7 @@
 #include "screen/console.h"
 #include "test_support.h"
 #include "widgets/message_box.h"
+#include "widgets/ui.h"
 
 namespace qlp {
 namespace {
@@ -138,7 +138,7 @@ TEST(MessageBox, EveryMessageFitsItsBox) {
         {openError, "Please correct the problem and press ENTER.", kQuestionMode},
         {printerError, "Please correct the problem and press ENTER.", kQuestionMode},
         {printerError, "The report may not have been printed in full.", kNoticeMode},
-        {"Print cancel was selected.", "Press ESC to cancel printing.  ENTER = Continue.", -kQuestionMode},
+        {"Print cancel was selected.", "Press ESC to cancel printing.  ENTER = Continue.", BoxKind::QuestionWithoutHint},
         {"Printer number 2 not set up.", "Using default of LPT1:", kNoticeMode},
         {"Please insert a sheet into your printer", "and hit enter to continue.  Press ESC to Cancel.", kQuestionMode},
         {"There is insufficient disk space for output file.", "Please exit the program and make more room.", kNoticeMode},

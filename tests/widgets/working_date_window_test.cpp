@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "widgets/ui.h"
 #include "files/common_control_file.h"
 #include "input/key_codes.h"
 #include "input/keyboard_layer.h"
 #include "platform/dos_error.h"
 #include "platform/headless_platform.h"
 #include "test_support.h"
+#include "widgets/ui.h"
 
 namespace qlp {
 namespace {
