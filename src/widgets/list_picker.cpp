@@ -314,7 +314,7 @@ PickResult pickFromList(Ui& p, const std::vector<std::string>& items, int itemCo
     }
     Picker picker(p, items, itemCount, options);
     picker.setUp(options);
-    const PickResult result = picker.run();
+    PickResult result = picker.run();
     picker.end();
     return result;
 }
