@@ -5,7 +5,6 @@
 
 #include "input/key_codes.h"
 #include "screen/console.h"
-#include "screen/window_stack.h"
 
 namespace qlp {
 
