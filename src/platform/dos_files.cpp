@@ -411,28 +411,86 @@ int DosFileSystem::replaceContents(std::string_view dosName, std::span<const uin
     return replaceHostFile(hostPath(dosName), bytes, keepOldTail);
 }
 
-int DosFileSystem::replaceHostFile(std::string target, std::span<const uint8_t> bytes, bool keepOldTail) {
-    newFileRefused_ = false;
+namespace {
+
+// A descriptor that is closed when it goes out of scope, on every way out of
+// a replace.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+    ~FileDescriptor() { reset(); }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    void reset(int fd = -1) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_;
+};
+
+// A link is replaced by replacing the file it points to, not the link.
+void followLink(std::string& target) {
     struct stat st;
     if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        // Replace the file the link points to, not the link.
         if (char* real = ::realpath(target.c_str(), nullptr)) {
             target = real;
             std::free(real);
         }
     }
+}
+
+std::pair<std::string, std::string> splitHostPath(const std::string& target) {
+    const auto slash = target.find_last_of('/');
+    if (slash == std::string::npos) return {".", target};
+    return {slash == 0 ? "/" : target.substr(0, slash), target.substr(slash + 1)};
+}
+
+// Creates the temporary file beside the target, exclusively, under a random
+// name. 0, or the errno of the failure (EEXIST when every name tried was
+// taken).
+int createTemporary(int dirFd, const std::string& leaf, mode_t mode, FileDescriptor& fd, std::string& temporary) {
+    std::random_device random;
+    int openError = EEXIST;
+    for (int attempt = 0; attempt < 16 && openError == EEXIST; ++attempt) {
+        std::string digits = std::to_string(random() % 1000000);
+        digits.insert(0, static_cast<size_t>(kTemporaryDigits) - digits.size(), '0');
+        temporary = leaf + std::string(kTemporaryMark) + digits;
+        fd.reset(::openat(dirFd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+        if (fd.get() < 0) {
+            openError = errno;
+            continue;
+        }
+        // Held until the rename: another writer's clean-up leaves it alone.
+        // A host without locks is no reason not to write.
+        ::flock(fd.get(), LOCK_EX);
+        struct stat mine;
+        if (::fstat(fd.get(), &mine) == 0 && mine.st_nlink == 0) {
+            // Another writer's clean-up took it between creation and lock.
+            fd.reset();
+            openError = EEXIST;
+            continue;
+        }
+        return 0;
+    }
+    return openError;
+}
+
+}  // namespace
+
+int DosFileSystem::replaceHostFile(std::string target, std::span<const uint8_t> bytes, bool keepOldTail) {
+    newFileRefused_ = false;
+    followLink(target);
+    struct stat st;
     const bool existed = ::stat(target.c_str(), &st) == 0;
     if (existed) {
         if (!S_ISREG(st.st_mode)) return dos::kPathFileAccess;
         // A file the user may not write stays as it is, as with a write in place.
         if (::access(target.c_str(), W_OK) != 0) return dos::fromErrno(errno);
     }
-    std::string dir = ".";
-    std::string leaf = target;
-    if (auto slash = target.find_last_of('/'); slash != std::string::npos) {
-        dir = slash == 0 ? "/" : target.substr(0, slash);
-        leaf = target.substr(slash + 1);
-    }
+    const auto [dir, leaf] = splitHostPath(target);
 
     if (int fault = injectedFault()) {
         newFileRefused_ = true;
@@ -440,105 +498,88 @@ int DosFileSystem::replaceHostFile(std::string target, std::span<const uint8_t> 
     }
     // Names relative to the directory: a temporary name a little longer than
     // the target's still fits the host's path limit.
-    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0) return dos::fromErrno(errno);
-    removeStaleTemporaries(dirFd, leaf);
+    const FileDescriptor dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dirFd.get() < 0) return dos::fromErrno(errno);
+    removeStaleTemporaries(dirFd.get(), leaf);
 
-    int oldFd = -1;
+    FileDescriptor oldFd;
     off_t oldSize = 0;
     if (existed && keepOldTail) {
-        oldFd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        oldFd.reset(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         struct stat now;
-        if (oldFd < 0 || ::fstat(oldFd, &now) != 0) {
-            const int error = dos::fromErrno(errno);
-            if (oldFd >= 0) ::close(oldFd);
-            ::close(dirFd);
-            return error;
-        }
+        if (oldFd.get() < 0 || ::fstat(oldFd.get(), &now) != 0) return dos::fromErrno(errno);
         oldSize = now.st_size;
     }
 
-    std::random_device random;
+    FileDescriptor fd;
     std::string temporary;
-    int fd = -1;
-    int openError = EEXIST;
-    for (int attempt = 0; attempt < 16 && fd < 0 && openError == EEXIST; ++attempt) {
-        std::string digits = std::to_string(random() % 1000000);
-        digits.insert(0, static_cast<size_t>(kTemporaryDigits) - digits.size(), '0');
-        temporary = leaf + std::string(kTemporaryMark) + digits;
-        fd = ::openat(dirFd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, existed ? (st.st_mode & 0777) : 0666);
-        if (fd < 0) {
-            openError = errno;
-            continue;
-        }
-        // Held until the rename: another writer's clean-up leaves it alone.
-        // A host without locks is no reason not to write.
-        ::flock(fd, LOCK_EX);
-        struct stat mine;
-        if (::fstat(fd, &mine) == 0 && mine.st_nlink == 0) {
-            // Another writer's clean-up took it between creation and lock.
-            ::close(fd);
-            fd = -1;
-            openError = EEXIST;
-        }
-    }
-    auto finish = [&](int error) {
-        if (oldFd >= 0) ::close(oldFd);
-        ::close(dirFd);
-        return error;
-    };
-    if (fd < 0) {
+    if (int openError = createTemporary(dirFd.get(), leaf, existed ? (st.st_mode & 0777) : 0666, fd, temporary)) {
         newFileRefused_ = openError != EEXIST;
-        return finish(openError == EEXIST ? dos::kFileAlreadyExists : dos::fromErrno(openError));
+        return openError == EEXIST ? dos::kFileAlreadyExists : dos::fromErrno(openError);
     }
-    auto abandon = [&](int error) {
-        ::unlinkat(dirFd, temporary.c_str(), 0);
-        ::close(fd);
-        return finish(error);
-    };
-    if (existed) {
-        // Same owner and group where the host allows it (the group matters on
-        // shared directories), then exactly the old permission bits.
-        if (::fchown(fd, st.st_uid, st.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
-            // Not permitted: the file keeps the writer's owner and group.
-        }
-        if (::fchmod(fd, st.st_mode & 07777) != 0) return abandon(dos::fromErrno(errno));
+    int error = fillTemporary(fd.get(), existed ? &st : nullptr, bytes, oldFd.get(), oldSize);
+    if (error == 0) error = injectedFault();
+    if (error == 0 && ::renameat(dirFd.get(), temporary.c_str(), dirFd.get(), leaf.c_str()) != 0) {
+        error = dos::fromErrno(errno);
     }
-    for (size_t done = 0; done < bytes.size();) {
-        if (int fault = injectedFault()) return abandon(fault);
-        const size_t chunk = std::min(bytes.size() - done, kChunk);
-        if (int error = writeAt(fd, bytes.data() + done, chunk, static_cast<off_t>(done))) return abandon(dos::fromErrno(error));
-        done += chunk;
+    if (error != 0) {
+        ::unlinkat(dirFd.get(), temporary.c_str(), 0);
+        return error;
     }
-    if (oldFd >= 0 && oldSize > static_cast<off_t>(bytes.size())) {
-        // The old tail, chunk by chunk; zero chunks are skipped so that a
-        // sparse file stays sparse, and the length is set at the end.
-        std::vector<uint8_t> buffer(kChunk);
-        off_t at = static_cast<off_t>(bytes.size());
-        while (at < oldSize) {
-            if (int fault = injectedFault()) return abandon(fault);
-            const size_t want = static_cast<size_t>(std::min<off_t>(oldSize - at, static_cast<off_t>(kChunk)));
-            const ssize_t got = ::pread(oldFd, buffer.data(), want, at);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) return abandon(dos::fromErrno(errno));
-            if (got == 0) break;  // the old file has shrunk meanwhile
-            const size_t n = static_cast<size_t>(got);
-            if (!allZero(buffer.data(), n))
-                if (int error = writeAt(fd, buffer.data(), n, at)) return abandon(dos::fromErrno(error));
-            at += got;
-        }
-        if (::ftruncate(fd, at) != 0) return abandon(dos::fromErrno(errno));
-    }
-    if (int fault = injectedFault()) return abandon(fault);
-    if (::fsync(fd) != 0) return abandon(dos::fromErrno(errno));
-    if (int fault = injectedFault()) return abandon(fault);
-    if (::renameat(dirFd, temporary.c_str(), dirFd, leaf.c_str()) != 0) return abandon(dos::fromErrno(errno));
     // The data reached the disk with the flush; a late close error cannot
     // undo the rename.
-    ::close(fd);
+    fd.reset();
     // The rename itself must reach the disk before the write counts as done.
-    ::fsync(dirFd);
-    return finish(0);
+    ::fsync(dirFd.get());
+    return 0;
+}
+
+int DosFileSystem::fillTemporary(int fd, const struct stat* old, std::span<const uint8_t> bytes, int oldFd,
+                                 int64_t oldSize) {
+    if (old != nullptr) {
+        // Same owner and group where the host allows it (the group matters on
+        // shared directories), then exactly the old permission bits.
+        if (::fchown(fd, old->st_uid, old->st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), old->st_gid) != 0) {
+            // Not permitted: the file keeps the writer's owner and group.
+        }
+        if (::fchmod(fd, old->st_mode & 07777) != 0) return dos::fromErrno(errno);
+    }
+    for (size_t done = 0; done < bytes.size();) {
+        if (int fault = injectedFault()) return fault;
+        const size_t chunk = std::min(bytes.size() - done, kChunk);
+        if (int error = writeAt(fd, bytes.data() + done, chunk, static_cast<off_t>(done))) {
+            return dos::fromErrno(error);
+        }
+        done += chunk;
+    }
+    if (oldFd >= 0 && oldSize > static_cast<int64_t>(bytes.size())) {
+        if (int error = copyOldTail(fd, oldFd, static_cast<int64_t>(bytes.size()), oldSize)) return error;
+    }
+    if (int fault = injectedFault()) return fault;
+    if (::fsync(fd) != 0) return dos::fromErrno(errno);
+    return 0;
+}
+
+int DosFileSystem::copyOldTail(int fd, int oldFd, int64_t from, int64_t oldSize) {
+    // Chunk by chunk; zero chunks are skipped so that a sparse file stays
+    // sparse, and the length is set at the end.
+    std::vector<uint8_t> buffer(kChunk);
+    off_t at = static_cast<off_t>(from);
+    while (at < oldSize) {
+        if (int fault = injectedFault()) return fault;
+        const size_t want = static_cast<size_t>(std::min<off_t>(oldSize - at, static_cast<off_t>(kChunk)));
+        const ssize_t got = ::pread(oldFd, buffer.data(), want, at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return dos::fromErrno(errno);
+        if (got == 0) break;  // the old file has shrunk meanwhile
+        const size_t n = static_cast<size_t>(got);
+        if (!allZero(buffer.data(), n)) {
+            if (int error = writeAt(fd, buffer.data(), n, at)) return dos::fromErrno(error);
+        }
+        at += got;
+    }
+    if (::ftruncate(fd, at) != 0) return dos::fromErrno(errno);
+    return 0;
 }
 
 double DosFileSystem::freeBytes(int drive) const {

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+struct stat;  // the host's file status, for the replace steps
+
 namespace qlp {
 
 class DosFileSystem;
@@ -134,6 +136,10 @@ public:
 
 private:
     std::string driveRoot(char letter) const;
+    // The steps of a replace that count as low-level operations: the new
+    // bytes and the old tail written into the temporary file, then the flush.
+    int fillTemporary(int fd, const struct stat* old, std::span<const uint8_t> bytes, int oldFd, int64_t oldSize);
+    int copyOldTail(int fd, int oldFd, int64_t from, int64_t oldSize);
     std::map<char, std::string> drives_;
     int faultCountdown_ = 0;
     int faultError_ = 0;
