@@ -16,6 +16,7 @@
 
 #include "bench_dir.h"
 #include "platform/headless_platform.h"
+#include "report/report_run.h"
 #include "report/report_writer.h"
 #include "taxdata/builtin_data.h"
 #include "widgets/ui.h"
@@ -53,26 +54,27 @@ ReportLayout taxTableLayout() {
     return layout;
 }
 
-void pageHeader(Ui& p) {
-    FieldValues& v = p.printing.fieldValues;
-    int count = 0;
-    for (int line = 1; line <= 7; ++line) {
-        if (line == 3) {
-            v[1] = "NET OF FEDERAL";
-            v[2] = "  0.00000";
-            v[3] = "$";
-            count = 3;
-        } else if (line == 4) {
-            v[1] = v[2] = v[3] = v[4] = "  2,300.00";
-            count = 4;
-        } else {
-            count = 1;
+class BenchHeader : public PageHeader {
+public:
+    void printPageHeader(ReportWriter& writer, int) override {
+        FieldValues v;
+        int count = 0;
+        for (int line = 1; line <= 7; ++line) {
+            if (line == 3) {
+                v[1] = "NET OF FEDERAL";
+                v[2] = "  0.00000";
+                v[3] = "$";
+                count = 3;
+            } else if (line == 4) {
+                v[1] = v[2] = v[3] = v[4] = "  2,300.00";
+                count = 4;
+            } else {
+                count = 1;
+            }
+            writer.printLine({LineKind::Header, line, count}, v);
         }
-        int number = line;
-        printLine(p, "HDR", number, count, v);
     }
-    ++p.printing.job.pageNumber;
-}
+};
 
 // Bracket lines as the tax table report fills them.
 std::vector<std::array<std::string, 5>> bracketValues() {
@@ -85,22 +87,24 @@ std::vector<std::array<std::string, 5>> bracketValues() {
 }
 
 // The whole report through the writer.
-void writeReport(Ui& p, const ReportDestination& where) {
+void writeReport(Ui& p, const ReportDestination& where, int linesPerKeyPoll = 32) {
     static const ReportLayout layout = taxTableLayout();
     static const auto rows = bracketValues();
-    beginReport(p, where, layout, pageHeader);
-    FieldValues& v = p.printing.fieldValues;
+    ReportRun run(p, where, layout);
+    BenchHeader header;
+    run.writer().setPageHeader(&header);
+    run.setLinesPerKeyPoll(linesPerKeyPoll);
+    run.begin();
+    FieldValues v;
     for (int page = 0; page < kPages; ++page) {
-        newPage(p);
+        run.writer().newPage();
         for (int k = 1; k <= kLinesPerPage - 7; ++k) {
             for (int f = 0; f < 5; ++f) v[static_cast<size_t>(f) + 1] = rows[static_cast<size_t>(k) - 1][static_cast<size_t>(f)];
-            int line = 1;
-            int count = 5;
-            printLineKept(p, "DET", line, count, v, 51 - k);
+            run.writer().printLineKept({LineKind::Detail, 1, 5}, v, 51 - k);
         }
     }
     std::string browse;
-    endReport(p, browse);
+    run.end(browse);
 }
 
 void configurePrinter(Ui& p) {
@@ -153,16 +157,15 @@ void BM_BufferedLoopSameBytes(benchmark::State& state) {
 BENCHMARK(BM_BufferedLoopSameBytes)->Unit(benchmark::kMillisecond);
 
 // The keyboard polled after every line, as on the terminal without the
-// writer's limit, and with it (at most once in 20 ms).
+// writer's limit, and with it (after every 32 lines).
 void BM_ReportToFilePollingEveryLine(benchmark::State& state) {
     BenchDir dir;
     PolledKeyboard platform;
     Ui p(platform);
     configurePrinter(p);
-    p.printing.keyPollMs = state.range(0);
-    for (auto _ : state) writeReport(p, ReportDestination::file("TABLES.PRN"));
+    for (auto _ : state) writeReport(p, ReportDestination::file("TABLES.PRN"), static_cast<int>(state.range(0)));
 }
-BENCHMARK(BM_ReportToFilePollingEveryLine)->Arg(0)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportToFilePollingEveryLine)->Arg(1)->Arg(32)->Unit(benchmark::kMillisecond);
 
 // The screen report file with the free-space check asking the file system
 // (statvfs of the data drive), and with a fixed answer that costs nothing.

@@ -23,6 +23,7 @@
 #include "base/program_exit.h"
 #include "platform/host_options.h"
 #include "platform/terminal_platform.h"
+#include "report/report_run.h"
 #include "report/report_writer.h"
 #include "screen/console.h"
 #include "shell/startup.h"
@@ -32,16 +33,15 @@ namespace {
 
 constexpr int kLinesPerPage = 40;
 
-void samplePageHeader(qlp::Ui& p) {
-    qlp::FieldValues& v = p.printing.fieldValues;
-    v[1] = std::to_string(p.printing.job.pageNumber);
-    int line = 1;
-    int count = 1;
-    qlp::printLine(p, "HDR", line, count, v);
-    line = 2;
-    qlp::printLine(p, "HDR", line, count, v);
-    ++p.printing.job.pageNumber;
-}
+class SampleHeader : public qlp::PageHeader {
+public:
+    void printPageHeader(qlp::ReportWriter& writer, int pageNumber) override {
+        qlp::FieldValues v;
+        v[1] = std::to_string(pageNumber);
+        writer.printLine({qlp::LineKind::Header, 1, 1}, v);
+        writer.printLine({qlp::LineKind::Header, 2, 1}, v);
+    }
+};
 
 qlp::ReportLayout sampleLayout() {
     qlp::ReportLayout layout;
@@ -92,22 +92,24 @@ int main(int argc, char** argv) {
             qlp::initialise(p);
             qlp::applyCurrentColours(p.console);
             qlp::clearScreen(p.console);
-            status = qlp::beginReport(p, where, sampleLayout(), samplePageHeader);
+            const qlp::ReportLayout layout = sampleLayout();
+            qlp::ReportRun run(p, where, layout);
+            SampleHeader header;
+            run.writer().setPageHeader(&header);
+            status = run.begin();
             int number = 0;
             for (int page = 0; page < pages && status != qlp::PrintStatus::Cancelled; ++page) {
-                status = qlp::newPage(p);
+                status = run.writer().newPage();
                 for (int k = 0; k < kLinesPerPage; ++k) {
-                    qlp::FieldValues& v = p.printing.fieldValues;
+                    qlp::FieldValues v;
                     v[1] = std::to_string(++number);
                     v[2] = "of the sample report";
-                    int line = 1;
-                    int count = 2;
-                    status = qlp::printLineKept(p, "DET", line, count, v, 1);
+                    status = run.writer().printLineKept({qlp::LineKind::Detail, 1, 2}, v, 1);
                 }
                 if (pauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
             }
             std::string browseFile;
-            status = qlp::endReport(p, browseFile);
+            status = run.end(browseFile);
         } catch (const qlp::ProgramExit& stop) {
             exit = stop;
             ended = &exit;

@@ -1,77 +1,129 @@
 #include "commands/print_tables.h"
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <system_error>
+#include <limits>
 #include <vector>
 
-#include "base/program_exit.h"
+#include "base/settings.h"
 #include "base/text_helpers.h"
-#include "commands/batch_platform.h"
+#include "commands/table_commands.h"
 #include "commands/table_file.h"
-#include "core/file_checks.h"
 #include "files/common_control_file.h"
 #include "files/plain_common_file.h"
-#include "report/print_options.h"
+#include "platform/dos_error.h"
+#include "platform/dos_files.h"
+#include "report/output_destinations.h"
+#include "report/report_writer.h"
 #include "report/tax_table_report.h"
-#include "taxdata/catalogue_file.h"
-#include "widgets/ui.h"
 
 namespace qlp {
 
 namespace {
 
-// Far above the whole built-in report (about 300 KB); a user catalogue
-// could make it larger, but not this large.
-constexpr size_t kLargestReport = 256u << 20;
+constexpr std::string_view kCommonFile = "COMMON.DAT";
+// The name the report is written under: a file of the user's, as the File
+// destination writes one (pages counted out with blank lines).
+constexpr std::string_view kReportName = "TABLES.PRN";
 
-// The report is written where the File destination writes a user's file:
-// through the DOS names of the platform, here a drive of its own mapped to a
-// private temporary folder.
-constexpr char kReportDrive = 'Q';
-constexpr std::string_view kReportName = "Q:\\TABLES.PRN";
-
-class TemporaryFolder {
+// Standard output as a report output.
+class StreamOutput : public OutputDevice {
 public:
-    TemporaryFolder() {
-        std::error_code error;
-        std::string pattern = (std::filesystem::temp_directory_path(error) / "qlptax-XXXXXX").string();
-        if (error) pattern = "/tmp/qlptax-XXXXXX";
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    explicit StreamOutput(std::ostream& out) : out_(out) {}
+    int write(std::string_view bytes) override {
+        out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return out_ ? 0 : dos::kDeviceIoError;
     }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    int close() override {
+        out_.flush();
+        return out_ ? 0 : dos::kDeviceIoError;
     }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-    const std::string& path() const { return path_; }
 
 private:
-    std::string path_;
+    std::ostream& out_;
 };
+
+// The --output file: replaced when the report is complete, left as it was
+// otherwise.
+class ReplacedFile : public OutputDevice {
+public:
+    explicit ReplacedFile(std::unique_ptr<FileReplacement> file) : file_(std::move(file)) {}
+    int write(std::string_view bytes) override { return file_->write(bytes); }
+    int close() override { return file_->commit(); }
+
+private:
+    std::unique_ptr<FileReplacement> file_;
+};
+
+// Nobody is at the screen: an output error ends the run, and nothing else
+// is ever asked.
+class CommandLineUser : public ReportUser {
+public:
+    int error = 0;
+    bool retryOutput(const PrintJob& job) override {
+        error = job.errorNumber;
+        return false;
+    }
+    bool cancelRequested() override { return false; }
+    bool insertSheet() override { return true; }
+    double freeBytes() override { return std::numeric_limits<double>::infinity(); }
+    void noRoomNotice() override {}
+    void reportCancelled(const PrintJob&) override {}
+    void closeFailed(const PrintJob& job) override { error = job.errorNumber; }
+};
+
+// Why COMMON.DAT cannot be read, as the session words it; empty when it can.
+std::string unusableCommonFile(DosFileSystem& files, int error) {
+    switch (files.entryKind(kCommonFile)) {
+    case DosEntryKind::Directory: return "COMMON.DAT is a directory, not a file";
+    case DosEntryKind::Device: return "COMMON.DAT is a pipe or a device, not a file";
+    case DosEntryKind::Other: return "COMMON.DAT cannot be looked at";
+    default: return "Error " + std::to_string(error) + " reading file COMMON.DAT.";
+    }
+}
+
+std::string tooShort(size_t size, size_t needed) {
+    return "COMMON.DAT is too short to be a common control file (" + std::to_string(size) + " bytes, " + std::to_string(needed) + " needed).";
+}
 
 // The settings the interactive program would take: the extended layout when
 // a "QLBNK.*" file is here, else the plain one (which has no printers). No
-// COMMON.DAT at all leaves the defaults.
-bool readPrinterSettings(Ui& p, std::string& reason) {
-    p.settings.extendedLayout = fileExists(p, "QLBNK.*");
-    if (!p.files().exists("COMMON.DAT")) return true;
-    try {
-        if (p.settings.extendedLayout) {
-            readCommonControlFile(p);
-        } else {
-            readPlainCommonFile(p);
-        }
-    } catch (const ProgramExit& exit) {
-        reason = exit.lines.empty() || exit.lines[0].empty() ? "COMMON.DAT cannot be used" : exit.lines[0];
-        return false;
-    } catch (const AnswerNeeded&) {
-        reason = "COMMON.DAT cannot be opened";
+// COMMON.DAT at all leaves the defaults; one that is no regular file, or
+// cannot be read or decoded, is refused.
+bool readPrinterSettings(DosFileSystem& files, Settings& settings, std::string& reason) {
+    settings.extendedLayout = files.findFirst("QLBNK.*");
+    const DosEntryKind kind = files.entryKind(kCommonFile);
+    if (kind == DosEntryKind::Missing) return true;
+    if (kind != DosEntryKind::File) {
+        reason = unusableCommonFile(files, 0);
         return false;
     }
+    std::vector<uint8_t> bytes;
+    const size_t limit = settings.extendedLayout ? extended_common::kFileSize : static_cast<size_t>(kPlainCommonRecordSize);
+    if (const int error = files.readStart(kCommonFile, limit, bytes)) {
+        reason = unusableCommonFile(files, error);
+        return false;
+    }
+    if (settings.extendedLayout) {
+        PackageSettings package;
+        if (const size_t needed = decodeExtendedCommonFile(bytes, settings, package)) {
+            reason = tooShort(bytes.size(), needed);
+            return false;
+        }
+    } else if (bytes.size() < static_cast<size_t>(kPlainCommonRecordSize)) {
+        reason = tooShort(bytes.size(), static_cast<size_t>(kPlainCommonRecordSize));
+        return false;
+    } else {
+        decodePlainCommonRecord(bytes, settings);
+    }
     return true;
+}
+
+// True when the file starts as a payroll tax table file does.
+bool isTaxFile(DosFileSystem& files, const std::string& path) {
+    std::unique_ptr<DosFile> file;
+    if (files.openHost(path, DosOpenMode::Input, file) != 0) return false;
+    char marker[7] = {};
+    size_t got = 0;
+    return file->read(marker, sizeof marker, got) == 0 && got == sizeof marker && upperCase(std::string_view(marker, got)) == "PRTAX.V";
 }
 
 }  // namespace
@@ -88,54 +140,65 @@ bool parseTableRange(std::string_view text, PrintTablesRequest& request, std::st
     return true;
 }
 
-bool printTables(const PrintTablesRequest& request, CatalogueSource catalogue, std::string& bytes, std::string& reason) {
-    bytes.clear();
-    BatchPlatform platform;
-    Ui p(platform);
-    useCatalogue(p, catalogue);
-    if (!readPrinterSettings(p, reason)) return false;
-    p.taxSet.version = request.version;
-    fillCatalogueList(p);
+PrintTablesResult printTables(DosFileSystem& files, const PrintTablesRequest& request, CatalogueSource catalogue,
+                              std::unique_ptr<OutputDevice> output, std::string& reason) {
+    Settings settings;
+    if (!readPrinterSettings(files, settings, reason)) return PrintTablesResult::Refused;
+    TaxState state;
+    useCatalogue(state, catalogue);
+    state.taxSet.version = request.version;
+    fillCatalogueList(state);
+    ReportLayout layout;
+    loadTaxTableLayout(state, layout);
 
-    const TemporaryFolder folder;
-    if (folder.path().empty()) {
-        reason = "no temporary folder for the report";
-        return false;
-    }
-    platform.files().mapDrive(kReportDrive, folder.path());
-    PrintSelections selections;
-    selections.fromCode = request.fromCode;
-    selections.toCode = request.toCode;
-    selections.destination = 1;
-    selections.toFile = true;
-    selections.deviceName = std::string(kReportName);
-
-    TaxTableReportResult result;
-    try {
-        result = printTaxTableReport(p, selections);
-    } catch (const AnswerNeeded&) {
-        // A retry box: the output could not be opened, written or closed.
-        reason = "the report could not be written: " + fileErrorText(p.printing.job.errorNumber);
-        return false;
-    }
-    if (result.tablesPrinted == 0) {
+    PrintJob job = selectDestination(settings, ReportDestination::file(std::string(kReportName)));
+    applyPrinterSettings(settings, job);
+    CommandLineUser user;
+    ReportWriter writer(std::move(job), layout, user);
+    writer.start(std::move(output), false);
+    const int printed = printTaxTables(state, writer, layout, TableRange{request.fromCode, request.toCode});
+    if (printed == 0 && user.error == 0) {
+        writer.discard();
         reason = "no tables selected, please try a different range";
-        return false;
+        return PrintTablesResult::Refused;
     }
-    // The report was written here a moment ago; its length is what bounds
-    // the read.
-    std::vector<uint8_t> written;
-    int64_t size = 0;
-    if (const int error = platform.files().readStart(kReportName, kLargestReport, written, &size)) {
-        reason = "the report could not be read back: " + fileErrorText(error);
-        return false;
+    if (writer.finish() != PrintStatus::Done || user.error != 0) {
+        writer.discard();
+        reason = fileErrorText(user.error);
+        return PrintTablesResult::OutputFailed;
     }
-    if (size > static_cast<int64_t>(written.size())) {
-        reason = "the report is larger than this command writes";
-        return false;
+    return PrintTablesResult::Printed;
+}
+
+int printTablesCommand(const PrintTablesRequest& request, const std::string& outputPath, CatalogueSource catalogue,
+                       std::ostream& out, std::ostream& err) {
+    DosFileSystem files;
+    std::unique_ptr<OutputDevice> output = std::make_unique<StreamOutput>(out);
+    if (!outputPath.empty()) {
+        if (isTaxFile(files, outputPath)) {
+            err << "qlptax: " << outputPath << ": it is a payroll tax table file; an export never replaces one\n";
+            return kCommandFailed;
+        }
+        std::unique_ptr<FileReplacement> file;
+        if (const int error = files.beginHostReplacement(outputPath, file)) {
+            err << "qlptax: " << outputPath << ": cannot write it: " << fileErrorText(error) << '\n';
+            return kCommandFailed;
+        }
+        output = std::make_unique<ReplacedFile>(std::move(file));
     }
-    bytes.assign(written.begin(), written.end());
-    return true;
+    std::string reason;
+    switch (printTables(files, request, catalogue, std::move(output), reason)) {
+    case PrintTablesResult::Printed: return kCommandDone;
+    case PrintTablesResult::Refused: err << "qlptax: " << reason << '\n'; break;
+    case PrintTablesResult::OutputFailed:
+        if (outputPath.empty()) {
+            err << "qlptax: cannot write to standard output\n";
+        } else {
+            err << "qlptax: " << outputPath << ": cannot write it: " << reason << '\n';
+        }
+        break;
+    }
+    return kCommandFailed;
 }
 
 }  // namespace qlp

@@ -1,15 +1,21 @@
 // --print-tables: the tax table report through the report writer without the
 // options screen, written exactly as its File destination writes it, with
-// printer 1's settings of the COMMON.DAT in the current directory.
+// printer 1's settings of the COMMON.DAT in the current directory, straight
+// to standard output or to the --output file.
 #pragma once
 
+#include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 
+#include "platform/platform.h"
 #include "taxdata/catalogue.h"
 #include "taxdata/tax_table.h"
 
 namespace qlp {
+
+class DosFileSystem;
 
 struct PrintTablesRequest {
     std::string fromCode;         // empty: all tables
@@ -22,9 +28,21 @@ struct PrintTablesRequest {
 // False with the usage error when there is no ":".
 bool parseTableRange(std::string_view text, PrintTablesRequest& request, std::string& error);
 
-// Runs the report headless into a temporary file and gives its bytes. False
-// with a reason when COMMON.DAT cannot be used, no table is in the range, or
-// the report could not be written; bytes are then empty.
-bool printTables(const PrintTablesRequest& request, CatalogueSource catalogue, std::string& bytes, std::string& reason);
+enum class PrintTablesResult {
+    Printed,
+    Refused,       // COMMON.DAT cannot be used, or no table is in the range: nothing was written
+    OutputFailed,  // the output reported an error (reason tells which)
+};
+
+// Writes the report to output as it is made, and closes it; the reason of a
+// result other than Printed.
+PrintTablesResult printTables(DosFileSystem& files, const PrintTablesRequest& request, CatalogueSource catalogue,
+                              std::unique_ptr<OutputDevice> output, std::string& reason);
+
+// The command: the report to out, or, when outputPath is not empty, to that
+// file by a safe replace (never over a payroll tax table file; left as it was
+// when the report fails). Messages to err; returns the exit status.
+int printTablesCommand(const PrintTablesRequest& request, const std::string& outputPath, CatalogueSource catalogue,
+                       std::ostream& out, std::ostream& err);
 
 }  // namespace qlp

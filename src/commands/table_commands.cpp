@@ -294,15 +294,7 @@ int runTableCommand(const std::vector<std::string>& arguments, std::ostream& out
     }
     case Command::Export: return deliver(files, line, exportTaxSet(sets[0], line.format), out, err);
     case Command::ExportBuiltIn: return deliver(files, line, exportBuiltInTables(line.format, catalogue), out, err);
-    case Command::PrintTables: {
-        std::string report;
-        std::string reason;
-        if (!printTables(line.print, catalogue, report, reason)) {
-            err << "qlptax: " << reason << '\n';
-            return kCommandFailed;
-        }
-        return deliver(files, line, report, out, err);
-    }
+    case Command::PrintTables: return printTablesCommand(line.print, line.outputGiven ? line.output : std::string(), catalogue, out, err);
     case Command::Diff: return runDiff(files, line, sets, bytes, out, err);
     case Command::None: break;
     }

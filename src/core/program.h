@@ -12,7 +12,6 @@
 
 #include "base/settings.h"
 #include "core/company_state.h"
-#include "core/print_job_state.h"
 #include "platform/platform.h"
 #include "taxdata/catalogue.h"
 #include "taxdata/tax_table.h"
@@ -45,7 +44,9 @@ struct Program : TaxState {
     PackageSettings packageSettings;  // read from COMMON.DAT, not acted on
     CompanyList companies;            // from CONTROL.DAT
     ReportOutputChoice reportOutput;
-    PrintJobState printing;  // the report being written
+    // The screen report's disk check failed: no screen report of the rest
+    // of the run writes a line.
+    bool screenReportOutOfSpace = false;
 };
 
 }  // namespace qlp

@@ -422,6 +422,12 @@ public:
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return fd_; }
+    // Hands the descriptor over; this no longer closes it.
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
     void reset(int fd = -1) {
         if (fd_ >= 0) ::close(fd_);
         fd_ = fd;
@@ -579,6 +585,63 @@ int DosFileSystem::copyOldTail(int fd, int oldFd, int64_t from, int64_t oldSize)
         at += got;
     }
     if (::ftruncate(fd, at) != 0) return dos::fromErrno(errno);
+    return 0;
+}
+
+FileReplacement::~FileReplacement() {
+    if (fd_ >= 0) {
+        ::unlinkat(dirFd_, temporary_.c_str(), 0);
+        ::close(fd_);
+    }
+    if (dirFd_ >= 0) ::close(dirFd_);
+}
+
+int FileReplacement::write(std::string_view bytes) {
+    if (fd_ < 0) return dos::kBadFileNumber;
+    if (int error = writeAt(fd_, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), static_cast<off_t>(written_)))
+        return dos::fromErrno(error);
+    written_ += static_cast<int64_t>(bytes.size());
+    return 0;
+}
+
+int FileReplacement::commit() {
+    if (fd_ < 0) return dos::kBadFileNumber;
+    if (::fsync(fd_) != 0) return dos::fromErrno(errno);
+    if (::renameat(dirFd_, temporary_.c_str(), dirFd_, leaf_.c_str()) != 0) return dos::fromErrno(errno);
+    // The data reached the disk with the flush; a late close error cannot
+    // undo the rename. The rename itself must reach the disk too.
+    ::close(fd_);
+    fd_ = -1;
+    ::fsync(dirFd_);
+    return 0;
+}
+
+int DosFileSystem::beginHostReplacement(std::string target, std::unique_ptr<FileReplacement>& replacement) {
+    replacement.reset();
+    followLink(target);
+    struct stat st;
+    const bool existed = ::stat(target.c_str(), &st) == 0;
+    if (existed) {
+        if (!S_ISREG(st.st_mode)) return dos::kPathFileAccess;
+        if (::access(target.c_str(), W_OK) != 0) return dos::fromErrno(errno);
+    }
+    const auto [dir, leaf] = splitHostPath(target);
+    FileDescriptor dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dirFd.get() < 0) return dos::fromErrno(errno);
+    removeStaleTemporaries(dirFd.get(), leaf);
+    FileDescriptor fd;
+    auto made = std::unique_ptr<FileReplacement>(new FileReplacement());
+    if (int openError = createTemporary(dirFd.get(), leaf, existed ? (st.st_mode & 0777) : 0666, fd, made->temporary_))
+        return openError == EEXIST ? dos::kFileAlreadyExists : dos::fromErrno(openError);
+    // The old file's owner, group and permissions, before any byte.
+    if (int error = fillTemporary(fd.get(), existed ? &st : nullptr, {}, -1, 0)) {
+        ::unlinkat(dirFd.get(), made->temporary_.c_str(), 0);
+        return error;
+    }
+    made->leaf_ = leaf;
+    made->fd_ = fd.release();
+    made->dirFd_ = dirFd.release();
+    replacement = std::move(made);
     return 0;
 }
 

@@ -50,6 +50,30 @@ private:
     std::string hostPath_;
 };
 
+// A file replaced as DosFileSystem::replaceHostFile replaces it, with the new
+// content written piece by piece: the pieces go to the temporary file beside
+// the target, and commit flushes it and renames it over the target. Ended
+// without a commit, the temporary file goes and the target is unchanged.
+class FileReplacement {
+public:
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+    // Appends; 0 or a DOS error.
+    int write(std::string_view bytes);
+    // 0 or a DOS error (the target is then unchanged).
+    int commit();
+
+private:
+    friend class DosFileSystem;
+    FileReplacement() = default;
+    int dirFd_ = -1;
+    int fd_ = -1;
+    int64_t written_ = 0;
+    std::string temporary_;
+    std::string leaf_;
+};
+
 enum class DosOpenMode {
     Binary,  // read and write, created when missing, never truncated
     Input,   // read only; the file must exist
@@ -106,6 +130,9 @@ public:
     // copied, the flush and the rename.
     int replaceContents(std::string_view dosName, std::span<const uint8_t> bytes, bool keepOldTail = false);
     int replaceHostFile(std::string hostPath, std::span<const uint8_t> bytes, bool keepOldTail = false);
+    // The same replacement, of a file named by a host path, written piece by
+    // piece (keepOldTail false); 0 or a DOS error.
+    int beginHostReplacement(std::string hostPath, std::unique_ptr<FileReplacement>& replacement);
     // True when the last replaceContents or replaceHostFile failed because
     // the temporary file could not be made beside the target (its folder
     // would not take it): the target itself was writable and is unchanged.

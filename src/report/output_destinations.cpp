@@ -15,6 +15,7 @@ namespace qlp {
 namespace {
 
 constexpr int kReportFileNumber = 2;
+constexpr int kScreenPageLength = 66;
 constexpr std::string_view kRetryLine = "Please correct the problem and press ENTER.";
 
 // A report file as an output: each write goes on where the last one ended;
@@ -35,25 +36,22 @@ private:
     std::unique_ptr<DosFile> file_;
 };
 
-const PrinterSetup& printerOf(const Ui& p) { return printerSetup(p.settings, p.printing.job.destination == 2 ? 2 : 1); }
-
 // One attempt: 0 or the DOS error of the open.
-int openOnce(Ui& p, const std::string& name) {
-    PrintJobState& s = p.printing;
-    s.output.reset();
-    s.deviceOutput = isDeviceName(name);
-    if (s.deviceOutput) {
+int openOnce(Ui& p, const PrintJob& job, std::unique_ptr<OutputDevice>& output) {
+    output.reset();
+    const std::string& name = job.deviceName;
+    if (isDeviceName(name)) {
         std::unique_ptr<OutputDevice> device;
         if (int error = p.platform.openDevice(name, device); error != 0) return error;
-        const int width = printerOf(p).lineWidth;
-        if (s.job.destination != 0 && width > 0 && name.find('.') == std::string::npos) device->setLineWidth(width);
-        s.output = std::move(device);
+        const int width = printerSetup(p.settings, printerNumberOf(job.destination)).lineWidth;
+        if (!job.toScreen() && width > 0 && name.find('.') == std::string::npos) device->setLineWidth(width);
+        output = std::move(device);
         return 0;
     }
     // The shared open, silently: the error is shown here with a way back.
     const int status = openSharedFile(p, name, -kReportFileNumber, "OUTPUT", 0);
     if (status != 0) return std::abs(status);
-    s.output = std::make_unique<ReportFile>(std::move(p.openFiles[kReportFileNumber]));
+    output = std::make_unique<ReportFile>(std::move(p.openFiles[kReportFileNumber]));
     return 0;
 }
 
@@ -71,6 +69,8 @@ const PrinterSetup& printerSetup(const Settings& settings, int printerNumber) {
     }();
     return lpt1;
 }
+
+int printerNumberOf(Destination destination) { return destination == Destination::Printer2 ? 2 : 1; }
 
 bool isDeviceName(std::string_view name) { return name.size() >= 5 && name[4] == ':'; }
 
@@ -90,20 +90,21 @@ std::string printerDeviceName(int portCode) {
     }
 }
 
-void selectDestination(Ui& p, int printerNumber) {
-    PrintJob& job = p.printing.job;
-    job.destination = printerNumber;
-    if (printerNumber == 1 || printerNumber == 2) {
-        job.deviceName = printerDeviceName(printerSetup(p.settings, printerNumber).portCode);
-    } else {
-        job.destination = 0;
-        job.deviceName = std::string(kScreenReportFile);
+PrintJob selectDestination(const Settings& settings, const ReportDestination& where) {
+    PrintJob job;
+    job.destination = where.kind;
+    switch (where.kind) {
+    case Destination::Screen: job.deviceName = std::string(kScreenReportFile); break;
+    case Destination::File: job.deviceName = trimBlanks(where.fileName); break;
+    case Destination::Printer1:
+    case Destination::Printer2: job.deviceName = printerDeviceName(printerSetup(settings, printerNumberOf(where.kind)).portCode); break;
     }
+    return job;
 }
 
-void selectFileDestination(Ui& p, std::string_view fileName) {
-    p.printing.job.destination = 1;
-    p.printing.job.deviceName = trimBlanks(fileName);
+void useDefaultPrinter(PrintJob& job) {
+    job.deviceName = "LPT1:";
+    job.destination = Destination::Printer1;
 }
 
 int paperTypeNumber(std::string_view letter) {
@@ -113,27 +114,40 @@ int paperTypeNumber(std::string_view letter) {
     return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
 }
 
-void applyPrinterSettings(Ui& p) {
-    PrintJob& job = p.printing.job;
-    const PrinterSetup& printer = printerOf(p);
-    const int margin = p.settings.printModes[job.printMode == 1 ? 1 : 2].leftMargin;
-    job.leftMargin = margin > 0 ? std::string(static_cast<size_t>(margin), ' ') : std::string();
+void applyPrinterSettings(const Settings& settings, PrintJob& job) {
+    if (job.toScreen()) {
+        job.pageLength = kScreenPageLength;
+        job.lastLine = kScreenPageLength;
+        job.pageEject = "COUNT";
+        job.leftMargin.clear();
+        job.lineEnd.clear();
+        job.topMargin = 0;
+        job.paperType = 1;
+        job.setupText.clear();
+        job.modeText.clear();
+        return;
+    }
+    const PrinterSetup& printer = printerSetup(settings, printerNumberOf(job.destination));
+    const PrintModeSettings& mode = settings.printModes[job.printMode == 1 ? 1 : 2];
+    job.leftMargin = mode.leftMargin > 0 ? std::string(static_cast<size_t>(mode.leftMargin), ' ') : std::string();
     job.lineEnd = trimBlanks(printer.lineEndText);
     job.pageEject = trimBlanks(printer.pageEjectText);
     if (job.pageEject.empty()) job.pageEject = "\f";
     if (job.pageEject == "CNT") job.pageEject = "COUNT";
     job.pageLength = printer.pageLength;
     job.lastLine = printer.lastLine;
+    job.topMargin = mode.topMargin;
+    job.paperType = paperTypeNumber(printer.paperType);
+    job.setupText = trimBlanks(printer.setupText);
+    job.modeText = trimBlanks(mode.modeText);
 }
 
-int openReportOutput(Ui& p) {
-    PrintJob& job = p.printing.job;
-    const std::string name = job.deviceName;
+int openReportOutput(Ui& p, PrintJob& job, std::unique_ptr<OutputDevice>& output) {
     for (;;) {
-        const int error = openOnce(p, name);
+        const int error = openOnce(p, job, output);
         if (error == 0) return 0;
         job.errorNumber = error;
-        job.errorText = isDeviceName(name) ? printerErrorText(error) : sharedFileErrorText(error, name);
+        job.errorText = isDeviceName(job.deviceName) ? printerErrorText(error) : sharedFileErrorText(error, job.deviceName);
         if (messageBox(p, job.errorText, kRetryLine, kQuestionMode) == keys::kEsc) return error;
     }
 }
@@ -153,6 +167,16 @@ bool sheetPrompt(Ui& p, int paperType) {
     if (paperType != 3) return true;
     return messageBox(p, "Please insert a sheet into your printer", "and hit enter to continue.  Press ESC to Cancel.", kQuestionMode) !=
            keys::kEsc;
+}
+
+bool isScreenReportFile(Ui& p, std::string_view name) {
+    const std::string first = screenReportFirstLine() + "\r\n";
+    std::vector<uint8_t> bytes;
+    int64_t size = 0;
+    if (p.files().readStart(name, first.size(), bytes, &size) != 0) return false;
+    // A report cut short by a kill may end anywhere in its first line.
+    const std::string start(bytes.begin(), bytes.end());
+    return size == 0 || first.compare(0, start.size(), start) == 0;
 }
 
 }  // namespace qlp

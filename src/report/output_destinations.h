@@ -1,13 +1,16 @@
 // Where a report goes and with which printer settings: the two printers of
 // the company (by their port), the screen report file or a file the user
-// names; opening the output, the texts of output errors and the sheet
-// prompt of single-sheet printers.
+// names; the print job of a destination, opening the output, the texts of
+// output errors and the sheet prompt of single-sheet printers.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "base/settings.h"
+#include "platform/platform.h"
+#include "report/report_writer.h"
 
 namespace qlp {
 
@@ -31,26 +34,32 @@ std::string printerDeviceName(int portCode);
 // on LPT1: with the default settings, so that it can still print.
 const PrinterSetup& printerSetup(const Settings& settings, int printerNumber);
 
-// Printer n (1 or 2) or the screen (0): sets the job's destination and
-// device name.
-void selectDestination(Ui& p, int printerNumber);
-// A file the user named: written as destination 1, with printer 1's
-// settings.
-void selectFileDestination(Ui& p, std::string_view fileName);
+// The printer whose settings a destination prints with: 2 for printer 2, 1
+// for everything else (a user's file takes printer 1's).
+int printerNumberOf(Destination destination);
+
+// A job for the destination: its destination and device name (a printer's
+// from its port, REPORT.OUT for the screen, the trimmed name of a file). An
+// empty device name is a printer that is not set up.
+PrintJob selectDestination(const Settings& settings, const ReportDestination& where);
+
+// The printer that is not set up becomes printer 1 on "LPT1:".
+void useDefaultPrinter(PrintJob& job);
 
 // 1 for "D", 2 for "L", 3 for "S", 0 for anything else.
 int paperTypeNumber(std::string_view letter);
 
-// The printer part of beginning a report, for destinations 1 and 2: left
-// margin of the print mode, line end, page eject ("CNT" becomes "COUNT", an
-// empty text the form feed), page length and last line.
-void applyPrinterSettings(Ui& p);
+// The page settings of the job's destination in its print mode: the screen
+// has 66 lines and counts its ejects; a printer (and a file) its left and
+// top margin, line end, page eject ("CNT" becomes "COUNT", an empty text
+// the form feed), page length, last line, paper type, set-up and mode texts.
+void applyPrinterSettings(const Settings& settings, PrintJob& job);
 
 // Opens the job's device or file as the report output (a file is created or
 // emptied; a device gets the printer's line width). A failure shows its text
 // with ENTER = retry and ESC = cancel. 0 when open, otherwise the error
 // number of the open the user cancelled; nothing is written then.
-int openReportOutput(Ui& p);
+int openReportOutput(Ui& p, PrintJob& job, std::unique_ptr<OutputDevice>& output);
 
 // The retry box's text for an output error number.
 std::string printerErrorText(int errorNumber);
@@ -59,5 +68,10 @@ std::string printerErrorText(int errorNumber);
 // user pressed ESC (the report is to be cancelled); true otherwise and for
 // every other paper type.
 bool sheetPrompt(Ui& p, int paperType);
+
+// True when the screen report's file holds nothing or starts as a screen
+// report does (its TOP OF REPORT line): a file this program wrote, in full or
+// cut short, that the next screen report replaces without asking.
+bool isScreenReportFile(Ui& p, std::string_view name);
 
 }  // namespace qlp

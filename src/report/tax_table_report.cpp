@@ -3,6 +3,7 @@
 #include "base/amount_format.h"
 #include "base/text_helpers.h"
 #include "report/print_options.h"
+#include "report/report_run.h"
 #include "report/report_writer.h"
 #include "screen/screen_helpers.h"
 #include "taxdata/builtin_data.h"
@@ -16,31 +17,30 @@ namespace {
 
 constexpr int kTitleWidth = 79;
 
-// The table being printed; the page header reads it.
-struct ReportRun {
-    TaxTable table;
+// The page header of the table being printed.
+class TablePageHeader : public PageHeader {
+public:
+    explicit TablePageHeader(const ReportLayout& layout) : layout_(layout) {}
+    void setTable(const TaxTable& table) { table_ = &table; }
+
+    void printPageHeader(ReportWriter& writer, int) override {
+        writer.printText(LineKind::Header, 1, centreText(table_->name, kTitleWidth));
+        writer.printText(LineKind::Header, 2, centreText(headerText(2), kTitleWidth));
+        writer.skipLine();
+        writer.printLine({LineKind::Header, 3, 3}, basisLineValues(*table_));
+        writer.printLine({LineKind::Header, 4, 4}, limitsLineValues(*table_));
+        writer.skipLine();
+        writer.printText(LineKind::Header, 6, headerText(5));
+        writer.printText(LineKind::Header, 7, headerText(6));
+        writer.printText(LineKind::Header, 8, headerText(7));
+    }
+
+private:
+    std::string headerText(size_t n) const { return std::string(headerTemplate(layout_, n)); }
+
+    const ReportLayout& layout_;
+    const TaxTable* table_ = nullptr;
 };
-
-void printText(Ui& p, int line, const std::string& text) {
-    FieldValues& values = p.printing.fieldValues;
-    values[1] = text;
-    int count = 0;
-    printLine(p, "HDR", line, count, values);
-}
-
-void printSkip(Ui& p) {
-    int line = 0;
-    int count = 0;
-    printLine(p, "SKIP", line, count, p.printing.fieldValues);
-}
-
-void printFields(Ui& p, int line, const FieldValues& fields, int count) {
-    FieldValues& values = p.printing.fieldValues;
-    values = fields;
-    printLine(p, "HDR", line, count, values);
-}
-
-std::string headerText(const Ui& p, size_t n) { return std::string(headerTemplate(p.printing.layout, n)); }
 
 // Bracket k's fields with its percentage on the scale of version.
 FieldValues bracketValues(const TaxTable& table, int k, int32_t percent, TaxFileVersion version) {
@@ -59,30 +59,13 @@ std::string_view lineOf(const std::vector<std::string>& lines, size_t n) {
     return n >= 1 && n <= lines.size() ? std::string_view(lines[n - 1]) : std::string_view();
 }
 
-void printPageHeader(Ui& p, const ReportRun& run) {
-    printText(p, 1, centreText(run.table.name, kTitleWidth));
-    printText(p, 2, centreText(headerText(p, 2), kTitleWidth));
-    printSkip(p);
-    printFields(p, 3, basisLineValues(run.table), 3);
-    printFields(p, 4, limitsLineValues(run.table), 4);
-    printSkip(p);
-    printText(p, 6, headerText(p, 5));
-    printText(p, 7, headerText(p, 6));
-    printText(p, 8, headerText(p, 7));
-    ++p.printing.job.pageNumber;
-}
-
 // One table: a new page with its header, then its brackets up to the one
 // that is not bounded.
-void printTable(Ui& p, ReportRun& run, const TaxTable& table) {
-    run.table = table;
-    newPage(p);
+void printTable(ReportWriter& writer, TablePageHeader& header, const TaxTable& table, TaxFileVersion version) {
+    header.setTable(table);
+    writer.newPage();
     for (int k = 1; k <= kMaxBrackets; ++k) {
-        FieldValues& values = p.printing.fieldValues;
-        values = bracketLineValues(table, k, p.taxSet.version);
-        int line = 1;
-        int count = 5;
-        printLineKept(p, "DET", line, count, values, kMaxBrackets + 1 - k);
+        writer.printLineKept({LineKind::Detail, 1, 5}, bracketLineValues(table, k, version), kMaxBrackets + 1 - k);
         if (table.brackets[k].notOver == kNoUpperBound) break;
     }
 }
@@ -131,6 +114,38 @@ FieldValues bracketLineValues(const TaxTable& table, int k, TaxFileVersion versi
     return bracketValues(table, k, version == TaxFileVersion::V26 ? percent : rescalePercent(percent), version);
 }
 
+int printTaxTables(TaxState& state, ReportWriter& writer, const ReportLayout& layout, const TableRange& range) {
+    TablePageHeader header(layout);
+    writer.setPageHeader(&header);
+    const TaxFileVersion version = state.taxSet.version;
+    int printed = 0;
+    TaxTable table;
+    if (!range.allTables()) {
+        // The catalogue list in its order; its entries all come from the data,
+        // so a code that is not found is only skipped.
+        for (const std::string& entry : state.catalogue.list) {
+            const std::string code = upperCase(tableCodeOf(entry));
+            if (trimBlanks(code) == kEndOfTables) break;
+            if (!tableInRange(code, range.fromCode, range.toCode)) continue;
+            if (writer.job().cancelled) break;
+            if (findBuiltInTable(state, code, "") != kTableFound) continue;
+            loadBuiltInTable(state, table);
+            ++printed;
+            printTable(writer, header, table, version);
+        }
+    } else {
+        positionOnFirstStateTable(state);
+        for (;;) {
+            loadBuiltInTable(state, table);
+            if (trimBlanks(table.name) == kEndOfTables || writer.job().cancelled) break;
+            ++printed;
+            printTable(writer, header, table, version);
+        }
+    }
+    writer.setPageHeader(nullptr);
+    return printed;
+}
+
 TaxTableReportResult printTaxTableReport(Ui& p, const PrintSelections& selections) {
     TaxTableReportResult result;
     ReportLayout layout;
@@ -139,45 +154,20 @@ TaxTableReportResult printTaxTableReport(Ui& p, const PrintSelections& selection
     const ReportDestination where = selections.toFile ? ReportDestination::file(selections.deviceName)
                                     : selections.destination == 0 ? ReportDestination::screen()
                                                                   : ReportDestination::printerNumber(selections.destination);
-    showPrompt(p.console, where.printer == 0 && where.fileName.empty() ? "Generating report - Please wait.  Press ESC to cancel."
-                                                               : "Printing report.  Press F10 to cancel printing.");
-    ReportRun run;
-    if (beginReport(p, where, std::move(layout), [&run](Ui& q) { printPageHeader(q, run); }, 2) == PrintStatus::Cancelled) {
-        std::string none;
-        endReport(p, none);
+    const bool screen = where.kind == Destination::Screen;
+    showPrompt(p.console, screen ? "Generating report - Please wait.  Press ESC to cancel." : "Printing report.  Press F10 to cancel printing.");
+    ReportRun run(p, where, layout, 2);
+    std::string browseFile;
+    if (run.begin() == PrintStatus::Cancelled) {
+        run.end(browseFile);
         result.cancelled = true;
         return result;
     }
-
-    TaxTable table;
-    if (!selections.allTables()) {
-        // The catalogue list in its order; its entries all come from the data,
-        // so a code that is not found is only skipped.
-        for (const std::string& entry : p.catalogue.list) {
-            const std::string code = upperCase(tableCodeOf(entry));
-            if (trimBlanks(code) == kEndOfTables) break;
-            if (!tableInRange(code, selections.fromCode, selections.toCode)) continue;
-            if (p.printing.job.cancelled) break;
-            if (findBuiltInTable(p, code, "") != kTableFound) continue;
-            loadBuiltInTable(p, table);
-            ++result.tablesPrinted;
-            printTable(p, run, table);
-        }
-    } else {
-        positionOnFirstStateTable(p);
-        for (;;) {
-            loadBuiltInTable(p, table);
-            if (trimBlanks(table.name) == kEndOfTables || p.printing.job.cancelled) break;
-            ++result.tablesPrinted;
-            printTable(p, run, table);
-        }
-    }
-
-    std::string browseFile;
-    endReport(p, browseFile);
-    result.cancelled = p.printing.job.cancelled;
-    if (where.printer == 0 && where.fileName.empty() && result.tablesPrinted > 0 && !browseFile.empty())
-        result.viewed = viewReport(p, browseFile, "TAX TABLE", false);
+    result.tablesPrinted = printTaxTables(p, run.writer(), layout, TableRange{selections.fromCode, selections.toCode});
+    run.end(browseFile);
+    result.cancelled = run.job().cancelled;
+    // The screen report is a file of the run's own: it goes when it has been viewed.
+    if (screen && result.tablesPrinted > 0 && !browseFile.empty()) result.viewed = viewReport(p, browseFile, "TAX TABLE", true);
     return result;
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/print_job_state.h"
+#include "report/report_layout.h"
 #include "taxdata/catalogue.h"
 #include "taxdata/tax_table.h"
 
@@ -15,6 +15,15 @@ namespace qlp {
 
 struct Ui;
 struct PrintSelections;
+class ReportWriter;
+
+// The tables a run prints: a range of table codes, or every state and local
+// table (an empty fromCode).
+struct TableRange {
+    std::string fromCode;
+    std::string toCode = "ZZZZ";
+    bool allTables() const { return fromCode.empty(); }
+};
 
 struct TaxTableReportResult {
     int tablesPrinted = 0;
@@ -28,6 +37,13 @@ struct TaxTableReportResult {
 // table is shown in the report viewer afterwards; the viewer's screen and its
 // saved key set (when viewed) are the caller's to restore.
 TaxTableReportResult printTaxTableReport(Ui& p, const PrintSelections& selections);
+
+// The body of the report on a writer that has started: the selected tables
+// of the catalogue of state (its read position moves), each on a page of its
+// own under the page header of layout, the percentages on the scale of the
+// state's version. Stops when the writer is cancelled. Returns the number of
+// tables printed.
+int printTaxTables(TaxState& state, ReportWriter& writer, const ReportLayout& layout, const TableRange& range);
 
 // The number masks of the report.
 inline constexpr std::string_view kBasisPercentMask = "###.#####";

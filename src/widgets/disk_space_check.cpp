@@ -20,10 +20,14 @@ double dataDriveFreeBytes(Ui& p) {
 
 bool checkDiskSpace(Ui& p, double bytesNeeded, std::string_view what) {
     if (bytesNeeded > dataDriveFreeBytes(p)) {
-        messageBox(p, "There is insufficient disk space for " + std::string(what) + ".", "Please exit the program and make more room.", kNoticeMode);
+        diskSpaceNotice(p, what);
         return false;
     }
     return true;
+}
+
+void diskSpaceNotice(Ui& p, std::string_view what) {
+    messageBox(p, "There is insufficient disk space for " + std::string(what) + ".", "Please exit the program and make more room.", kNoticeMode);
 }
 
 }  // namespace qlp

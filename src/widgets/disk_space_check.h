@@ -13,5 +13,7 @@ double dataDriveFreeBytes(Ui& p);
 // False, after the notice, when the data path's drive has less than
 // bytesNeeded free.
 bool checkDiskSpace(Ui& p, double bytesNeeded, std::string_view what);
+// The notice of a failed check.
+void diskSpaceNotice(Ui& p, std::string_view what);
 
 }  // namespace qlp

@@ -12,6 +12,7 @@
 #include "files/common_control_file.h"
 #include "input/key_codes.h"
 #include "report/print_options.h"
+#include "report/report_writer.h"
 #include "report/tax_table_report.h"
 #include "session/session_fixture.h"
 #include "test_support.h"
@@ -112,7 +113,8 @@ TEST(PrintTablesCommand, AllTablesOfBothVersionsAsTheReportWritesThem) {
         PrintTablesRequest request;
         request.version = version;
         std::string bytes, reason;
-        ASSERT_TRUE(printTables(request, builtInCatalogue(), bytes, reason)) << reason;
+        DosFileSystem files;
+        ASSERT_EQ(printTables(files, request, builtInCatalogue(), std::make_unique<StringOutput>(bytes), reason), PrintTablesResult::Printed) << reason;
         EXPECT_TRUE(bytes == fileText(dir.file("ALL.PRN"))) << "version " << static_cast<int>(version);
         // The legacy company's percentages have three decimals.
         EXPECT_NE(bytes.find(version == TaxFileVersion::V26 ? "PLUS    4.90000" : "PLUS    4.900  "), std::string::npos);

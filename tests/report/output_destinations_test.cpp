@@ -21,15 +21,16 @@ std::string boxLines(const TextScreen& s) {
 TEST(OutputDestinations, DestinationsDevicesAndPaperTypes) {
     test::ProgramRig rig;
     rig.p.settings.printers[2].portCode = 8;
-    selectDestination(rig.p, 2);
-    EXPECT_EQ(rig.p.printing.job.destination, 2);
-    EXPECT_EQ(rig.p.printing.job.deviceName, "LP43:");
-    selectDestination(rig.p, 0);
-    EXPECT_EQ(rig.p.printing.job.destination, 0);
-    EXPECT_EQ(rig.p.printing.job.deviceName, "REPORT.OUT");
-    selectFileDestination(rig.p, "  TABLES.TXT ");
-    EXPECT_EQ(rig.p.printing.job.destination, 1);
-    EXPECT_EQ(rig.p.printing.job.deviceName, "TABLES.TXT");
+    PrintJob job = selectDestination(rig.p.settings, ReportDestination::printerNumber(2));
+    EXPECT_EQ(job.destination, Destination::Printer2);
+    EXPECT_EQ(job.deviceName, "LP43:");
+    job = selectDestination(rig.p.settings, ReportDestination::screen());
+    EXPECT_EQ(job.destination, Destination::Screen);
+    EXPECT_EQ(job.deviceName, "REPORT.OUT");
+    job = selectDestination(rig.p.settings, ReportDestination::file("  TABLES.TXT "));
+    EXPECT_EQ(job.destination, Destination::File);
+    EXPECT_EQ(printerNumberOf(job.destination), 1);
+    EXPECT_EQ(job.deviceName, "TABLES.TXT");
 
     for (const char* device : {"LPT1:", "COM3:", "SCRN:", "ABCD:"}) EXPECT_TRUE(isDeviceName(device)) << device;
     for (const char* file : {"REPORT.OUT", "A:X.PRN", "LPT1", "C:\\LPT1:"}) EXPECT_FALSE(isDeviceName(file)) << file;
@@ -59,10 +60,10 @@ TEST(OutputDestinations, PrinterSettingsOfThePrintMode) {
     printer.lastLine = 64;
     rig.p.settings.printModes[1].leftMargin = 5;
     rig.p.settings.printModes[2].leftMargin = -3;
-    PrintJob& job = rig.p.printing.job;
-    job.destination = 2;
+    PrintJob job;
+    job.destination = Destination::Printer2;
     job.printMode = 1;
-    applyPrinterSettings(rig.p);
+    applyPrinterSettings(rig.p.settings, job);
     EXPECT_EQ(job.leftMargin, "     ");
     EXPECT_EQ(job.lineEnd, "\r");
     EXPECT_EQ(job.pageEject, "COUNT");
@@ -70,7 +71,7 @@ TEST(OutputDestinations, PrinterSettingsOfThePrintMode) {
     EXPECT_EQ(job.lastLine, 64);
     job.printMode = 2;
     printer.pageEjectText = "";
-    applyPrinterSettings(rig.p);
+    applyPrinterSettings(rig.p.settings, job);
     EXPECT_EQ(job.leftMargin, "");
     EXPECT_EQ(job.pageEject, "\f");
 }
@@ -83,7 +84,7 @@ TEST(OutputDestinations, PrinterNotSetUpPrintsOnLpt1) {
     rig.boxKey(keys::kEsc, [&](const TextScreen& s) { shown = boxLines(s); });
     rig.run(ReportDestination::printerNumber(2), {1});
     EXPECT_EQ(shown, "Printer number 2 not set up. / Using default of LPT1:");
-    EXPECT_EQ(rig.p.printing.job.destination, 1);
+    EXPECT_EQ(rig.job().destination, Destination::Printer1);
     EXPECT_EQ(rig.device("LPT1:"), crlf({"PAGE 1   ", "----", "L1    |x   "}));
 }
 
@@ -110,7 +111,7 @@ TEST(OutputDestinations, FailedOpenIsRetriedOrCancelledWithNothingWritten) {
     device.boxKey(keys::kEsc);
     device.run(ReportDestination::printerNumber(1), {2});
     EXPECT_EQ(device.lastStatus, PrintStatus::Cancelled);
-    EXPECT_EQ(device.p.printing.job.openStatus, dos::kDeviceTimeout);
+    EXPECT_EQ(device.report->openStatus(), dos::kDeviceTimeout);
     EXPECT_TRUE(device.platform.deviceOutput.empty());
     EXPECT_EQ(device.platform.pendingKeys(), 0u);
 

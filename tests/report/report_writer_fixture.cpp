@@ -1,6 +1,6 @@
 #include "report/report_writer_fixture.h"
 
-#include "widgets/ui.h"
+#include "core/program.h"
 
 namespace qlp::test {
 
@@ -19,21 +19,14 @@ std::string crlf(const std::vector<std::string>& lines) {
 
 std::string pad79(const std::string& line) { return line + std::string(line.size() < 79 ? 79 - line.size() : 0, ' '); }
 
-namespace {
-void testPageHeader(Ui& p) {
-    FieldValues& v = p.printing.fieldValues;
-    v[1] = std::to_string(p.printing.job.pageNumber);
-    int line = 1;
-    int count = 1;
-    printLine(p, "HDR", line, count, v);
-    line = 2;
-    printLine(p, "HDR", line, count, v);
-    ++p.printing.job.pageNumber;
+void TestPageHeader::printPageHeader(ReportWriter& writer, int pageNumber) {
+    FieldValues v;
+    v[1] = std::to_string(pageNumber);
+    writer.printLine({LineKind::Header, 1, 1}, v);
+    writer.printLine({LineKind::Header, 2, 1}, v);
 }
-}  // namespace
 
 WriterRig::WriterRig() {
-    p.printing.keyPollMs = 0;
     PrinterSetup& lpt = p.settings.printers[1];
     lpt.portCode = 1;
     lpt.pageLength = 10;
@@ -46,22 +39,24 @@ WriterRig::WriterRig() {
 }
 
 PrintStatus WriterRig::begin(const ReportDestination& where, int printMode) {
-    return lastStatus = beginReport(p, where, testLayout(), testPageHeader, printMode);
+    report = std::make_unique<ReportRun>(p, where, layout, printMode);
+    report->writer().setPageHeader(&header);
+    report->setLinesPerKeyPoll(linesPerKeyPoll);
+    return lastStatus = report->begin();
 }
 
 PrintStatus WriterRig::detail(int n, int kept) {
-    FieldValues& v = p.printing.fieldValues;
+    FieldValues v;
     v[1] = "L" + std::to_string(n);
     v[2] = "x";
-    int line = 1;
-    int count = 2;
-    lastStatus = kept > 0 ? printLineKept(p, "DET", line, count, v, kept) : printLine(p, "DET", line, count, v);
+    const ReportLine line{LineKind::Detail, 1, 2};
+    lastStatus = kept > 0 ? writer().printLineKept(line, v, kept) : writer().printLine(line, v);
     return lastStatus;
 }
 
 std::string WriterRig::end() {
     std::string browse;
-    lastStatus = endReport(p, browse);
+    lastStatus = report->end(browse);
     return browse;
 }
 

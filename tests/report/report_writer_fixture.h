@@ -3,9 +3,11 @@
 // fields, written through the report writer to any destination.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "report/report_run.h"
 #include "report/report_writer.h"
 #include "test_support.h"
 
@@ -20,20 +22,31 @@ std::string crlf(const std::vector<std::string>& lines);
 // A line padded with blanks to the screen report's 79 characters.
 std::string pad79(const std::string& line);
 
+// "PAGE n" and the rule.
+struct TestPageHeader : PageHeader {
+    void printPageHeader(ReportWriter& writer, int pageNumber) override;
+};
+
 struct WriterRig : ProgramRig {
     TempDir dir;
     PrintStatus lastStatus = PrintStatus::Done;
+    TestPageHeader header;
+    ReportLayout layout = testLayout();
+    std::unique_ptr<ReportRun> report;  // the run begun last
+    int linesPerKeyPoll = 1;            // the keyboard is looked at after every line
 
     // Printer 1 on LPT1: with a page of 10 lines, last line 8, form-feed
     // eject, CR LF line ends, continuous paper; print mode 2 with a left
     // margin of 2, a top margin of 1 and the mode text "M2", mode 1 with
-    // neither margin and "M1". The keyboard is polled after every line.
+    // neither margin and "M1".
     WriterRig();
 
     PrintStatus begin(const ReportDestination& where, int printMode = 2);
     // Detail line 1 with "L<n>" and "x"; kept > 0 goes through printLineKept.
     PrintStatus detail(int n, int kept = 0);
-    PrintStatus page() { return newPage(p); }
+    PrintStatus page() { return writer().newPage(); }
+    ReportWriter& writer() { return report->writer(); }
+    const PrintJob& job() const { return report->job(); }
     // Ends the report; the browse file it hands back.
     std::string end();
     // A whole report: pages of the given numbers of detail lines.

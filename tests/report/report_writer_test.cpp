@@ -89,7 +89,6 @@ TEST(ReportTemplates, LayoutIsReadFromTheBuiltInData) {
 
 TEST(ReportWriter, ScreenReportFileWithTopLinePageRulesAndPadding) {
     WriterRig rig;
-    rig.p.printing.fieldValues[1] = "left over";
     rig.begin(ReportDestination::screen());
     EXPECT_EQ(trimBlanks(test::rowText(rig.platform.screen(), 23)), "Press F10 to cancel printing.");
     EXPECT_EQ(test::rowText(rig.platform.screen(), 24, 65, 80), "F9     \xB3" "F10 Stop");  // F10 alone
@@ -97,8 +96,7 @@ TEST(ReportWriter, ScreenReportFileWithTopLinePageRulesAndPadding) {
     rig.page();
     rig.detail(1);
     rig.detail(2);
-    int line = 0, count = 0;
-    printLine(rig.p, "SKIP", line, count, rig.p.printing.fieldValues);
+    rig.writer().skipLine();
     rig.page();
     rig.detail(3);
     EXPECT_EQ(rig.end(), "REPORT.OUT");
@@ -106,24 +104,21 @@ TEST(ReportWriter, ScreenReportFileWithTopLinePageRulesAndPadding) {
     EXPECT_EQ(rig.file("REPORT.OUT"),
               crlf({kTopOfReport, pad79("PAGE 1"), pad79("----"), pad79("L1    |x"), pad79("L2    |x"), pad79(""),  //
                     pad79(""), kPageRule, pad79(""), pad79("PAGE 2"), pad79("----"), pad79("L3    |x")}));
-    EXPECT_EQ(rig.p.printing.job.pageNumber, 3);
+    EXPECT_EQ(rig.job().pageNumber, 3);
     EXPECT_TRUE(rig.platform.deviceOutput.empty());
 }
 
 TEST(ReportWriter, HeldLineEndAndFullWidthLineOnTheScreenDevice) {
     WriterRig rig;
     rig.begin(ReportDestination::screen());
-    FieldValues& v = rig.p.printing.fieldValues;
+    FieldValues v;
     v[1] = "ab";
     v[2] = "c";
-    int line = -1, count = 2;
-    printLine(rig.p, "DET", line, count, v);
-    EXPECT_EQ(line, 1);  // made positive for the caller
-    printLine(rig.p, "DET", line, count, v);
+    rig.writer().printLine({LineKind::Detail, 1, 2, false}, v);
+    rig.writer().printLine({LineKind::Detail, 1, 2}, v);
     // Count 0 prints values(1) whatever the template says.
     v[1] = "verbatim";
-    count = 0;
-    printLine(rig.p, "DET", line, count, v);
+    rig.writer().printLine({LineKind::Detail, 1, 0}, v);
     rig.end();
     EXPECT_EQ(rig.file("REPORT.OUT"), crlf({pad79("ab    |c   ab    |c"), pad79("verbatim")}));
 
@@ -132,11 +127,8 @@ TEST(ReportWriter, HeldLineEndAndFullWidthLineOnTheScreenDevice) {
     rig.p.settings.printModes[2] = {};
     rig.begin(ReportDestination::file("SCRN:"));
     v[1] = "wide";
-    line = 2;
-    count = 1;
-    printLine(rig.p, "DET", line, count, v);
-    line = 1;
-    printLine(rig.p, "DET", line, count, v);
+    rig.writer().printLine({LineKind::Detail, 2, 1}, v);
+    rig.writer().printLine({LineKind::Detail, 1, 1}, v);
     rig.end();
     EXPECT_EQ(rig.device("SCRN:"), pad79("wide") + crlf({"wide  |    "}));
 }
@@ -243,9 +235,7 @@ TEST(ReportWriter, KeptGroupThatDoesNotFitStartsANewPageAndSkipIsDropped) {
     rig.begin(ReportDestination::printerNumber(1));
     rig.page();
     for (int k = 1; k <= 4; ++k) rig.detail(k);  // 6 of 8 lines
-    FieldValues& v = rig.p.printing.fieldValues;
-    int line = 0, count = 0;
-    EXPECT_EQ(printLineKept(rig.p, "SKIP", line, count, v, 3), PrintStatus::Done);  // new page, no blank line
+    EXPECT_EQ(rig.writer().printLineKept({LineKind::Skip}, FieldValues{}, 3), PrintStatus::Done);  // new page, no blank line
     rig.detail(5, 3);
     rig.detail(6, 2);
     rig.detail(7, 1);
@@ -283,7 +273,7 @@ TEST(ReportWriter, OutputErrorRetriesTheLineOrCancels) {
         EXPECT_EQ(shown, printerErrorText(error) + " / Please correct the problem and press ENTER.");
         EXPECT_EQ(rig.device("LPT1:"), complete) << error;
         EXPECT_EQ(rig.lastStatus, PrintStatus::Done);
-        EXPECT_EQ(rig.p.printing.job.errorNumber, error);
+        EXPECT_EQ(rig.job().errorNumber, error);
     }
 
     WriterRig rig;
@@ -355,7 +345,7 @@ TEST(ReportWriter, CancelledScreenReportLeavesNoFileAndTheNextOneStartsAfresh) {
     EXPECT_EQ(rig.lastStatus, PrintStatus::Cancelled);
     EXPECT_FALSE(test::pathExists(rig.dir.file("REPORT.OUT")));
     std::string browse = "unchanged";
-    EXPECT_EQ(endReport(rig.p, browse), PrintStatus::Cancelled);
+    EXPECT_EQ(rig.report->end(browse), PrintStatus::Cancelled);
     EXPECT_EQ(browse, "");
 
     rig.run(ReportDestination::screen(), {1});
@@ -370,10 +360,10 @@ TEST(ReportWriter, OtherKeysAreConsumedAndTheKeyboardIsNeverWaitedFor) {
     EXPECT_EQ(rig.lastStatus, PrintStatus::Done);
     EXPECT_EQ(rig.platform.pendingKeys(), 0u);
 
-    // By default the keyboard is polled at most once in 20 ms: the first
+    // By default the keyboard is looked at after every 32 lines: the first
     // line finds the key at once.
     WriterRig timed;
-    timed.p.printing.keyPollMs = 20;
+    timed.linesPerKeyPoll = 32;
     timed.platform.key(keys::kEsc).key(keys::kEsc);
     timed.run(ReportDestination::screen(), {30});
     EXPECT_EQ(timed.lastStatus, PrintStatus::Cancelled);
@@ -382,7 +372,9 @@ TEST(ReportWriter, OtherKeysAreConsumedAndTheKeyboardIsNeverWaitedFor) {
 
 TEST(ReportWriter, ScreenReportStopsWritingWhenTheDiskFillsUp) {
     WriterRig rig;
-    rig.platform.setDiskFree(16000);
+    // Room for the three lines before L1 and 16000 bytes more: L1's check
+    // passes, the next one would not.
+    rig.platform.setDiskFree(16000 + 3 * 81);
     std::string shown;
     rig.boxKey(keys::kEsc, [&](const TextScreen& s) { shown = boxLines(s); });
     rig.begin(ReportDestination::screen());
@@ -443,20 +435,19 @@ TEST(ReportWriter, SerialPrinterThroughTheRealDeviceLayer) {
     Ui p(platform);
     test::TempDir dir;
     platform.routes["COM2"] = dir.file("serial.out");
-    p.printing.keyPollMs = 0;
     p.settings.printers[2] = p.settings.printers[1];
     p.settings.printers[2].portCode = 5;
     p.settings.printers[2].pageEjectText = "";
     p.settings.printers[2].lineWidth = 6;
-    EXPECT_EQ(beginReport(p, ReportDestination::printerNumber(2), test::testLayout(), {}), PrintStatus::Done);
-    EXPECT_EQ(p.printing.job.deviceName, "COM2:");
-    FieldValues& v = p.printing.fieldValues;
+    ReportRun run(p, ReportDestination::printerNumber(2), test::testLayout());
+    EXPECT_EQ(run.begin(), PrintStatus::Done);
+    EXPECT_EQ(run.job().deviceName, "COM2:");
+    FieldValues v;
     v[1] = "serial";
     v[2] = "ok";
-    int line = 1, count = 2;
-    printLine(p, "DET", line, count, v);
+    run.writer().printLine({LineKind::Detail, 1, 2}, v);
     std::string browse;
-    EXPECT_EQ(endReport(p, browse), PrintStatus::Done);
+    EXPECT_EQ(run.end(browse), PrintStatus::Done);
     const std::vector<uint8_t> bytes = test::readFile(dir.file("serial.out"));
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), crlf({"serial", "|ok  "}));
 }

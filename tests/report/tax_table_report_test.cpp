@@ -177,10 +177,12 @@ TEST(TaxTableReport, FiftyBracketsOnOneScreenPage) {
     s.toCode = "OK01";
     s.destination = 0;
     s.deviceName = "REPORT.OUT";
-    rig.platform.quietPolls(1 << 30).key(keys::kEsc);  // leaves the viewer; the report's cancel check does not see it
+    // The report file as the viewer shows it; it goes when the view ends.
+    std::vector<uint8_t> bytes;
+    rig.platform.quietPolls(1 << 30).key(keys::kEsc, [&](const TextScreen&) { bytes = test::readFile(rig.dir.file("REPORT.OUT")); });
     const TaxTableReportResult result = printTaxTableReport(rig.p, s);
     EXPECT_TRUE(result.viewed);
-    const std::vector<uint8_t> bytes = test::readFile(rig.dir.file("REPORT.OUT"));
+    EXPECT_FALSE(test::pathExists(rig.dir.file("REPORT.OUT")));
     const std::string text(bytes.begin(), bytes.end());
     // Every screen line is 79 characters; the TOP OF REPORT line, nine header
     // lines, then fifty detail lines and not one more.

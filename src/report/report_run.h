@@ -1,0 +1,57 @@
+// A report run on the program's screen: the print job of the destination
+// chosen, the output opened with its retry box, and the writer's questions
+// answered by the user through message boxes and the keyboard (ESC or F10
+// between lines, the retry box for output errors, the sheet prompt, the
+// screen report's disk notice).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "report/report_writer.h"
+
+namespace qlp {
+
+struct Ui;
+
+class ReportRun : public ReportUser {
+public:
+    ReportRun(Ui& p, const ReportDestination& where, const ReportLayout& layout, int printMode = 2);
+
+    // Starts the run: the "not set up" notice for a printer without a port,
+    // "Press F10 to cancel printing." with F10 "Stop" as the only function
+    // key, the output opened, a printer's set-up and mode texts sent. The
+    // caller puts its own function keys and prompt back when the run has
+    // ended. Cancelled when the user gave up opening the output; nothing was
+    // written then.
+    PrintStatus begin();
+
+    ReportWriter& writer() { return writer_; }
+    const PrintJob& job() const { return writer_.job(); }
+    // 0, or the error of the open the user gave up.
+    int openStatus() const { return openStatus_; }
+    // The cancel keys are looked for after every this many lines.
+    void setLinesPerKeyPoll(int lines) { writer_.setLinesPerKeyPoll(lines); }
+
+    // Sends what is left and closes the output. For a completed screen
+    // report browseFile is the report file to show in the viewer, otherwise
+    // empty.
+    PrintStatus end(std::string& browseFile);
+
+    bool retryOutput(const PrintJob& job) override;
+    bool cancelRequested() override;
+    bool insertSheet() override;
+    double freeBytes() override;
+    void noRoomNotice() override;
+    void reportCancelled(const PrintJob& job) override;
+    void closeFailed(const PrintJob& job) override;
+
+private:
+    Ui& p_;
+    bool notSetUp_ = false;
+    int notSetUpNumber_ = 0;
+    int openStatus_ = 0;
+    ReportWriter writer_;
+};
+
+}  // namespace qlp
