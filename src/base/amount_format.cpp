@@ -7,16 +7,6 @@
 
 namespace qlp {
 
-namespace {
-
-std::string padLeft(std::string_view text, size_t width) {
-    std::string result(text);
-    if (result.size() < width) result.insert(0, width - result.size(), ' ');
-    return result;
-}
-
-}  // namespace
-
 std::string plainDecimalText(double value) {
     if (!std::isfinite(value)) value = 0;
     char buffer[400];
@@ -38,84 +28,105 @@ std::string decimalText(int64_t value, int decimals) {
     return negative ? "-" + digits : digits;
 }
 
-std::string formatAmount(double amount, int decimals, std::string_view maskText) {
+namespace {
+
+AmountMask::Shape shapeOf(std::string_view mask) {
+    AmountMask::Shape shape;
+    size_t point = std::string_view::npos;
+    size_t firstPercent = std::string_view::npos;
+    size_t firstMinus = std::string_view::npos;
+    for (size_t i = 0; i < mask.size(); ++i) {
+        const char c = mask[i];
+        if (c == '#' || c == ',') ++(point == std::string_view::npos ? shape.before : shape.after);
+        if (c == '.' && point == std::string_view::npos) point = i;
+        if (c == '%' && firstPercent == std::string_view::npos) firstPercent = i;
+        if (c == '-' && firstMinus == std::string_view::npos) firstMinus = i;
+        shape.comma |= c == ',';
+        shape.dollar |= c == '$';
+        shape.plus |= c == '+';
+        shape.star |= c == '*';
+    }
+    if (point != std::string_view::npos) ++shape.after;
+    shape.length = mask.size();
+    shape.percentSuffix = firstPercent != std::string_view::npos && firstPercent + 1 == shape.length;
+    if (shape.percentSuffix) --shape.length;
+    shape.trailingMinus = firstMinus != std::string_view::npos && firstMinus + 1 == shape.length;
+    if (shape.trailingMinus) --shape.length;
+    shape.decimals = point == std::string_view::npos || point >= shape.length ? 0 : shape.length - point - 1;
+    return shape;
+}
+
+// The digits of a whole amount's magnitude, into digits; their count.
+size_t magnitudeDigits(double magnitude, char (&digits)[400]) {
+    if (magnitude >= 9.0e18) {
+        const std::string text = plainDecimalText(magnitude);
+        const size_t n = std::min(text.size(), sizeof digits);
+        std::copy_n(text.begin(), n, digits);
+        return n;
+    }
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(magnitude));
+    return error == std::errc() ? static_cast<size_t>(end - digits) : 0;
+}
+
+}  // namespace
+
+std::string formatAmount(double amount, int decimals, std::string_view mask) {
     (void)decimals;
-    if (maskText.size() > 24) return "";
-    std::string mask(maskText);
+    return AmountMask(mask).format(amount);
+}
 
-    // Digit positions before and after the point decide whether the
-    // separators still fit.
-    const size_t point = mask.find('.');
-    auto positions = [](std::string_view part) {
-        return static_cast<int>(std::count(part.begin(), part.end(), '#') + std::count(part.begin(), part.end(), ','));
-    };
-    int before = positions(std::string_view(mask).substr(0, point));
-    const int after = point == std::string::npos ? 0 : 1 + positions(std::string_view(mask).substr(point + 1));
+AmountMask::AmountMask(std::string_view mask) : tooLong_(mask.size() > 24) {
+    if (!tooLong_) shape_ = shapeOf(mask);
+}
 
+std::string AmountMask::format(double amount) const {
+    if (tooLong_) return "";
+    const Shape& mask = shape_;
     if (!std::isfinite(amount)) amount = 0;
     // The amount is a scaled integer; a fraction, which no caller passes,
     // is dropped rather than rounded.
-    const double magnitude = std::trunc(std::fabs(amount));
     const bool negative = std::trunc(amount) < 0;
-    // Every amount of the program is a whole number of the smallest unit, so
-    // the digits come from an integer conversion where the value fits.
-    std::string t;
-    if (magnitude < 9.0e18) {
-        char digits[24];
-        const auto [end, error] = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(magnitude));
-        t.assign(digits, error == std::errc() ? end : digits);
-    } else {
-        t = plainDecimalText(magnitude);
-    }
+    char digitBuffer[400];
+    const size_t count = magnitudeDigits(std::trunc(std::fabs(amount)), digitBuffer);
+    const std::string_view digits(digitBuffer, count);
+    // The separators are left out when they would not fit.
+    const bool separators = mask.comma && static_cast<int>(count) + 1 <= mask.before - mask.before / 4 + mask.after;
 
-    const bool hasComma = mask.find(',') != std::string::npos;
-    bool separators = hasComma;
-    if (hasComma) {
-        before -= before / 4;
-        if (static_cast<int>(t.size()) + 1 > before + after) separators = false;
-    }
-
-    bool percentSuffix = false;
-    bool trailingMinus = false;
-    const size_t percent = mask.find('%');
-    if (percent != std::string::npos && percent + 1 == mask.size()) {
-        mask.pop_back();
-        percentSuffix = true;
-    }
-    const size_t minus = mask.find('-');
-    if (minus != std::string::npos && minus + 1 == mask.size()) {
-        mask.pop_back();
-        trailingMinus = true;
-    }
+    // Sign, "$", the whole part with its separators, the point and the
+    // decimals, composed in place.
+    const size_t fraction = mask.decimals;
+    const std::string_view whole = count > fraction ? digits.substr(0, count - fraction) : std::string_view("0");
+    std::string t(whole.size() + whole.size() / 3 + fraction + 4, ' ');
+    size_t n = 0;
     // Without a trailing minus the sign leads, also when the mask has no
     // "-" at all, so that a negative amount never reads as positive.
-    const bool leadingMinus = !trailingMinus;
-
-    const size_t length = mask.size();
-    const size_t maskPoint = mask.find('.');
-    const size_t d = maskPoint == std::string::npos ? 0 : mask.size() - maskPoint - 1;
-
-    if (t.size() < d) t.insert(0, d - t.size(), '0');
-    if (d > 0) t.insert(t.size() - d, ".");
-    if (!t.empty() && t[0] == '.') t.insert(0, "0");
-
-    if (mask.find('$') != std::string::npos) t.insert(0, "$");
-    if (negative && leadingMinus) t.insert(0, "-");
-    if (mask.find('+') != std::string::npos && (t.empty() || t[0] != '-')) t.insert(0, "+");
-
-    if (separators) {
-        const size_t dot = t.find('.');
-        const long end = dot == std::string::npos ? static_cast<long>(t.size()) + 1 : static_cast<long>(dot) + 1;
-        for (long position = end - 4; position >= 1; position -= 3) {
-            if (t[static_cast<size_t>(position - 1)] >= '0' && t[static_cast<size_t>(position - 1)] <= '9') t.insert(static_cast<size_t>(position), ",");
-        }
+    if (negative && !mask.trailingMinus) {
+        t[n++] = '-';
+    } else if (mask.plus) {
+        t[n++] = '+';
     }
+    if (mask.dollar) t[n++] = '$';
+    for (size_t i = 0; i < whole.size(); ++i) {
+        if (separators && i > 0 && (whole.size() - i) % 3 == 0) t[n++] = ',';
+        t[n++] = whole[i];
+    }
+    if (fraction > 0) {
+        t[n++] = '.';
+        for (size_t i = count; i < fraction; ++i) t[n++] = '0';
+        for (size_t i = count > fraction ? count - fraction : 0; i < count; ++i) t[n++] = digits[i];
+    }
+    t.resize(n);
 
-    std::string result = t.size() > length ? "%" + t : padLeft(t, length);
-    if (mask.find('*') != std::string::npos) std::replace(result.begin(), result.end(), ' ', '*');
-    if (percentSuffix) {
+    std::string result;
+    if (t.size() > mask.length) {
+        result = "%" + t;
+    } else {
+        result.assign(mask.length - t.size(), mask.star ? '*' : ' ');
+        result += t;
+    }
+    if (mask.percentSuffix) {
         result += '%';
-    } else if (trailingMinus && negative) {
+    } else if (mask.trailingMinus && negative) {
         result += '-';
     }
     return result;

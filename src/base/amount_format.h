@@ -13,6 +13,31 @@ namespace qlp {
 // is accepted and not used. A mask over 24 characters gives "".
 std::string formatAmount(double amount, int decimals, std::string_view mask);
 
+// A picture mask read once, for formatting many amounts by it (a report's
+// columns): format gives what formatAmount gives for the mask.
+class AmountMask {
+public:
+    explicit AmountMask(std::string_view mask);
+    std::string format(double amount) const;
+
+    struct Shape {
+        size_t length = 0;    // without a trailing "%" or "-"
+        size_t decimals = 0;  // positions after the point
+        int before = 0;       // "#" and "," before the point (the whole mask without one)
+        int after = 0;        // 1 + "#" and "," after the point; 0 without a point
+        bool comma = false;
+        bool dollar = false;
+        bool plus = false;
+        bool star = false;
+        bool percentSuffix = false;  // the mask's only "%" is its last character
+        bool trailingMinus = false;  // the only "-" is last (after a "%" is taken off)
+    };
+
+private:
+    bool tooLong_ = false;  // over 24 characters: every amount gives ""
+    Shape shape_;
+};
+
 // The shortest decimal text that reads back as the value, never with an
 // exponent ("1250", "12.5", "0.001").
 std::string plainDecimalText(double value);

@@ -139,22 +139,23 @@ void ReportWriter::checkScreenDisk() {
     sendPending(true);
 }
 
-void ReportWriter::composeLine(const ReportLine& line, const FieldValues& values) {
+void ReportWriter::composeLine(const ReportLine& line, const FieldValues* values, std::string_view text) {
     const bool screen = job_.toScreen();
     const size_t before = pending_.size();
+    if (values != nullptr) text = (*values)[1];
+    if (line.kind == LineKind::Skip) text = " ";
     if (line.kind == LineKind::Text) {
-        pending_ += values[1];
+        pending_ += text;
     } else {
         const ParsedTemplate& pattern = layout_.line(line.kind, line.number);
-        const bool verbatim = line.kind == LineKind::Skip || line.count == 0;
-        const std::string_view text = line.kind == LineKind::Skip ? std::string_view(" ") : std::string_view(values[1]);
+        const bool verbatim = line.kind == LineKind::Skip || line.count == 0 || values == nullptr;
         if (!screen) pending_ += job_.leftMargin;
         size_t width = pattern.width;
         if (verbatim) {
             pending_ += text;
             width = text.size();
         } else if (line.count >= 1 && line.count <= 10) {
-            appendFilled(pending_, pattern, values, line.count);
+            appendFilled(pending_, pattern, *values, line.count);
         }
         if (screen) job_.column += static_cast<int>(width);
         // The screen device wraps a full line by itself.
@@ -178,19 +179,19 @@ PrintStatus ReportWriter::afterLine() {
     return status();
 }
 
-PrintStatus ReportWriter::printLine(const ReportLine& line, const FieldValues& values) {
+PrintStatus ReportWriter::writeLine(const ReportLine& line, const FieldValues* values, std::string_view text) {
     nextKeptInGroup_ = -1;
     if (job_.toScreen() && !job_.outOfSpace) checkScreenDisk();
     if (job_.toScreen() && job_.outOfSpace) return PrintStatus::OutOfSpace;
     if (job_.cancelled || !output_) return PrintStatus::Cancelled;
-    composeLine(line, values);
+    composeLine(line, values, text);
     return afterLine();
 }
 
+PrintStatus ReportWriter::printLine(const ReportLine& line, const FieldValues& values) { return writeLine(line, &values, {}); }
+
 PrintStatus ReportWriter::printText(LineKind kind, int number, std::string_view text) {
-    FieldValues values;
-    values[1] = text;
-    return printLine({kind, number, 0, kind != LineKind::Text}, values);
+    return writeLine({kind, number, 0, kind != LineKind::Text}, nullptr, text);
 }
 
 PrintStatus ReportWriter::printLineKept(const ReportLine& line, const FieldValues& values, int kept) {

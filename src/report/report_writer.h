@@ -178,7 +178,9 @@ public:
     PrintStatus status() const;
 
 private:
-    void composeLine(const ReportLine& line, const FieldValues& values);
+    // A line of the values, or (values null) of the text.
+    PrintStatus writeLine(const ReportLine& line, const FieldValues* values, std::string_view text);
+    void composeLine(const ReportLine& line, const FieldValues* values, std::string_view text);
     PrintStatus afterLine();
     bool sendPending(bool force);
     void stop(bool ejectPaper);

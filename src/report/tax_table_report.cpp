@@ -42,15 +42,22 @@ private:
     const TaxTable* table_ = nullptr;
 };
 
+// The report's masks, read once.
+const AmountMask kBracketAmount{kBracketAmountMask};
+const AmountMask kTableAmount{kTableAmountMask};
+const AmountMask kBasisPercent{kBasisPercentMask};
+const AmountMask kPercentV26{kPercentMaskV26};
+const AmountMask kPercentV25{kPercentMaskV25};
+
 // Bracket k's fields with its percentage on the scale of version.
 FieldValues bracketValues(const TaxTable& table, int k, int32_t percent, TaxFileVersion version) {
     FieldValues values;
     const TaxBracket& bracket = table.brackets[k];
     const int32_t over = k == 1 ? 0 : table.brackets[k - 1].notOver;
-    values[1] = formatAmount(over, 2, kBracketAmountMask);
-    values[2] = formatAmount(bracket.notOver, 2, kBracketAmountMask);
-    values[3] = formatAmount(bracket.baseAmount, 2, kBracketAmountMask);
-    values[4] = formatAmount(percent, version == TaxFileVersion::V26 ? 5 : 3, percentMask(version));
+    values[1] = kBracketAmount.format(over);
+    values[2] = kBracketAmount.format(bracket.notOver);
+    values[3] = kBracketAmount.format(bracket.baseAmount);
+    values[4] = (version == TaxFileVersion::V26 ? kPercentV26 : kPercentV25).format(percent);
     values[5] = values[1];
     return values;
 }
@@ -75,17 +82,17 @@ void printTable(ReportWriter& writer, TablePageHeader& header, const TaxTable& t
 FieldValues basisLineValues(const TaxTable& table) {
     FieldValues values;
     values[1] = std::string(wageBasisText(upperCase(trimBlanks(table.wageBasis))));
-    values[2] = formatAmount(table.basisPercent, 5, kBasisPercentMask);
+    values[2] = kBasisPercent.format(table.basisPercent);
     values[3] = trimBlanks(table.amountType) == "1" ? "%" : "$";
     return values;
 }
 
 FieldValues limitsLineValues(const TaxTable& table) {
     FieldValues values;
-    values[1] = formatAmount(table.limit, 2, kTableAmountMask);
-    values[2] = formatAmount(table.standardDeduction, 2, kTableAmountMask);
-    values[3] = formatAmount(table.exemption, 2, kTableAmountMask);
-    values[4] = formatAmount(table.credit, 2, kTableAmountMask);
+    values[1] = kTableAmount.format(table.limit);
+    values[2] = kTableAmount.format(table.standardDeduction);
+    values[3] = kTableAmount.format(table.exemption);
+    values[4] = kTableAmount.format(table.credit);
     return values;
 }
 
