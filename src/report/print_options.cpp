@@ -475,6 +475,9 @@ bool validateSelections(Ui& p, const PrintSelections& s) {
         return false;
     }
     if (name.size() >= 5 && name[4] == ':') return true;
+    // The screen report replaces what an earlier one left (one a kill cut
+    // short too); a REPORT.OUT of anyone else's is asked about as any file.
+    if (s.destination == 0 && !s.toFile && isScreenReportFile(p, name)) return true;
 
     std::unique_ptr<DosFile> probe;
     int status = p.files().open(name, DosOpenMode::Input, probe);

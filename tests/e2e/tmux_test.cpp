@@ -199,6 +199,15 @@ TEST(EndToEnd, PrintARangeToTheViewerAndToAFileThenSave) {
     ASSERT_TRUE(t.waitForText("WI040681")) << t.screen();
     t.keys({"Escape"});
     ASSERT_TRUE(t.waitForText("F10 Save")) << t.screen();
+    // The viewed report is gone, and the next screen report asks nothing.
+    EXPECT_FALSE(test::pathExists(t.demo() + "/REPORT.OUT"));
+    t.keys({"S-F10"});
+    ASSERT_TRUE(t.waitForText("Use arrow keys to select options.")) << t.screen();
+    t.keys({"F", "Enter", "W", "I", "Right", "W", "I", "0", "1", "Down", "S", "F10"});
+    ASSERT_TRUE(t.waitForText("VIEW TAX TABLE REPORT")) << t.screen();
+    t.keys({"Escape"});
+    ASSERT_TRUE(t.waitForText("F10 Save")) << t.screen();
+    EXPECT_FALSE(test::pathExists(t.demo() + "/REPORT.OUT"));
 
     // The same range to a file; the screen stays, the choices are new.
     t.keys({"S-F10"});

@@ -11,6 +11,7 @@
 #include "input/key_codes.h"
 #include "input/keyboard_layer.h"
 #include "platform/headless_platform.h"
+#include "report/report_writer.h"
 #include "taxdata/catalogue.h"
 #include "test_support.h"
 #include "widgets/ui.h"
@@ -322,6 +323,37 @@ TEST(PrintOptions, FileInAFolderThatIsNotThereIsRefused) {
             EXPECT_EQ(selections.deviceName, name);
         }
         EXPECT_EQ(test::entriesOf(rig.dir.file("SUB")), std::vector<std::string>{}) << c.typed;
+    }
+}
+
+// The screen report's file is replaced without a question when it is a
+// screen report of this program's, whole or cut short by a kill; any other
+// REPORT.OUT is asked about as every existing file is.
+TEST(PrintOptions, ScreenReportLeftByAnEarlierRunIsReplacedWithoutAsking) {
+    const std::string top = screenReportFirstLine() + "\r\n";
+    const struct {
+        const char* name;
+        std::string content;
+        bool asks;
+    } cases[] = {
+        {"a whole screen report", top + std::string(79, ' ') + "\r\n", false},
+        {"cut short in its first line", top.substr(0, 20), false},
+        {"empty", "", false},
+        {"a file of the user's", "my notes\r\n", true},
+        {"longer than the first line, not a report", std::string(200, 'x'), true},
+    };
+    for (const auto& c : cases) {
+        OptionsRig rig(1);
+        test::writeFile(rig.dir.file("REPORT.OUT"), c.content);
+        PrintSelections sel;
+        sel.destination = 0;
+        sel.deviceName = "REPORT.OUT";
+        bool asked = false;
+        if (c.asks)
+            rig.platform.key(keys::kEsc, [&](const TextScreen& s) { asked = rowHas(s, 12, "File REPORT.OUT already exists."); });
+        EXPECT_EQ(validateSelections(rig.p, sel), !c.asks) << c.name;
+        EXPECT_EQ(asked, c.asks) << c.name;
+        EXPECT_EQ(rig.platform.pendingKeys(), 0u) << c.name;
     }
 }
 
