@@ -1,12 +1,14 @@
 #include "report/report_writer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "base/text_helpers.h"
 #include "input/key_codes.h"
 #include "platform/dos_error.h"
 #include "platform/output_devices.h"
 #include "report/output_destinations.h"
+#include "report/report_run.h"
 #include "report/report_writer_fixture.h"
 #include "taxdata/builtin_data.h"
 #include "widgets/ui.h"
@@ -394,6 +396,63 @@ TEST(ReportWriter, ScreenReportStopsWritingWhenTheDiskFillsUp) {
     rig.run(ReportDestination::screen(), {1});
     EXPECT_EQ(rig.lastStatus, PrintStatus::OutOfSpace);
     EXPECT_EQ(rig.file("REPORT.OUT"), "");
+}
+
+// A disk that holds the screen report alone: its free space is what the
+// report file leaves of its capacity.
+struct SmallDisk : HeadlessPlatform {
+    double capacity = 0;
+    double diskFreeBytes(int) override {
+        struct stat st {};
+        return capacity - (::stat("REPORT.OUT", &st) == 0 ? static_cast<double>(st.st_size) : 0);
+    }
+};
+
+// Before every screen line 16000 bytes must be free, counting what has been
+// composed and not yet written: the report stops with the notice where the
+// next line would leave less, and the viewer gets every line before it.
+TEST(ReportWriter, ScreenDiskCheckCountsTheBytesNotYetWritten) {
+    const std::vector<int> pages(20, 60);  // about 100 KB of 81-byte lines
+    WriterRig reference;
+    reference.run(ReportDestination::screen(), pages);
+    const std::string complete = reference.file("REPORT.OUT");
+    ASSERT_GT(complete.size(), 90000u);
+
+    for (const double capacity : {16000.0, 17000.0, 40000.0, 70000.0, 100000.0, 130000.0}) {
+        test::TempDir dir;
+        SmallDisk disk;
+        disk.capacity = capacity;
+        Program p(disk);
+        const bool fits = static_cast<double>(complete.size()) + 16000 - 81 <= capacity;
+        std::string shown;
+        if (!fits) disk.quietPolls(1 << 30).key(keys::kEsc, [&](const TextScreen& s) { shown = boxLines(s); });
+        const ReportLayout layout = test::testLayout();
+        test::TestPageHeader header;
+        ReportRun run(p, ReportDestination::screen(), layout);
+        run.writer().setPageHeader(&header);
+        run.begin();
+        int n = 0;
+        for (int lines : pages) {
+            run.writer().newPage();
+            for (int i = 0; i < lines; ++i) {
+                FieldValues v;
+                v[1] = "L" + std::to_string(++n);
+                v[2] = "x";
+                run.writer().printLine({LineKind::Detail, 1, 2}, v);
+            }
+        }
+        std::string browse;
+        const PrintStatus status = run.end(browse);
+        const std::vector<uint8_t> bytes = test::readFile(dir.file("REPORT.OUT"));
+        const std::string written(bytes.begin(), bytes.end());
+        EXPECT_EQ(browse, "REPORT.OUT") << capacity;  // the viewer shows what was written
+        // Every line whose check saw 16000 bytes left after it and before it.
+        const size_t lines = fits ? complete.size() / 81 : static_cast<size_t>((capacity - 16000) / 81) + 1;
+        EXPECT_EQ(written.size(), lines * 81) << capacity;
+        EXPECT_TRUE(written == complete.substr(0, written.size())) << capacity;
+        EXPECT_EQ(status, fits ? PrintStatus::Done : PrintStatus::OutOfSpace) << capacity;
+        EXPECT_EQ(shown, fits ? "" : "There is insufficient disk space for output file. / Please exit the program and make more room.") << capacity;
+    }
 }
 
 TEST(ReportWriter, SheetPromptForSingleSheetsAndItsEscapeCancelsTheReport) {
