@@ -1,6 +1,7 @@
 #include "commands/print_tables.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <sstream>
@@ -153,6 +154,33 @@ TEST(PrintTablesCommand, ADamagedCommonFileIsRefused) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "qlptax: COMMON.DAT is too short to be a common control file (300 bytes, 432 needed).\n");
     EXPECT_EQ(r.out, "");
+}
+
+// A COMMON.DAT that is no file is refused as the session refuses it, in
+// either layout, and nothing is printed; none at all is the defaults.
+TEST(PrintTablesCommand, ACommonFileThatIsNoFileIsRefused) {
+    const struct {
+        const char* kind;
+        const char* reason;
+    } cases[] = {{"fifo", "COMMON.DAT is a pipe or a device, not a file"},
+                 {"directory", "COMMON.DAT is a directory, not a file"},
+                 {"link to /dev/zero", "COMMON.DAT is a pipe or a device, not a file"}};
+    for (const bool extended : {true, false}) {
+        for (const auto& c : cases) {
+            test::TempDir dir;
+            if (extended) test::writeFile(dir.file("QLBNK.DAT"), "");
+            const std::string path = dir.file("COMMON.DAT");
+            const std::string kind = c.kind;
+            const int made = kind == "fifo"        ? ::mkfifo(path.c_str(), 0600)
+                             : kind == "directory" ? ::mkdir(path.c_str(), 0700)
+                                                   : ::symlink("/dev/zero", path.c_str());
+            ASSERT_EQ(made, 0) << c.kind;
+            const CommandRun r = run({"--print-tables", "--range", "FD01:FD01"});
+            EXPECT_EQ(r.status, 1) << c.kind;
+            EXPECT_EQ(r.err, std::string("qlptax: ") + c.reason + "\n") << c.kind;
+            EXPECT_EQ(r.out, "") << c.kind;
+        }
+    }
 }
 
 TEST(PrintTablesCommand, OutputFileIsReplacedWholeAndNeverATaxFile) {
