@@ -1,6 +1,7 @@
 #include "platform/output_devices.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -42,17 +43,33 @@ int openError(int hostErrno) {
     }
 }
 
-int writeAll(int fd, std::string_view bytes) {
+// Writes to a descriptor that does not wait (O_NONBLOCK): when it takes no
+// more for now, the waiter waits for it (and serves the keyboard), or,
+// without one, poll does.
+int writeAll(int fd, std::string_view bytes, OutputWaiter* waiter) {
     size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return writeError(errno);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+            if (waiter != nullptr && !waiter->waitWritable(fd)) return dos::kDeviceTimeout;
+            if (waiter == nullptr) {
+                pollfd out{fd, POLLOUT, 0};
+                ::poll(&out, 1, -1);
+            }
+            continue;
         }
+        if (n < 0) return writeError(errno);
         done += static_cast<size_t>(n);
     }
     return 0;
+}
+
+// Writes to the descriptor never hold the program: waits go through the
+// device's waiter.
+void stopWaitingInWrites(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
 }
 
 class DiscardDevice : public LineWidthDevice {
@@ -65,7 +82,7 @@ protected:
 
 class FileDevice final : public LineWidthDevice {
 public:
-    explicit FileDevice(int fd) : fd_(fd) {}
+    explicit FileDevice(int fd) : fd_(fd) { stopWaitingInWrites(fd_); }
     ~FileDevice() override { close(); }
     int close() override {
         if (fd_ < 0) return 0;
@@ -75,7 +92,7 @@ public:
     }
 
 protected:
-    int writeRaw(std::string_view bytes) override { return fd_ < 0 ? dos::kBadFileNumber : writeAll(fd_, bytes); }
+    int writeRaw(std::string_view bytes) override { return fd_ < 0 ? dos::kBadFileNumber : writeAll(fd_, bytes, waiter_); }
 
 private:
     int fd_;
@@ -85,7 +102,7 @@ private:
 // output goes to /dev/null so that it cannot write over the screen.
 class CommandDevice final : public LineWidthDevice {
 public:
-    CommandDevice(int fd, pid_t child) : fd_(fd), child_(child) {}
+    CommandDevice(int fd, pid_t child) : fd_(fd), child_(child) { stopWaitingInWrites(fd_); }
     ~CommandDevice() override { close(); }
 
     int close() override {
@@ -115,7 +132,7 @@ protected:
         sigemptyset(&pipeOnly);
         sigaddset(&pipeOnly, SIGPIPE);
         pthread_sigmask(SIG_BLOCK, &pipeOnly, &previous);
-        const int result = writeAll(fd_, bytes);
+        const int result = writeAll(fd_, bytes, waiter_);
         if (result != 0) {
             const timespec noWait{0, 0};
             while (sigtimedwait(&pipeOnly, nullptr, &noWait) > 0) {
@@ -192,6 +209,14 @@ std::string deviceNameOf(std::string_view dosDevice) {
 }
 
 }  // namespace
+
+OutputWait Platform::waitForOutput(int fd, int timeoutMs) {
+    if (keyWaiting()) return OutputWait::Key;
+    pollfd out{fd, POLLOUT, 0};
+    const int ready = ::poll(&out, 1, timeoutMs);
+    if (ready > 0) return OutputWait::Writable;
+    return keyWaiting() ? OutputWait::Key : OutputWait::Timeout;
+}
 
 bool isPackageDevice(std::string_view dosDevice) {
     const std::string name = deviceNameOf(dosDevice);

@@ -31,8 +31,11 @@ class LineWidthDevice : public OutputDevice {
 public:
     int write(std::string_view bytes) override;
     void setLineWidth(int width) override { width_ = width; }
+    void setWaiter(OutputWaiter* waiter) override { waiter_ = waiter; }
 
 protected:
+    OutputWaiter* waiter_ = nullptr;
+
     // Sends the bytes as they are; 0 or a DOS error number.
     virtual int writeRaw(std::string_view bytes) = 0;
 

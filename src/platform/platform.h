@@ -38,6 +38,16 @@ struct CalendarDate {
     int day = 1;
 };
 
+// Asked by a device whose output cannot take more bytes now (a printer
+// command that stops reading, a full pipe): waits for it to take more, with
+// the keyboard served meanwhile. False gives up; the write then fails with
+// the device time-out (24).
+class OutputWaiter {
+public:
+    virtual ~OutputWaiter() = default;
+    virtual bool waitWritable(int fd) = 0;
+};
+
 // An opened output device ("LPT1:", "COM1:", ...). Errors are DOS numbers.
 class OutputDevice {
 public:
@@ -45,7 +55,13 @@ public:
     virtual int write(std::string_view bytes) = 0;
     virtual int close() = 0;
     virtual void setLineWidth(int width) { (void)width; }
+    // Who waits when the device cannot take more bytes now; without one a
+    // write waits as long as it takes.
+    virtual void setWaiter(OutputWaiter* waiter) { (void)waiter; }
 };
+
+// What ended a wait for an output.
+enum class OutputWait { Writable, Key, Timeout };
 
 class Platform {
 public:
@@ -74,6 +90,10 @@ public:
     virtual void tone(int ticks, int hertz) = 0;
     virtual CalendarDate today() = 0;
     virtual double diskFreeBytes(int drive) { return files_.freeBytes(drive); }
+
+    // Waits until the output fd can take bytes, a key is waiting or
+    // timeoutMs has passed, whichever comes first.
+    virtual OutputWait waitForOutput(int fd, int timeoutMs);
 
     // Opens an output device by its DOS name; 0 or a DOS error number.
     virtual int openDevice(std::string_view dosDevice, std::unique_ptr<OutputDevice>& device) = 0;

@@ -568,6 +568,15 @@ CalendarDate TerminalPlatform::today() {
     return CalendarDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
+OutputWait TerminalPlatform::waitForOutput(int fd, int timeoutMs) {
+    if (keyWaiting()) return OutputWait::Key;
+    pollfd fds[2] = {{fd, POLLOUT, 0}, {impl_->inFd, POLLIN, 0}};
+    if (::poll(fds, 2, timeoutMs) <= 0) return OutputWait::Timeout;
+    // A key is decoded first, so that F10 is served while the output waits.
+    if (fds[1].revents != 0 && keyWaiting()) return OutputWait::Key;
+    return fds[0].revents != 0 ? OutputWait::Writable : OutputWait::Timeout;
+}
+
 int TerminalPlatform::openDevice(std::string_view dosDevice, std::unique_ptr<OutputDevice>& device) {
     return openOutputDevice(dosDevice, impl_->options.devices, device);
 }

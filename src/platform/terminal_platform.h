@@ -42,6 +42,8 @@ public:
     bool lockStateReadable() const override;
     void tone(int ticks, int hertz) override;
     CalendarDate today() override;
+    // The output and the keyboard in one wait.
+    OutputWait waitForOutput(int fd, int timeoutMs) override;
     int openDevice(std::string_view dosDevice, std::unique_ptr<OutputDevice>& device) override;
     int startProgram(std::string_view dosName) override;
 

@@ -1,8 +1,11 @@
 #include "report/report_run.h"
 
+#include <chrono>
+
 #include "base/text_helpers.h"
 #include "input/key_codes.h"
 #include "input/keyboard_layer.h"
+#include "platform/dos_error.h"
 #include "report/output_destinations.h"
 #include "screen/screen_helpers.h"
 #include "widgets/disk_space_check.h"
@@ -12,6 +15,9 @@
 namespace qlp {
 
 namespace {
+
+// The keyboard is looked at this often while an output is waited for.
+constexpr int kOutputWaitSliceMs = 50;
 
 // The job of the destination with the settings it prints with; a printer
 // that is not set up prints on LPT1: (the caller says so).
@@ -47,6 +53,7 @@ PrintStatus ReportRun::begin() {
     std::unique_ptr<OutputDevice> output;
     openStatus_ = openReportOutput(p_, job, output);
     if (openStatus_ != 0) output.reset();
+    if (output) output->setWaiter(this);
     return writer_.start(std::move(output), isDeviceName(job.deviceName));
 }
 
@@ -75,6 +82,28 @@ bool ReportRun::cancelRequested() {
     if (code != keys::kEsc && code != keys::kF10 && code != keys::kF12) return false;
     return messageBox(p_, "Print cancel was selected.", "Press ESC to cancel printing.  ENTER = Continue.", BoxKind::QuestionWithoutHint) ==
            keys::kEsc;
+}
+
+bool ReportRun::waitWritable(int fd) {
+    using Clock = std::chrono::steady_clock;
+    if (cancelledWhileWaiting_) return false;
+    p_.platform.present();
+    auto since = Clock::now();
+    for (;;) {
+        const OutputWait wait = p_.platform.waitForOutput(fd, kOutputWaitSliceMs);
+        if (wait == OutputWait::Writable) return true;
+        if (wait == OutputWait::Key) {
+            if (cancelRequested()) break;
+            since = Clock::now();  // the time in the cancel box is not the printer's
+        }
+        if (Clock::now() - since >= std::chrono::milliseconds(stuckMs_)) {
+            messageBox(p_, printerErrorText(dos::kDeviceTimeout), "Please correct the problem and press ENTER.", kQuestionMode);
+            if (p_.lastExitKey == keys::kEsc) break;
+            since = Clock::now();
+        }
+    }
+    cancelledWhileWaiting_ = true;
+    return false;
 }
 
 bool ReportRun::insertSheet() { return sheetPrompt(p_, 3); }

@@ -14,7 +14,12 @@ namespace qlp {
 
 struct Ui;
 
-class ReportRun : public ReportUser {
+// A device that stops taking output is waited for with the keyboard in the
+// same wait: ESC or F10 opens the cancel box at once, and after this long
+// without progress the retry box says the printer is off-line.
+inline constexpr int kOutputStuckMs = 5000;
+
+class ReportRun : public ReportUser, public OutputWaiter {
 public:
     ReportRun(Ui& p, const ReportDestination& where, const ReportLayout& layout, int printMode = 2);
 
@@ -32,6 +37,7 @@ public:
     int openStatus() const { return openStatus_; }
     // The cancel keys are looked for after every this many lines.
     void setLinesPerKeyPoll(int lines) { writer_.setLinesPerKeyPoll(lines); }
+    void setOutputStuckMs(int ms) { stuckMs_ = ms; }
 
     // Sends what is left and closes the output. For a completed screen
     // report browseFile is the report file to show in the viewer, otherwise
@@ -45,12 +51,16 @@ public:
     void noRoomNotice() override;
     void reportCancelled(const PrintJob& job) override;
     void closeFailed(const PrintJob& job) override;
+    bool cancelledWhileWaiting() const override { return cancelledWhileWaiting_; }
+    bool waitWritable(int fd) override;
 
 private:
     Ui& p_;
     bool notSetUp_ = false;
     int notSetUpNumber_ = 0;
     int openStatus_ = 0;
+    int stuckMs_ = kOutputStuckMs;
+    bool cancelledWhileWaiting_ = false;
     ReportWriter writer_;
 };
 

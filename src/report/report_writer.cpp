@@ -83,6 +83,12 @@ bool ReportWriter::sendPending(bool force) {
             pending_.clear();
             return true;
         }
+        if (user_.cancelledWhileWaiting()) {
+            pending_.clear();
+            // The printer does not take what it has: no eject either.
+            stop(false);
+            return false;
+        }
         job_.errorNumber = error;
         job_.errorText = printerErrorText(error);
         if (!user_.retryOutput(job_)) {

@@ -131,6 +131,9 @@ public:
     virtual void reportCancelled(const PrintJob& job) = 0;
     // The output reported an error only when it was closed.
     virtual void closeFailed(const PrintJob& job) = 0;
+    // The user cancelled the report while the output was waited for (the
+    // failed write is then no output error).
+    virtual bool cancelledWhileWaiting() const { return false; }
 };
 
 class ReportWriter {

@@ -1,7 +1,13 @@
 #include "report/report_writer.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "base/text_helpers.h"
 #include "input/key_codes.h"
@@ -509,6 +515,104 @@ TEST(ReportWriter, SerialPrinterThroughTheRealDeviceLayer) {
     EXPECT_EQ(run.end(browse), PrintStatus::Done);
     const std::vector<uint8_t> bytes = test::readFile(dir.file("serial.out"));
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), crlf({"serial", "|ok  "}));
+}
+
+// A printer on a pipe that nobody reads: the program waits for it with the
+// keyboard in the same wait, and the keys are released only once it waits.
+struct StuckPrinter : HeadlessPlatform {
+    std::map<std::string, std::string> routes;
+    bool waited = false;
+    int openDevice(std::string_view name, std::unique_ptr<OutputDevice>& device) override {
+        return openOutputDevice(name, routes, device);
+    }
+    bool keyWaiting() override { return waited && HeadlessPlatform::keyWaiting(); }
+    OutputWait waitForOutput(int fd, int timeoutMs) override {
+        waited = true;
+        return HeadlessPlatform::waitForOutput(fd, timeoutMs);
+    }
+};
+
+TEST(ReportWriter, APrinterThatStopsReadingNeverHoldsTheKeyboard) {
+    ::alarm(30);  // a write that holds the program ends the test run
+    struct Case {
+        const char* name;
+        bool pressF10;  // F10 while the printer is stuck; otherwise the retry box comes by itself
+        const char* box;
+    };
+    for (const Case c : {Case{"F10", true, "Print cancel was selected. / Press ESC to cancel printing.  ENTER = Continue."},
+                         Case{"stuck", false, "Printer is off-line or out of paper. / Please correct the problem and press ENTER."}}) {
+        test::TempDir dir;
+        const std::string fifo = dir.file("printer");
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // held, never read
+        ASSERT_GE(reader, 0);
+        StuckPrinter platform;
+        platform.routes["LPT1"] = fifo;
+        Program p(platform);
+        p.settings.printers[1].portCode = 1;
+        std::string shown;
+        if (!c.pressF10) platform.quietPolls(1 << 30);
+        platform.key(c.pressF10 ? keys::kF10 : keys::kEsc, [&](const TextScreen& s) { shown = boxLines(s); });
+        if (c.pressF10) platform.key(keys::kEsc, [&](const TextScreen& s) { shown = boxLines(s); });
+        const auto start = std::chrono::steady_clock::now();
+        ReportRun run(p, ReportDestination::printerNumber(1), test::testLayout());
+        run.setOutputStuckMs(c.pressF10 ? 60000 : 200);
+        ASSERT_EQ(run.begin(), PrintStatus::Done);
+        FieldValues v;
+        v[1] = "line";
+        int lines = 0;
+        while (lines < 20000 && run.writer().printLine({LineKind::Detail, 2, 1}, v) == PrintStatus::Done) ++lines;
+        std::string browse;
+        EXPECT_EQ(run.end(browse), PrintStatus::Cancelled) << c.name;
+        const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(seconds, 10) << c.name;
+        EXPECT_GT(lines, 100) << c.name << ": the pipe took lines until it was full";
+        EXPECT_EQ(shown, c.box) << c.name;
+        EXPECT_TRUE(platform.waited) << c.name;
+        ::close(reader);
+    }
+    ::alarm(0);
+}
+
+// A reader that is slow but keeps reading gets the whole report, and no box
+// comes up: the retry box waits for an output that makes no progress.
+TEST(ReportWriter, ASlowPrinterThatKeepsReadingIsServed) {
+    ::alarm(30);
+    test::TempDir dir;
+    const std::string fifo = dir.file("printer");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    std::string received;
+    std::atomic<bool> done = false;
+    std::thread printer([&] {
+        char chunk[4096];
+        while (!done) {
+            const ssize_t n = ::read(reader, chunk, sizeof chunk);
+            if (n > 0) received.append(chunk, static_cast<size_t>(n));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        for (ssize_t n; (n = ::read(reader, chunk, sizeof chunk)) > 0;) received.append(chunk, static_cast<size_t>(n));
+    });
+    StuckPrinter platform;
+    platform.routes["LPT1"] = fifo;
+    Program p(platform);
+    p.settings.printers[1].portCode = 1;
+    p.settings.printModes[2] = {};
+    ReportRun run(p, ReportDestination::printerNumber(1), test::testLayout());
+    run.setOutputStuckMs(1000);
+    ASSERT_EQ(run.begin(), PrintStatus::Done);  // no key in the script: a box would end the test
+    FieldValues v;
+    v[1] = std::string(70, 'x');
+    for (int line = 0; line < 4000; ++line) ASSERT_EQ(run.writer().printLine({LineKind::Detail, 2, 1}, v), PrintStatus::Done);
+    std::string browse;
+    EXPECT_EQ(run.end(browse), PrintStatus::Done);
+    done = true;
+    printer.join();
+    ::close(reader);
+    EXPECT_TRUE(platform.waited);  // the pipe was full now and then
+    EXPECT_EQ(received.size(), 4000u * 81);
+    ::alarm(0);
 }
 
 }  // namespace
