@@ -141,7 +141,7 @@ bool parseTableRange(std::string_view text, PrintTablesRequest& request, std::st
 }
 
 PrintTablesResult printTables(DosFileSystem& files, const PrintTablesRequest& request, CatalogueSource catalogue,
-                              std::unique_ptr<OutputDevice> output, std::string& reason) {
+                              std::unique_ptr<OutputDevice> output, std::string& reason, int& error) {
     Settings settings;
     if (!readPrinterSettings(files, settings, reason)) return PrintTablesResult::Refused;
     TaxState state;
@@ -164,6 +164,7 @@ PrintTablesResult printTables(DosFileSystem& files, const PrintTablesRequest& re
     }
     if (writer.finish() != PrintStatus::Done || user.error != 0) {
         writer.discard();
+        error = user.error;
         reason = fileErrorText(user.error);
         return PrintTablesResult::OutputFailed;
     }
@@ -181,20 +182,21 @@ int printTablesCommand(const PrintTablesRequest& request, const std::string& out
         }
         std::unique_ptr<FileReplacement> file;
         if (const int error = files.beginHostReplacement(outputPath, file)) {
-            err << "qlptax: " << outputPath << ": cannot write it: " << fileErrorText(error) << '\n';
+            err << "qlptax: " << outputPath << ": cannot write it: " << fileTroubleText(outputPath, error) << '\n';
             return kCommandFailed;
         }
         output = std::make_unique<ReplacedFile>(std::move(file));
     }
     std::string reason;
-    switch (printTables(files, request, catalogue, std::move(output), reason)) {
+    int error = 0;
+    switch (printTables(files, request, catalogue, std::move(output), reason, error)) {
     case PrintTablesResult::Printed: return kCommandDone;
     case PrintTablesResult::Refused: err << "qlptax: " << reason << '\n'; break;
     case PrintTablesResult::OutputFailed:
         if (outputPath.empty()) {
             err << "qlptax: cannot write to standard output\n";
         } else {
-            err << "qlptax: " << outputPath << ": cannot write it: " << reason << '\n';
+            err << "qlptax: " << outputPath << ": cannot write it: " << fileTroubleText(outputPath, error) << '\n';
         }
         break;
     }

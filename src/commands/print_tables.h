@@ -35,9 +35,9 @@ enum class PrintTablesResult {
 };
 
 // Writes the report to output as it is made, and closes it; the reason of a
-// result other than Printed.
+// result other than Printed, and the DOS error of a failed output.
 PrintTablesResult printTables(DosFileSystem& files, const PrintTablesRequest& request, CatalogueSource catalogue,
-                              std::unique_ptr<OutputDevice> output, std::string& reason);
+                              std::unique_ptr<OutputDevice> output, std::string& reason, int& error);
 
 // The command: the report to out, or, when outputPath is not empty, to that
 // file by a safe replace (never over a payroll tax table file; left as it was

@@ -115,7 +115,8 @@ TEST(PrintTablesCommand, AllTablesOfBothVersionsAsTheReportWritesThem) {
         request.version = version;
         std::string bytes, reason;
         DosFileSystem files;
-        ASSERT_EQ(printTables(files, request, builtInCatalogue(), std::make_unique<StringOutput>(bytes), reason), PrintTablesResult::Printed) << reason;
+        int error = 0;
+        ASSERT_EQ(printTables(files, request, builtInCatalogue(), std::make_unique<StringOutput>(bytes), reason, error), PrintTablesResult::Printed) << reason;
         EXPECT_TRUE(bytes == fileText(dir.file("ALL.PRN"))) << "version " << static_cast<int>(version);
         // The legacy company's percentages have three decimals.
         EXPECT_NE(bytes.find(version == TaxFileVersion::V26 ? "PLUS    4.90000" : "PLUS    4.900  "), std::string::npos);
