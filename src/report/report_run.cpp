@@ -97,8 +97,8 @@ bool ReportRun::waitWritable(int fd) {
             since = Clock::now();  // the time in the cancel box is not the printer's
         }
         if (Clock::now() - since >= std::chrono::milliseconds(stuckMs_)) {
-            messageBox(p_, printerErrorText(dos::kDeviceTimeout), "Please correct the problem and press ENTER.", kQuestionMode);
-            if (p_.lastExitKey == keys::kEsc) break;
+            if (messageBox(p_, printerErrorText(dos::kDeviceTimeout), "Please correct the problem and press ENTER.", kQuestionMode) == keys::kEsc)
+                break;
             since = Clock::now();
         }
     }

@@ -428,7 +428,7 @@ TEST(ReportWriter, ScreenDiskCheckCountsTheBytesNotYetWritten) {
         test::TempDir dir;
         SmallDisk disk;
         disk.capacity = capacity;
-        Program p(disk);
+        Ui p(disk);
         const bool fits = static_cast<double>(complete.size()) + 16000 - 81 <= capacity;
         std::string shown;
         if (!fits) disk.quietPolls(1 << 30).key(keys::kEsc, [&](const TextScreen& s) { shown = boxLines(s); });
@@ -548,7 +548,7 @@ TEST(ReportWriter, APrinterThatStopsReadingNeverHoldsTheKeyboard) {
         ASSERT_GE(reader, 0);
         StuckPrinter platform;
         platform.routes["LPT1"] = fifo;
-        Program p(platform);
+        Ui p(platform);
         p.settings.printers[1].portCode = 1;
         std::string shown;
         if (!c.pressF10) platform.quietPolls(1 << 30);
@@ -596,7 +596,7 @@ TEST(ReportWriter, ASlowPrinterThatKeepsReadingIsServed) {
     });
     StuckPrinter platform;
     platform.routes["LPT1"] = fifo;
-    Program p(platform);
+    Ui p(platform);
     p.settings.printers[1].portCode = 1;
     p.settings.printModes[2] = {};
     ReportRun run(p, ReportDestination::printerNumber(1), test::testLayout());
