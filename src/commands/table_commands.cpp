@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/text_helpers.h"
+#include "commands/authoring_commands.h"
 #include "commands/table_diff.h"
 #include "commands/print_tables.h"
 #include "commands/table_export.h"
@@ -307,8 +308,10 @@ std::string tableCommandsHelp() {
            "  --show FILE         print a PRTAX.DAT of either layout as text\n"
            "  --export FILE [--format json|csv] [--output OUT]\n"
            "                      its tables as JSON (the default) or CSV\n"
-           "  --export-builtin [--format json|csv] [--output OUT]\n"
-           "                      the built-in tables, in the order they are stored\n"
+           "  --export-builtin [--format json|csv|catalogue] [--output OUT]\n"
+           "                      the built-in tables, in the order they are stored;\n"
+           "                      catalogue: the whole catalogue in the catalogue file\n"
+           "                      format, a start for --catalogue FILE\n"
            "  --print-tables [--range FROM:TO] [--company-version V26|V25] [--output OUT]\n"
            "                      the tax table report, as PRINT TAX TABLES writes it to\n"
            "                      a file with printer 1's settings of ./COMMON.DAT\n"
@@ -323,6 +326,8 @@ std::string tableCommandsHelp() {
            "  --catalogue FILE    with any command or the session: the tables, lists and\n"
            "                      report layout of FILE instead of the built-in ones\n"
            "                      (the format of data/builtin.dat)\n"
+           "\n"
+         + authoringCommandsHelp() +
            "\n"
            "Exit status: 0 done, 1 a file could not be read or written, 2 bad usage.\n"
            "--diff: 0 the files hold the same tables, 1 they differ, 2 a file could\n"

@@ -1,13 +1,13 @@
 #include "commands/table_export.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <vector>
 
 #include "base/amount_format.h"
 #include "base/text_helpers.h"
+#include "commands/import_reader.h"
 #include "commands/table_text.h"
 #include "taxdata/builtin_data.h"
 #include "taxdata/catalogue.h"
@@ -17,7 +17,7 @@ namespace qlp {
 namespace {
 
 // Keys in the order written, so that an export reads like the file.
-using Json = nlohmann::ordered_json;
+using Json = ExportJson;
 
 constexpr int kMoneyDecimals = 2;
 constexpr int kRateDecimals = 3;
@@ -66,17 +66,53 @@ Json tableJson(const TaxTable& table, TaxFileVersion version, std::optional<int>
     return j;
 }
 
-std::string dump(const Json& j) { return j.dump(2) + "\n"; }
+// A JSON document written member by member, as Json::dump(2) would write
+// it whole, so that only one member (one table) is in memory at a time.
+class JsonWriter {
+public:
+    explicit JsonWriter(std::ostream& out) : out_(out) { out_ << "{"; }
+    void member(const std::string& key, const Json& value) {
+        open(key);
+        out_ << indented(value.dump(2), "  ");
+    }
+    void beginList(const std::string& key) {
+        open(key);
+        out_ << "[";
+        listItems_ = 0;
+    }
+    void item(const Json& value) {
+        out_ << (listItems_++ ? ",\n    " : "\n    ") << indented(value.dump(2), "    ");
+    }
+    void endList() { out_ << (listItems_ ? "\n  ]" : "]"); }
+    void finish() { out_ << (members_ ? "\n}\n" : "}\n"); }
 
-// One CSV field, quoted when it holds a separator, a quote or a line break.
+private:
+    void open(const std::string& key) { out_ << (members_++ ? ",\n  " : "\n  ") << Json(key).dump() << ": "; }
+    static std::string indented(const std::string& text, std::string_view indent) {
+        std::string result;
+        result.reserve(text.size());
+        for (const char c : text) {
+            result += c;
+            if (c == '\n') result += indent;
+        }
+        return result;
+    }
+    std::ostream& out_;
+    int members_ = 0;
+    int listItems_ = 0;
+};
+
+// One CSV field: the text through the code page with control bytes as the
+// PC's symbols (CSV has no escapes, and a terminal must never take a byte
+// of a file for a command), quoted when it holds a separator or a quote.
 std::string csvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    if (text.find_first_of(",\"") == std::string::npos) return text;
     std::string quoted = "\"";
     for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
     return quoted + "\"";
 }
 
-void csvRow(std::ostringstream& out, const std::vector<std::string>& fields) {
+void csvRow(std::ostream& out, const std::vector<std::string>& fields) {
     for (size_t i = 0; i < fields.size(); ++i) out << (i ? "," : "") << csvField(fields[i]);
     out << "\n";
 }
@@ -90,19 +126,19 @@ std::vector<std::string> csvHeading(bool withSlot) {
 
 // One row per bracket in force; a legacy table leaves its current-only
 // fields empty.
-void csvTable(std::ostringstream& out, const TaxTable& table, TaxFileVersion version, std::optional<int> slot) {
+void csvTable(std::ostream& out, const TaxTable& table, TaxFileVersion version, std::optional<int> slot) {
     const bool current = version == TaxFileVersion::V26;
     const int percent = percentDecimals(version);
     const int count = bracketsShown(table, version);
     for (int k = 1; k <= count; ++k) {
         const TaxBracket& b = table.brackets[k];
         std::vector<std::string> row = {
-            utf8Text(fullCode(table.name)),
-            utf8Text(table.name),
-            utf8Text(table.wageBasis),
+            printableText(fullCode(table.name)),
+            printableText(table.name),
+            printableText(table.wageBasis),
             std::string(wageBasisText(table.wageBasis)),
             current ? decimalText(table.basisPercent, 5) : "",
-            current ? utf8Text(table.amountType) : "",
+            current ? printableText(table.amountType) : "",
             current ? decimalText(table.limit, kMoneyDecimals) : "",
             decimalText(table.standardDeduction, kMoneyDecimals),
             decimalText(table.exemption, kMoneyDecimals),
@@ -118,71 +154,144 @@ void csvTable(std::ostringstream& out, const TaxTable& table, TaxFileVersion ver
     }
 }
 
-// The built-in tables in storage order: the federal tables, then the state
-// and local ones.
-std::vector<TaxTable> builtInTables(CatalogueSource catalogue) {
+// The positions of the built-in tables in storage order: the federal
+// tables, then the state and local ones.
+std::vector<size_t> builtInPositions(CatalogueSource catalogue) {
     const CatalogueIndex& index = *catalogue.index;
     std::vector<size_t> positions = {index.federalTables[0], index.federalTables[1]};
     positions.insert(positions.end(), index.stateTables.begin(), index.stateTables.end());
+    return positions;
+}
+
+// Calls each with every built-in table in storage order, one at a time.
+template <typename Each>
+void forEachBuiltInTable(CatalogueSource catalogue, Each each) {
     TaxState state;
     state.catalogue.source = catalogue;
-    std::vector<TaxTable> tables(positions.size());
-    for (size_t i = 0; i < positions.size(); ++i) {
-        state.catalogue.readPosition = positions[i];
-        loadBuiltInTable(state, tables[i]);
+    TaxTable table;
+    for (const size_t position : builtInPositions(catalogue)) {
+        state.catalogue.readPosition = position;
+        loadBuiltInTable(state, table);
+        each(table);
     }
-    return tables;
+}
+
+Json reservedJson(const std::vector<ReservedRun>& runs) {
+    Json list = Json::array();
+    for (const ReservedRun& run : runs) {
+        Json j = Json{{"at", run.at}, {"file", hexText(run.file)}};
+        if (!run.fields.empty()) j["fields"] = hexText(run.fields);
+        list.push_back(std::move(j));
+    }
+    return list;
+}
+
+// A catalogue file item: a quoted text (a doubled quote for a quote) or a
+// number.
+void catalogueItem(std::ostream& out, const BuiltInData& data, size_t i) {
+    if (!data.isText(i)) {
+        out << data.number(i);
+        return;
+    }
+    out << '"';
+    for (const char c : data.text(i)) out << (c == '"' ? "\"\"" : std::string(1, c));
+    out << '"';
+}
+
+// The whole catalogue, item by item, one per line: the reader takes it back
+// to the same items, and so to the same tables, lists and layout. A blank
+// line and a comment open each part and table.
+void writeCatalogueFile(std::ostream& out, CatalogueSource catalogue) {
+    const BuiltInData& data = *catalogue.data;
+    const CatalogueIndex& index = *catalogue.index;
+    out << "# A catalogue of the Payroll Tax Tables program (qlptax --export-builtin --format catalogue).\n"
+           "# The format is described in FORMAT.md.\n\n# Release identification\n";
+    for (size_t i = 0; i < data.size(); ++i) {
+        if (i == index.ficaBlock) out << "\n# FICA block\n";
+        if (i == index.emptyTable) out << "\n# The empty table\n";
+        else if (index.isTableStart(i)) out << "\n";
+        if (i == index.endOfTables) out << "\n# End of the tables, then the sections\n";
+        if (i > index.endOfTables && data.isText(i) &&
+            std::find(std::begin(kSectionLabels), std::end(kSectionLabels), data.text(i)) != std::end(kSectionLabels))
+            out << "\n";
+        catalogueItem(out, data, i);
+        out << '\n';
+    }
 }
 
 }  // namespace
 
-std::string exportTaxSet(const TaxTableSet& set, ExportFormat format) {
+void writeTaxSetExport(std::ostream& out, const TaxTableSet& set, ExportFormat format, std::span<const uint8_t> fileBytes) {
     const int tableCount = std::clamp<int>(set.tableCount, 0, kSlotCount);
-    if (format == ExportFormat::Csv) {
-        std::ostringstream out;
+    const auto used = [&](int n) { return !trimBlanks(set.slots[n].name).empty(); };
+    if (format != ExportFormat::Json) {
         csvRow(out, csvHeading(true));
         for (int n = 1; n <= tableCount; ++n)
-            if (!trimBlanks(set.slots[n].name).empty()) csvTable(out, set.slots[n], set.version, n);
-        return out.str();
+            if (used(n)) csvTable(out, set.slots[n], set.version, n);
+        return;
     }
-    Json j = Json::object();
-    j["layout"] = std::string(layoutName(set.version));
-    j["marker"] = std::string(layoutMarker(set.version));
-    j["scales"] = scales(percentDecimals(set.version));
-    j["header"] = Json{{"headerNumber1", set.headerNumber1}, {"headerText1", utf8Text(set.headerText1)},
-                       {"headerText2", utf8Text(set.headerText2)}, {"headerNumber2", set.headerNumber2},
-                       {"headerNumber3", set.headerNumber3}, {"headerNote", utf8Text(set.headerNote)}};
-    j["tableCount"] = set.tableCount;
-    j["fica"] = ficaJson(set);
-    Json tables = Json::array();
-    for (int n = 1; n <= tableCount; ++n)
-        if (!trimBlanks(set.slots[n].name).empty()) tables.push_back(tableJson(set.slots[n], set.version, n, true));
-    j["tables"] = std::move(tables);
-    return dump(j);
+    JsonWriter j(out);
+    j.member("layout", std::string(layoutName(set.version)));
+    j.member("marker", std::string(layoutMarker(set.version)));
+    j.member("scales", scales(percentDecimals(set.version)));
+    j.member("header", Json{{"headerNumber1", set.headerNumber1}, {"headerText1", utf8Text(set.headerText1)},
+                            {"headerText2", utf8Text(set.headerText2)}, {"headerNumber2", set.headerNumber2},
+                            {"headerNumber3", set.headerNumber3}, {"headerNote", utf8Text(set.headerNote)}});
+    j.member("tableCount", set.tableCount);
+    j.member("fica", ficaJson(set));
+    // What an import of this export builds, table by table, so that the
+    // reserved bytes are exactly what it cannot rebuild from the fields.
+    TaxTableSet rebuilt = set;
+    ImportProblems ignored;
+    j.beginList("tables");
+    for (int n = 1; n <= kSlotCount; ++n) {
+        rebuilt.slots[n] = TaxTable{};
+        if (n > tableCount || !used(n)) continue;
+        const Json table = tableJson(set.slots[n], set.version, n, true);
+        j.item(table);
+        rebuilt.slots[n] = tableFromJson(table, set.version, "", ignored);
+    }
+    j.endList();
+    if (!fileBytes.empty()) j.member("reserved", reservedJson(reservedRuns(fileBytes, rebuilt)));
+    j.finish();
 }
 
-std::string exportBuiltInTables(ExportFormat format, CatalogueSource catalogue) {
-    const std::vector<TaxTable> tables = builtInTables(catalogue);
+std::string exportTaxSet(const TaxTableSet& set, ExportFormat format, std::span<const uint8_t> fileBytes) {
+    std::ostringstream out;
+    writeTaxSetExport(out, set, format, fileBytes);
+    return out.str();
+}
+
+void writeBuiltInExport(std::ostream& out, ExportFormat format, CatalogueSource catalogue) {
+    if (format == ExportFormat::Catalogue) {
+        writeCatalogueFile(out, catalogue);
+        return;
+    }
     if (format == ExportFormat::Csv) {
-        std::ostringstream out;
         csvRow(out, csvHeading(false));
-        for (const TaxTable& table : tables) csvTable(out, table, TaxFileVersion::V26, std::nullopt);
-        return out.str();
+        forEachBuiltInTable(catalogue, [&](const TaxTable& table) { csvTable(out, table, TaxFileVersion::V26, std::nullopt); });
+        return;
     }
     // The release identification opens the built-in data.
     DataCursor release(*catalogue.data);
     TaxState state;
     state.catalogue.source = catalogue;
     loadBuiltInFica(state);
-    Json j = Json::object();
-    j["release"] = release.readText();
-    j["releaseDate"] = release.readText();
-    j["scales"] = scales(5);
-    j["fica"] = ficaJson(state.taxSet);
-    Json list = Json::array();
-    for (const TaxTable& table : tables) list.push_back(tableJson(table, TaxFileVersion::V26, std::nullopt, false));
-    j["tables"] = std::move(list);
-    return dump(j);
+    JsonWriter j(out);
+    j.member("release", utf8Text(release.readText()));
+    j.member("releaseDate", utf8Text(release.readText()));
+    j.member("scales", scales(5));
+    j.member("fica", ficaJson(state.taxSet));
+    j.beginList("tables");
+    forEachBuiltInTable(catalogue, [&](const TaxTable& table) { j.item(tableJson(table, TaxFileVersion::V26, std::nullopt, false)); });
+    j.endList();
+    j.finish();
+}
+
+std::string exportBuiltInTables(ExportFormat format, CatalogueSource catalogue) {
+    std::ostringstream out;
+    writeBuiltInExport(out, format, catalogue);
+    return out.str();
 }
 
 }  // namespace qlp

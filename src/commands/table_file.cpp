@@ -19,7 +19,8 @@ namespace {
 
 constexpr size_t kMarkerSize = 9;
 
-// Reads at most limit bytes of a host file; 0 or a DOS error.
+}  // namespace
+
 int readHostBytes(DosFileSystem& files, const std::string& path, size_t limit, std::vector<uint8_t>& bytes) {
     std::unique_ptr<DosFile> file;
     if (int error = files.openHost(path, DosOpenMode::Input, file)) return error;
@@ -30,6 +31,8 @@ int readHostBytes(DosFileSystem& files, const std::string& path, size_t limit, s
     file->close();
     return error;
 }
+
+namespace {
 
 // Why a file with a matching marker cannot be decoded, in the order the
 // decoder checks it.

@@ -26,6 +26,9 @@ bool loadTaxFile(DosFileSystem& files, const std::string& path, TaxTableSet& set
 // with a reason.
 bool writeExportFile(DosFileSystem& files, const std::string& path, std::string_view text, std::string& reason);
 
+// Reads at most limit bytes of a host file; 0 or a DOS error.
+int readHostBytes(DosFileSystem& files, const std::string& path, size_t limit, std::vector<uint8_t>& bytes);
+
 // A short text for a DOS error number of the file layer.
 std::string fileErrorText(int dosError);
 // The same for the host file path: what the host tells of it ("is a

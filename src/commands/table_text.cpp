@@ -66,6 +66,35 @@ std::string printableText(std::string_view bytes) { return convertText(bytes, fa
 
 std::string utf8Text(std::string_view bytes) { return convertText(bytes, true); }
 
+bool bytesFromUtf8(std::string_view utf8, std::string& bytes, std::string& unknown) {
+    bytes.clear();
+    for (size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<uint8_t>(utf8[i]);
+        const size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+        if (length == 0 || i + length > utf8.size()) {
+            unknown = "a malformed UTF-8 byte";
+            return false;
+        }
+        char32_t ch = length == 1 ? lead : lead & (0x7F >> length);
+        for (size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<uint8_t>(utf8[i + k]);
+            if ((next & 0xC0) != 0x80) {
+                unknown = "a malformed UTF-8 byte";
+                return false;
+            }
+            ch = (ch << 6) | (next & 0x3F);
+        }
+        const int byte = unicodeToCp437(ch);
+        if (byte < 0) {
+            unknown = std::string(utf8.substr(i, length));
+            return false;
+        }
+        bytes += static_cast<char>(byte);
+        i += length;
+    }
+    return true;
+}
+
 std::string_view layoutName(TaxFileVersion version) { return version == TaxFileVersion::V26 ? "V26" : "V25"; }
 
 std::string_view layoutMarker(TaxFileVersion version) {

@@ -46,6 +46,12 @@ std::string printableText(std::string_view bytes);
 // writers escape or quote them).
 std::string utf8Text(std::string_view bytes);
 
+// The way back from printableText and utf8Text: each character to its code
+// page 437 byte (the PC's symbols to the control bytes they stand for).
+// False, with the first character that has no byte, for any other text or
+// for malformed UTF-8.
+bool bytesFromUtf8(std::string_view utf8, std::string& bytes, std::string& unknown);
+
 // Layout name and marker: "V26", "PRTAX.V26".
 std::string_view layoutName(TaxFileVersion version);
 std::string_view layoutMarker(TaxFileVersion version);

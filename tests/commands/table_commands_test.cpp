@@ -233,7 +233,9 @@ TEST(ExportCommand, JsonOfALegacyFileMatchesItsLayout) {
          "wageBasis": "N", "wageBasisText": "NET OF FEDERAL", "standardDeduction": 100000, "exemption": 0, "credit": 0,
          "brackets": [{"over": 0, "notOver": 99999999, "base": 0, "percent": 1500}],
          "note": ")j" + std::string(66, ' ') + R"j("}
-      ]})j");
+      ],
+      "reserved": [{"at": 61, "file": "202020202020202020202020202020202020202020202020", "fields": "000000000000000000000000000000000000000000000000"}]
+      })j");
     EXPECT_EQ(json::parse(r.out), expected);
 }
 
@@ -465,7 +467,7 @@ TEST(TableCommands, UsageErrorsGiveStatusTwo) {
         {{"--show"}, "--show needs a file"},
         {{"--show", "A", "B"}, "too many files for --show: 'B'"},
         {{"--diff", "A"}, "--diff needs two files"},
-        {{"--export", "A", "--format", "xml"}, "--format takes json or csv, not 'xml'"},
+        {{"--export", "A", "--format", "xml"}, "--format takes json, csv or catalogue, not 'xml'"},
         {{"--export", "A", "--output"}, "--output needs a value"},
         {{"--show", "A", "--format", "csv"}, "--format goes with --export or --export-builtin, not --show"},
         {{"--print-tables", "--format", "csv"}, "--format goes with --export or --export-builtin, not --print-tables"},

@@ -1,0 +1,61 @@
+#include "commands/check_command.h"
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "base/text_helpers.h"
+#include "commands/table_file.h"
+#include "platform/dos_files.h"
+#include "taxdata/catalogue_file.h"
+#include "taxdata/table_check.h"
+
+namespace qlp {
+
+namespace {
+
+constexpr int kClean = 0;
+constexpr int kFindings = 1;
+constexpr int kUnusable = 2;
+// As for --catalogue: a catalogue file is far smaller than this.
+constexpr size_t kLargestCheckedFile = 16 * 1024 * 1024;
+
+int report(const std::vector<CheckFinding>& findings, std::ostream& out) {
+    for (const CheckFinding& finding : findings) out << findingText(finding) << '\n';
+    return findings.empty() ? kClean : kFindings;
+}
+
+}  // namespace
+
+int runCheck(const CheckOptions& options, std::ostream& out, std::ostream& err, CatalogueSource catalogue) {
+    DosFileSystem files;
+    std::vector<uint8_t> bytes;
+    if (const int error = readHostBytes(files, options.file, kLargestCheckedFile + 1, bytes)) {
+        err << "qlptax: " << options.file << ": cannot read it: " << fileErrorText(error) << '\n';
+        return kUnusable;
+    }
+    const std::string text(bytes.begin(), bytes.end());
+    if (upperCase(text.substr(0, 7)) == "PRTAX.V") {
+        TaxTableSet set;
+        std::string reason;
+        if (!loadTaxFile(files, options.file, set, reason)) {
+            err << "qlptax: " << options.file << ": " << reason << '\n';
+            return kUnusable;
+        }
+        return report(checkTaxSet(set, catalogue), out);
+    }
+    if (bytes.size() > kLargestCheckedFile) {
+        err << "qlptax: " << options.file << ": too large for a catalogue file\n";
+        return kUnusable;
+    }
+    std::unique_ptr<CatalogueFile> file;
+    try {
+        file = std::make_unique<CatalogueFile>(text);
+    } catch (const std::exception& e) {
+        err << "qlptax: " << options.file << ": neither a payroll tax table file nor a catalogue file (" << e.what() << ")\n";
+        return kUnusable;
+    }
+    return report(checkCatalogue(file->source(), notCumulativeKeys(text)), out);
+}
+
+}  // namespace qlp

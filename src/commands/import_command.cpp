@@ -1,0 +1,127 @@
+#include "commands/import_command.h"
+
+#include <algorithm>
+
+#include "base/text_helpers.h"
+#include "commands/import_reader.h"
+#include "commands/table_file.h"
+#include "platform/dos_error.h"
+#include "platform/dos_files.h"
+#include "taxdata/table_check.h"
+#include "taxdata/tax_file_v25.h"
+#include "taxdata/tax_file_v26.h"
+
+namespace qlp {
+
+namespace {
+
+constexpr int kImported = 0;
+constexpr int kRefused = 1;
+constexpr int kUnreadable = 2;
+constexpr size_t kLargestExport = 64 * 1024 * 1024;
+
+const TaxFileLayout& layoutOf(TaxFileVersion version) {
+    return version == TaxFileVersion::V26 ? kTaxFileLayoutV26 : kTaxFileLayoutV25;
+}
+
+// The company's file as it is now, when there is one.
+struct Target {
+    bool exists = false;
+    TaxTableSet set;
+    std::vector<uint8_t> start;  // the bytes a write over it keeps
+};
+
+bool readTarget(DosFileSystem& files, const std::string& path, Target& target, std::string& reason) {
+    std::vector<uint8_t> probe;
+    const int error = readHostBytes(files, path, 1, probe);
+    if (error == dos::kFileNotFound) return true;
+    if (error != 0) {
+        reason = "cannot read it: " + fileErrorText(error);
+        return false;
+    }
+    if (!loadTaxFile(files, path, target.set, reason)) return false;
+    readHostBytes(files, path, layoutOf(target.set.version).requiredSize(kSlotCount), target.start);
+    target.exists = true;
+    return true;
+}
+
+// A CSV holds tables only: they replace the tables of the slots they name;
+// a table the CSV leaves out is deleted (its slot emptied as the session's
+// save empties one); header, FICA block, notes and every other byte stay.
+void mergeCsv(ImportedSet& imported, const Target& target) {
+    TaxTableSet set = target.set;
+    for (int n = 1; n <= kSlotCount; ++n) {
+        const bool given = std::find(imported.slotsGiven.begin(), imported.slotsGiven.end(), n) != imported.slotsGiven.end();
+        if (given) {
+            const std::string note = set.slots[n].note;
+            set.slots[n] = imported.set.slots[n];
+            set.slots[n].note = note;
+        } else if (n <= set.tableCount && !trimBlanks(set.slots[n].name).empty()) {
+            clearSlot(set, n);
+        }
+    }
+    set.tableCount = std::max(set.tableCount, imported.set.tableCount);
+    imported.set = std::move(set);
+}
+
+int refuse(std::ostream& err, const std::string& file, const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) err << "qlptax: " << file << ": " << line << '\n';
+    return kRefused;
+}
+
+}  // namespace
+
+int runImport(const ImportOptions& o, std::ostream& /*out*/, std::ostream& err, CatalogueSource catalogue) {
+    DosFileSystem files;
+    std::vector<uint8_t> input;
+    if (const int error = readHostBytes(files, o.file, kLargestExport + 1, input)) {
+        err << "qlptax: " << o.file << ": cannot read it: " << fileErrorText(error) << '\n';
+        return kUnreadable;
+    }
+    if (input.size() > kLargestExport) {
+        err << "qlptax: " << o.file << ": too large for an export of a company's tables\n";
+        return kUnreadable;
+    }
+    Target target;
+    std::string reason;
+    if (!readTarget(files, o.into, target, reason)) {
+        err << "qlptax: " << o.into << ": " << reason << "; nothing imported\n";
+        return kRefused;
+    }
+    if (target.exists && o.version && *o.version != target.set.version) {
+        err << "qlptax: " << o.into << ": the file is of the other layout than --company-version says; nothing imported\n";
+        return kRefused;
+    }
+    const std::string text(input.begin(), input.end());
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    const bool json = first != std::string::npos && text[first] == '{';
+    std::optional<TaxFileVersion> version = target.exists ? std::optional(target.set.version) : o.version;
+    ImportProblems problems;
+    std::optional<ImportedSet> imported;
+    if (json) {
+        imported = importJson(text, version, problems);
+    } else if (!target.exists) {
+        problems.add("CSV", "a CSV export holds the tables only; import it into an existing company file (or import a JSON export)");
+    } else if ((imported = importCsv(text, target.set.version, problems))) {
+        mergeCsv(*imported, target);
+    }
+    if (!imported) return refuse(err, o.file, problems.lines());
+
+    std::vector<std::string> findings;
+    for (const CheckFinding& finding : checkTaxSet(imported->set, catalogue)) findings.push_back(findingText(finding));
+    if (!findings.empty()) {
+        findings.push_back("nothing imported: the tables do not pass --check");
+        return refuse(err, o.file, findings);
+    }
+    // With the export's reserved bytes the file is rebuilt whole; without
+    // them it is written over the old one as the session's save writes it.
+    const bool whole = imported->reserved.has_value();
+    const std::vector<uint8_t> bytes = importedBytes(*imported, whole ? std::vector<uint8_t>{} : target.start);
+    if (const int error = files.replaceHostFile(o.into, bytes, !whole && target.exists)) {
+        err << "qlptax: " << o.into << ": cannot write it: " << fileErrorText(error) << "; nothing imported\n";
+        return kRefused;
+    }
+    return kImported;
+}
+
+}  // namespace qlp

@@ -1,0 +1,26 @@
+// --import FILE --into PRTAX.DAT: an export (JSON or CSV, told apart by
+// their content) back into a company's tax table file, through the same
+// safe write as the session's save. Nothing is written when anything in the
+// export is wrong or the checks of --check find anything.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "taxdata/catalogue.h"
+#include "taxdata/tax_table.h"
+
+namespace qlp {
+
+struct ImportOptions {
+    std::string file;  // the export
+    std::string into;  // the PRTAX.DAT to write; made when it is not there (JSON only)
+    std::optional<TaxFileVersion> version;  // the layout the company's file must have
+};
+
+// 0 written; 1 nothing written (each problem on err, "qlptax: " first);
+// 2 an input that cannot be read at all.
+int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err, CatalogueSource catalogue);
+
+}  // namespace qlp
