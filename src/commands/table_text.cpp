@@ -84,7 +84,10 @@ bool bytesFromUtf8(std::string_view utf8, std::string& bytes, std::string& unkno
             }
             ch = (ch << 6) | (next & 0x3F);
         }
-        const int byte = unicodeToCp437(ch);
+        int byte = unicodeToCp437(ch);
+        // The symbols the PC shows for control bytes stand for those bytes.
+        for (int control = 1; byte < 0 && control < 0x80; control = control == 0x1F ? 0x7F : control + 1)
+            if (cp437ToUnicode(static_cast<uint8_t>(control)) == ch) byte = control;
         if (byte < 0) {
             unknown = std::string(utf8.substr(i, length));
             return false;
