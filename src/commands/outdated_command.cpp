@@ -38,10 +38,11 @@ TaxTableSet installed(const TaxTableSet& company, int slot, TaxState& catalogue)
 // Prints one slot's answer; true when it is out of date.
 bool reportSlot(std::ostream& out, const TaxTableSet& company, int n, TaxState& catalogue) {
     const TaxTable& table = company.slots[n];
-    const std::string where = "SLOT " + std::to_string(n) + " (" + printableText(codeOf(table.name)) + ")";
+    const bool coded = trimBlanks(table.name).find(':') != std::string::npos;
+    const std::string where = "SLOT " + std::to_string(n) + (coded ? " (" + printableText(codeOf(table.name)) + ")" : "");
     if (n <= 2) {
         positionOnFederalTable(catalogue, n);
-    } else if (trimBlanks(table.name).find(':') == std::string::npos) {
+    } else if (!coded) {
         out << where << ": a table of its own (no code), not in the catalogue\n";
         return false;
     } else if (findBuiltInTable(catalogue, tableCodeOf(table.name), "") != kTableFound) {

@@ -1,6 +1,7 @@
 #include "commands/withhold_command.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include "base/amount_format.h"
 #include "base/text_helpers.h"
@@ -129,19 +130,22 @@ int runWithhold(const WithholdOptions& o, std::ostream& out, std::ostream& err, 
         return kNotWorked;
     }
     const TaxTable table = source.state.taxSet.slots[0];
-    out << printableText(table.name) << " (" << where << ")\n";
-    out << "A check of the table, not a payroll: the payroll programs of the package are what withhold.\n";
+    // Nothing is printed unless the whole example can be worked.
+    std::ostringstream steps;
+    steps << printableText(table.name) << " (" << where << ")\n";
+    steps << "A check of the table, not a payroll: the payroll programs of the package are what withhold.\n";
     WithholdingInput input{.table = &table, .version = source.state.taxSet.version, .wage = o.wage, .period = o.period,
                            .allowances = o.allowances};
     if (const BasisAmount kind = basisAmountOf(table.wageBasis); kind != BasisAmount::None) {
-        if (!basisAmount(source, o, kind, input.basisAmount, out, reason)) {
+        if (!basisAmount(source, o, kind, input.basisAmount, steps, reason)) {
             err << "qlptax: " << reason << '\n';
             return kNotWorked;
         }
     }
     const WithholdingResult r = workWithholding(input);
-    printSteps(out, r.steps, "");
-    out << "WITHHELD: " << decimalText(r.perPeriod, 2) << " " << periodName(o.period) << '\n';
+    printSteps(steps, r.steps, "");
+    steps << "WITHHELD: " << decimalText(r.perPeriod, 2) << " " << periodName(o.period) << '\n';
+    out << steps.str();
     return kDone;
 }
 
