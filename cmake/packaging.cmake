@@ -96,6 +96,10 @@ else()
   list(APPEND QLPTAX_DOC_FILES ${CMAKE_BINARY_DIR}/doc/changelog)
 endif()
 install(FILES ${QLPTAX_DOC_FILES} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The catalogue file format (what --catalogue reads), and the pictures the
+# README shows, at the paths its links give.
+install(FILES ${CMAKE_SOURCE_DIR}/data/FORMAT.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/doc/screenshots DESTINATION ${CMAKE_INSTALL_DOCDIR}/doc FILES_MATCHING PATTERN "*.svg")
 
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

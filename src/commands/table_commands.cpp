@@ -325,7 +325,8 @@ std::string tableCommandsHelp() {
            "  --diff FILE1 FILE2  compare two PRTAX.DAT files and print what differs\n"
            "  --catalogue FILE    with any command or the session: the tables, lists and\n"
            "                      report layout of FILE instead of the built-in ones\n"
-           "                      (the format of data/builtin.dat)\n"
+           "                      (the format of data/builtin.dat, described in\n"
+           "                      FORMAT.md beside the README: /usr/share/doc/qlptax)\n"
            "\n"
          + authoringCommandsHelp() +
            "\n"

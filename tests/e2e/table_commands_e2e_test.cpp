@@ -118,5 +118,33 @@ TEST(TableCommandsBinary, PrintTablesWithACatalogueFile) {
     }
 }
 
+TEST(TableCommandsBinary, AuthoringCommandsThroughTheShell) {
+    test::TempDir dir;
+    ASSERT_EQ(std::system((std::string("'") + QLPTAX_DEMO_TOOL + "' demo >/dev/null").c_str()), 0);
+    // An export imported into a new file is the company's file again, and
+    // the catalogue option reaches every command.
+    EXPECT_EQ(runBinary("--export demo/CO2/PRTAX.DAT --output co2.json").status, 0);
+    const BinaryRun imported = runBinary("--import co2.json --into NEW.DAT");
+    EXPECT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(test::readFile("NEW.DAT"), test::readFile("demo/CO2/PRTAX.DAT"));
+    EXPECT_EQ(runBinary("--check NEW.DAT").status, 0);
+    EXPECT_EQ(runBinary("--export-builtin --format=catalogue --output start.dat").status, 0);
+    const BinaryRun outdated = runBinary("--catalogue start.dat --outdated NEW.DAT");
+    EXPECT_EQ(outdated.status, 0) << outdated.out << outdated.err;
+    EXPECT_NE(outdated.out.find("SLOT 3 (AZ010492): up to date\n"), std::string::npos) << outdated.out;
+
+    const BinaryRun withhold = runBinary("--withhold FD01 --wage=500 --period weekly --allowances 1");
+    EXPECT_EQ(withhold.status, 0) << withhold.err;
+    EXPECT_NE(withhold.out.find("\nWITHHELD: 63.67 weekly\n"), std::string::npos) << withhold.out;
+
+    // A file of neither kind, and a command without its target.
+    const BinaryRun bad = runBinary("--check co2.json");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.err.rfind("qlptax: co2.json: neither a payroll tax table file nor a catalogue file (", 0), 0u) << bad.err;
+    const BinaryRun usage = runBinary("--import co2.json");
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_EQ(usage.err, "qlptax: --import needs --into PRTAX.DAT, the company file to write\nTry 'qlptax --help' for more information.\n");
+}
+
 }  // namespace
 }  // namespace qlp
