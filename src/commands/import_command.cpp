@@ -1,6 +1,7 @@
 #include "commands/import_command.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "base/text_helpers.h"
 #include "commands/import_reader.h"
@@ -39,6 +40,14 @@ bool readTarget(DosFileSystem& files, const std::string& path, Target& target, s
         reason = "cannot read it: " + fileErrorText(error);
         return false;
     }
+    std::unique_ptr<DosFile> file;
+    if (files.openHost(path, DosOpenMode::Input, file) == 0 && file->size() > kLargestTaxFile) {
+        // As for the session's save: far past any company file, and every
+        // byte past the records would be copied.
+        reason = "too large for a payroll tax table file";
+        return false;
+    }
+    if (file) file->close();
     if (!loadTaxFile(files, path, target.set, reason)) return false;
     readHostBytes(files, path, layoutOf(target.set.version).requiredSize(kSlotCount), target.start);
     target.exists = true;
