@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <streambuf>
 #include <vector>
 
 #include "base/text_helpers.h"
@@ -33,6 +34,40 @@ int readHostBytes(DosFileSystem& files, const std::string& path, size_t limit, s
 }
 
 namespace {
+
+// A stream's bytes handed on in pieces of 64 KiB; the first error stops it.
+class ContentBuffer : public std::streambuf {
+public:
+    explicit ContentBuffer(const DosFileSystem::ContentWriter& write) : write_(write) { reset(); }
+    // Hands on the rest; 0 or the first error.
+    int finish() {
+        flushPiece();
+        return error_;
+    }
+
+protected:
+    int_type overflow(int_type ch) override {
+        if (!flushPiece()) return traits_type::eof();
+        if (!traits_type::eq_int_type(ch, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(ch);
+            pbump(1);
+        }
+        return traits_type::not_eof(ch);
+    }
+    int sync() override { return flushPiece() ? 0 : -1; }
+
+private:
+    void reset() { setp(piece_.data(), piece_.data() + piece_.size()); }
+    bool flushPiece() {
+        const auto size = static_cast<size_t>(pptr() - pbase());
+        if (error_ == 0 && size > 0) error_ = write_(reinterpret_cast<const uint8_t*>(pbase()), size);
+        reset();
+        return error_ == 0;
+    }
+    const DosFileSystem::ContentWriter& write_;
+    std::vector<char> piece_ = std::vector<char>(64 * 1024);
+    int error_ = 0;
+};
 
 // Why a file with a matching marker cannot be decoded, in the order the
 // decoder checks it.
@@ -104,6 +139,11 @@ bool loadTaxFile(DosFileSystem& files, const std::string& path, TaxTableSet& set
 }
 
 bool writeExportFile(DosFileSystem& files, const std::string& path, std::string_view text, std::string& reason) {
+    return writeExportStream(files, path, [&](std::ostream& out) { out << text; }, reason);
+}
+
+bool writeExportStream(DosFileSystem& files, const std::string& path, const std::function<void(std::ostream&)>& produce,
+                       std::string& reason) {
     std::vector<uint8_t> start;
     if (readHostBytes(files, path, kMarkerSize, start) == 0 && start.size() == kMarkerSize &&
         upperCase(std::string(start.begin(), start.end())).rfind("PRTAX.V", 0) == 0) {

@@ -26,6 +26,11 @@ bool loadTaxFile(DosFileSystem& files, const std::string& path, TaxTableSet& set
 // with a reason.
 bool writeExportFile(DosFileSystem& files, const std::string& path, std::string_view text, std::string& reason);
 
+// The same with the text written as it is made: produce writes it to the
+// stream it is given, and the file is replaced once it is complete.
+bool writeExportStream(DosFileSystem& files, const std::string& path, const std::function<void(std::ostream&)>& produce,
+                       std::string& reason);
+
 // Reads at most limit bytes of a host file; 0 or a DOS error.
 int readHostBytes(DosFileSystem& files, const std::string& path, size_t limit, std::vector<uint8_t>& bytes);
 

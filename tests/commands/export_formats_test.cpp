@@ -10,6 +10,8 @@
 #include "commands/authoring_fixtures.h"
 #include "commands/table_commands.h"
 #include "commands/table_export.h"
+#include "commands/table_file.h"
+#include "platform/dos_files.h"
 #include "commands/table_fixtures.h"
 #include "taxdata/catalogue_file.h"
 #include "test_support.h"
@@ -106,6 +108,29 @@ TEST(ExportFormats, TheCatalogueFormatReadsBackToTheSameCatalogue) {
     const CommandRun wrong = test::runCommand({"--export", "PRTAX.DAT", "--format", "catalogue"});
     EXPECT_EQ(wrong.status, 2);
     EXPECT_EQ(wrong.err.substr(0, wrong.err.find('\n')), "qlptax: --format catalogue goes with --export-builtin");
+}
+
+TEST(ExportFormats, AnOutputWrittenAsItIsMadeIsAllOrNothing) {
+    TempDir dir;
+    test::writeFile(dir.file("out.json"), std::string("the old export\n"));
+    const auto produce = [](std::ostream& out) {
+        for (int i = 0; i < 20000; ++i) out << "a line of an export, " << i << "\n";  // about 500 KB
+    };
+    // A write that fails partway (the fourth low-level operation: the
+    // second 64 KiB piece) leaves the old file and no other.
+    DosFileSystem failing;
+    failing.failOperation(4, 61);
+    std::string reason;
+    EXPECT_FALSE(writeExportStream(failing, dir.file("out.json"), produce, reason));
+    EXPECT_EQ(reason, "cannot write it: disk full");
+    EXPECT_EQ(test::readFile(dir.file("out.json")), test::bytesOf("the old export\n"));
+    EXPECT_EQ(test::entriesOf(dir.path()), std::vector<std::string>{"out.json"});
+
+    DosFileSystem files;
+    ASSERT_TRUE(writeExportStream(files, dir.file("out.json"), produce, reason)) << reason;
+    std::ostringstream whole;
+    produce(whole);
+    EXPECT_EQ(test::readFile(dir.file("out.json")), test::bytesOf(whole.str()));
 }
 
 }  // namespace
