@@ -207,7 +207,8 @@ std::optional<ImportedSet> importJson(const std::string& text, std::optional<Tax
     set.version = *named;
     const TaxFileLayout& layout = layoutOf(set.version);
     const int percent = set.version == TaxFileVersion::V26 ? 5 : 3;
-    if (doc.contains("scales") && doc.at("scales").is_object() && doc.at("scales").value("percent", percent) != percent)
+    if (doc.contains("scales") && doc.at("scales").is_object() && doc.at("scales").contains("percent") &&
+        doc.at("scales").at("percent") != percent)
         problems.add("scales, percent", "not the " + std::to_string(percent) + " decimals of the layout");
     readHeader(doc, layout, set, problems);
 
@@ -220,7 +221,8 @@ std::optional<ImportedSet> importJson(const std::string& text, std::optional<Tax
         JsonFields f(t, "table " + std::to_string(result.slotsGiven.size() + 1), problems);
         const int slot = static_cast<int>(f.number("slot", 1, kSlotCount));
         if (slot == 0) continue;
-        const std::string where = "SLOT " + std::to_string(slot) + " (" + (t.value("code", std::string())) + ")";
+        const bool coded = t.contains("code") && t.at("code").is_string();
+        const std::string where = "SLOT " + std::to_string(slot) + " (" + (coded ? t.at("code").get<std::string>() : "") + ")";
         if (std::find(result.slotsGiven.begin(), result.slotsGiven.end(), slot) != result.slotsGiven.end())
             problems.add(where, "a second table for the slot");
         set.slots[slot] = tableFromJson(t, set.version, where, problems);
