@@ -130,8 +130,10 @@ void checkBrackets(Findings& f, const TaxTable& table, TaxFileVersion version, b
     for (int k = 1; k <= last; ++k) {
         const TaxBracket& b = table.brackets[k];
         const std::string at = "BRACKET " + std::to_string(k);
-        if (b.notOver <= lower || b.notOver > kNoUpperBound)
+        if (b.notOver <= lower)
             f.add(at + ", BUT NOT OVER", money(b.notOver) + " does not rise above " + money(lower));
+        else if (b.notOver > kNoUpperBound)
+            f.add(at + ", BUT NOT OVER", money(b.notOver) + " is above 999,999.99, the bound that means no upper bound");
         if (b.percent < 0 || b.percent > fullPercent(version))
             f.add(at + ", PLUS", decimalText(b.percent, percentDecimalsOf(version)) + " % is outside 0 to 100 %");
         if (b.baseAmount < -kLargestMoney || b.baseAmount > kLargestMoney)

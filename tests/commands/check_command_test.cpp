@@ -71,6 +71,8 @@ TEST(CheckCommand, FindsAPlantedFaultOfEachKind) {
     const std::vector<Fault> faults = {
         {"bounds that do not rise", V26, [](TaxTableSet& s) { s.slots[3].brackets[2].notOver = 100000; },
          "SLOT 3 (WI990192): BRACKET 2, BUT NOT OVER: 1000.00 does not rise above 1000.00"},
+        {"a bound past the open bound", V26, [](TaxTableSet& s) { s.slots[3].brackets[2].notOver = kNoUpperBound + 1; },
+         "SLOT 3 (WI990192): BRACKET 2, BUT NOT OVER: 1000000.00 is above 999,999.99, the bound that means no upper bound"},
         {"no open last bracket", V26, [](TaxTableSet& s) { s.slots[3].brackets[3].notOver = 300000; },
          "SLOT 3 (WI990192): BRACKETS: no bracket ends at 999,999.99 within 50"},
         {"no open bracket within the legacy 9", V25, [](TaxTableSet& s) { s.slots[3].brackets[3].notOver = 300000; },
