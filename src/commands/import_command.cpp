@@ -17,8 +17,7 @@ namespace qlp {
 namespace {
 
 constexpr int kImported = 0;
-constexpr int kRefused = 1;
-constexpr int kUnreadable = 2;
+constexpr int kRefused = 1;  // also an export that cannot be read, as for the other commands
 constexpr size_t kLargestExport = 64 * 1024 * 1024;
 
 const TaxFileLayout& layoutOf(TaxFileVersion version) {
@@ -85,11 +84,11 @@ int runImport(const ImportOptions& o, std::ostream& /*out*/, std::ostream& err, 
     std::vector<uint8_t> input;
     if (const int error = readHostBytes(files, o.file, kLargestExport + 1, input)) {
         err << "qlptax: " << o.file << ": cannot read it: " << fileErrorText(error) << '\n';
-        return kUnreadable;
+        return kRefused;
     }
     if (input.size() > kLargestExport) {
         err << "qlptax: " << o.file << ": too large for an export of a company's tables\n";
-        return kUnreadable;
+        return kRefused;
     }
     Target target;
     std::string reason;

@@ -19,8 +19,8 @@ struct ImportOptions {
     std::optional<TaxFileVersion> version;  // the layout the company's file must have
 };
 
-// 0 written; 1 nothing written (each problem on err, "qlptax: " first);
-// 2 an input that cannot be read at all.
+// 0 written; 1 nothing written (each problem a line on err, "qlptax: "
+// first), also when the export cannot be read.
 int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err, CatalogueSource catalogue);
 
 }  // namespace qlp
