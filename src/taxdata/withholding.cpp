@@ -54,13 +54,14 @@ int64_t basisStep(const WithholdingInput& in, int64_t annualWage, std::vector<st
     const std::string basis = trimBlanks(t.wageBasis);
     const BasisAmount kind = basisAmountOf(basis);
     const std::string text = "wage basis " + std::string(wageBasisText(basis));
-    if (kind == BasisAmount::None) {
+    const bool current = in.version == TaxFileVersion::V26;
+    if (kind == BasisAmount::None && (!current || (t.basisPercent == 0 && t.limit <= 0))) {
         steps.push_back(text + ": the annual wage, " + money(annualWage));
         return annualWage;
     }
-    const bool current = in.version == TaxFileVersion::V26;
-    int64_t amount = std::max<int64_t>(in.basisAmount, 0);
-    std::string how = std::string(amountName(kind)) + " amount " + money(amount);
+    // The gross wage is the amount itself when a share or a limit applies.
+    int64_t amount = std::max<int64_t>(kind == BasisAmount::None ? annualWage : in.basisAmount, 0);
+    std::string how = (kind == BasisAmount::None ? std::string("the annual wage ") : std::string(amountName(kind)) + " amount ") + money(amount);
     if (current && t.basisPercent != 0) {
         amount = scaled(amount, t.basisPercent, fullPercent(in.version));
         how += ", PERCENTAGE OF BASIS " + decimalText(t.basisPercent, 5) + " % of it (taken as the share used): " + money(amount);

@@ -13,7 +13,8 @@
 // the result is divided by the periods of a year and rounded to the cent,
 // half up. Where the basis is net of an amount, a basis percentage takes
 // that share of the amount and a limit caps it (the most that is taken off);
-// where the basis is an amount, they apply to the amount itself.
+// where the basis is an amount (or the gross wage), they apply to the amount
+// itself.
 #pragma once
 
 #include <cstdint>

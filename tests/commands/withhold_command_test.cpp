@@ -60,7 +60,11 @@ TaxTableSet companySet() {
     s.slots[10] = table("XX030192H: SHARE OF STATE", "6", {{kNoUpperBound, 0, 1000000}});
     s.slots[11] = table("XX040192H: PERCENT TYPE", "0", {{kNoUpperBound, 0, 1000000}});
     s.slots[11].amountType = "1";
-    s.tableCount = 11;
+    // Gross wages, of which 80 % up to 20,000.00 are taken.
+    s.slots[12] = table("XX050192H: SHARE OF GROSS", "0", {{kNoUpperBound, 0, 1000000}});
+    s.slots[12].basisPercent = 8000000;
+    s.slots[12].limit = 2000000;
+    s.tableCount = 12;
     return s;
 }
 
@@ -131,6 +135,10 @@ TEST(WithholdCommand, MatchesTheHandWorkedExamplesForEveryBasisAndPeriod) {
         {"FICA as basis", {"--withhold", "9", "--wage", "500", "--period", "weekly", file}, "3.83 weekly"},
         // 10 % of 1,040.00 = 104.00; / 52.
         {"state as basis", {"--withhold", "10", "--wage", "500", "--period", "weekly", "--state", "20", file}, "2.00 weekly"},
+        // 80 % of 26,000.00 = 20,800.00, capped at 20,000.00; 10 % = 2,000.00; / 52 = 38.462.
+        {"a share of gross wages with a limit", {"--withhold", "12", "--wage", "500", "--period", "weekly", file}, "38.46 weekly"},
+        // 80 % of 13,000.00 = 10,400.00 under the limit; 10 % = 1,040.00; / 52.
+        {"a share of gross wages under its limit", {"--withhold", "12", "--wage", "250", "--period", "weekly", file}, "20.00 weekly"},
         // Legacy percentages: 669.90 + 6.16 % of 950.00 = 728.42; / 52.
         {"a legacy table", {"--withhold", "3", "--wage", "500", "--period", "weekly", "--allowances", "1", dir.file("OLD.DAT")}, "14.01 weekly"},
     };
@@ -172,7 +180,7 @@ TEST(WithholdCommand, PrintsEachStepAndWhatItCannotWorkOut) {
     } refusals[] = {
         {{"--withhold", "8", "--wage", "500", dir.file("PRTAX.DAT")}, 1, "the table's wage basis needs the state amount: give it with --state AMOUNT"},
         {{"--withhold", "ZZ01", "--wage", "500"}, 1, "no table ZZ01 in the catalogue"},
-        {{"--withhold", "12", "--wage", "500", dir.file("PRTAX.DAT")}, 1, "slot 12 of the file holds no table"},
+        {{"--withhold", "13", "--wage", "500", dir.file("PRTAX.DAT")}, 1, "slot 13 of the file holds no table"},
         {{"--withhold", "FD01", "--wage", "5.001"}, 2, "--wage takes an amount from 0 to 999999.99 (at most two decimals), not '5.001'"},
         {{"--withhold", "FD01", "--wage", "5", "--period", "daily"}, 2, "--period takes weekly, biweekly, semimonthly, monthly, quarterly or annual, not 'daily'"},
         {{"--withhold", "FD01"}, 2, "--withhold needs --wage AMOUNT, e.g. --wage 500.00"},
