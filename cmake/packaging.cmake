@@ -84,7 +84,13 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
 # README, copyright with the licence, and the Debian changelog (compressed,
 # as Debian has it; it names the version and the maintainer of the package).
 configure_file(${CMAKE_SOURCE_DIR}/doc/changelog.in ${CMAKE_BINARY_DIR}/doc/changelog @ONLY)
-set(QLPTAX_DOC_FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/doc/copyright)
+# The installed README shows the screenshots from beside it (screenshots/,
+# below), not from the source tree's doc/.
+file(READ ${CMAKE_SOURCE_DIR}/README.md QLPTAX_README)
+string(REPLACE "](doc/screenshots/" "](screenshots/" QLPTAX_README "${QLPTAX_README}")
+file(WRITE ${CMAKE_BINARY_DIR}/doc/README.md "${QLPTAX_README}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/README.md)
+set(QLPTAX_DOC_FILES ${CMAKE_BINARY_DIR}/doc/README.md ${CMAKE_SOURCE_DIR}/doc/copyright)
 if(QLPTAX_GZIP)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/doc/changelog.gz
     COMMAND ${QLPTAX_GZIP} -9 -n -c ${CMAKE_BINARY_DIR}/doc/changelog > ${CMAKE_BINARY_DIR}/doc/changelog.gz
@@ -99,7 +105,7 @@ install(FILES ${QLPTAX_DOC_FILES} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The catalogue file format (what --catalogue reads), and the pictures the
 # README shows, at the paths its links give.
 install(FILES ${CMAKE_SOURCE_DIR}/data/FORMAT.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/doc/screenshots DESTINATION ${CMAKE_INSTALL_DOCDIR}/doc FILES_MATCHING PATTERN "*.svg")
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/doc/screenshots DESTINATION ${CMAKE_INSTALL_DOCDIR} FILES_MATCHING PATTERN "*.svg")
 
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -158,6 +158,11 @@ std::optional<int> runAuthoringCommand(const std::vector<std::string>& arguments
     return runWithhold(o, out, err, catalogue);
 }
 
+bool isAuthoringCommandOption(const std::string& argument) {
+    const std::string key = splitOption(argument).first;
+    return isCommand(key) || valueOptions().count(key) > 0 || argument == "--married";
+}
+
 std::string authoringCommandsHelp() {
     return "  --check FILE        check a PRTAX.DAT or a catalogue file: brackets, amounts\n"
            "                      withheld, ranges, codes, slots, the FICA block\n"

@@ -18,6 +18,10 @@ namespace qlp {
 std::optional<int> runAuthoringCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                                        CatalogueSource catalogue);
 
+// Whether argument is one of their options ("--check", "--wage=500"): the
+// first table command option hands the rest of the command line over.
+bool isAuthoringCommandOption(const std::string& argument);
+
 // The lines --help gives for them.
 std::string authoringCommandsHelp();
 

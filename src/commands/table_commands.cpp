@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string_view>
 #include <type_traits>
@@ -98,11 +99,11 @@ std::string commandNames(const std::vector<Command>& commands) {
 std::string takeSetting(Setting setting, const std::string& value, CommandLine& line) {
     switch (setting) {
     case Setting::Format:
-        if (const std::string format = upperCase(value); format == "JSON" || format == "CSV") {
-            line.format = format == "JSON" ? ExportFormat::Json : ExportFormat::Csv;
+        if (const std::string format = upperCase(value); format == "JSON" || format == "CSV" || format == "CATALOGUE") {
+            line.format = format == "JSON" ? ExportFormat::Json : format == "CSV" ? ExportFormat::Csv : ExportFormat::Catalogue;
             return "";
         }
-        return "--format takes json or csv, not '" + value + "'";
+        return "--format takes json, csv or catalogue, not '" + value + "'";
     case Setting::Output:
         line.output = value;
         line.outputGiven = true;
@@ -186,6 +187,8 @@ std::string checkFiles(const CommandLine& line) {
     size_t needed = 0;
     for (const CommandSpec& spec : kCommands)
         if (spec.command == line.command) needed = static_cast<size_t>(spec.files);
+    if (line.format == ExportFormat::Catalogue && line.command != Command::ExportBuiltIn)
+        return "--format catalogue goes with --export-builtin";
     if (line.files.size() < needed) return line.commandName + (needed == 2 ? " needs two files" : " needs a file");
     if (line.files.size() > needed) return "too many files for " + line.commandName + ": '" + line.files[needed] + "'";
     return "";
@@ -212,7 +215,7 @@ bool isTableCommandOption(const std::string& argument) {
     ParsedValues values;
     CLI::App app;
     addCommandOptions(app, values);
-    return namesOption(app, argument);
+    return namesOption(app, argument) || isAuthoringCommandOption(argument);
 }
 
 namespace {
@@ -233,6 +236,27 @@ int deliver(DosFileSystem& files, const CommandLine& line, const std::string& te
         return kCommandDone;
     }
     out << text << std::flush;
+    if (!out) {
+        err << "qlptax: cannot write to standard output\n";
+        return kCommandFailed;
+    }
+    return kCommandDone;
+}
+
+// Writes the result as it is made, to standard output or into the output
+// file, which is replaced whole once the result is complete.
+template <typename Write>
+int deliverStream(DosFileSystem& files, const CommandLine& line, Write write, std::ostream& out, std::ostream& err) {
+    if (line.outputGiven) {
+        std::string reason;
+        if (!writeExportStream(files, line.output, write, reason)) {
+            err << "qlptax: " << line.output << ": " << reason << '\n';
+            return kCommandFailed;
+        }
+        return kCommandDone;
+    }
+    write(out);
+    out.flush();
     if (!out) {
         err << "qlptax: cannot write to standard output\n";
         return kCommandFailed;
@@ -272,6 +296,7 @@ int runDiff(DosFileSystem& files, const CommandLine& line, const std::vector<Tax
 }  // namespace
 
 int runTableCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, CatalogueSource catalogue) {
+    if (const std::optional<int> status = runAuthoringCommand(arguments, out, err, catalogue)) return *status;
     CommandLine line;
     if (const std::string error = parseCommandLine(arguments, line); !error.empty()) return usageError(err, error);
 

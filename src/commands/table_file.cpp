@@ -150,8 +150,13 @@ bool writeExportStream(DosFileSystem& files, const std::string& path, const std:
         reason = "it is a payroll tax table file; an export never replaces one";
         return false;
     }
-    const auto* data = reinterpret_cast<const uint8_t*>(text.data());
-    if (int error = files.replaceHostFile(path, std::span<const uint8_t>(data, text.size()))) {
+    const int error = files.replaceHostFileWith(path, [&](const DosFileSystem::ContentWriter& write) {
+        ContentBuffer buffer(write);
+        std::ostream out(&buffer);
+        produce(out);
+        return buffer.finish();
+    });
+    if (error != 0) {
         reason = "cannot write it: " + fileTroubleText(path, error);
         return false;
     }
