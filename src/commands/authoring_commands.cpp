@@ -4,12 +4,15 @@
 #include <array>
 #include <map>
 
+#include <CLI/CLI.hpp>
+
 #include "base/text_helpers.h"
 #include "commands/check_command.h"
 #include "commands/decimal_input.h"
 #include "commands/import_command.h"
 #include "commands/outdated_command.h"
 #include "commands/withhold_command.h"
+#include "platform/command_line.h"
 
 namespace qlp {
 
@@ -17,7 +20,9 @@ namespace {
 
 constexpr int kUsage = 2;
 
-constexpr std::array<std::string_view, 4> kCommands = {"--import", "--check", "--outdated", "--withhold"};
+// The commands, each naming what it takes as its value (a file, or the
+// table of --withhold).
+constexpr std::array<const char*, 4> kCommands = {"--import", "--check", "--outdated", "--withhold"};
 // Options that take a value, and the commands they go with.
 const std::map<std::string, std::string>& valueOptions() {
     static const std::map<std::string, std::string> options = {
@@ -29,54 +34,66 @@ const std::map<std::string, std::string>& valueOptions() {
 
 struct Parsed {
     std::string command;
-    std::string commandValue;  // --withhold TABLE
+    std::string commandValue;  // the file, or the table of --withhold
     std::map<std::string, std::string> values;
     bool married = false;
     std::vector<std::string> files;
     std::string error;
 };
 
-bool isCommand(std::string_view key) { return std::find(kCommands.begin(), kCommands.end(), key) != kCommands.end(); }
+// What the parser collects.
+struct Collected {
+    std::array<std::vector<std::string>, kCommands.size()> commands;
+    std::map<std::string, std::vector<std::string>> values;
+    bool married = false;
+    std::vector<std::string> files;
+};
 
-// Splits "--key=value"; the value of "--key value" is taken by the caller.
-std::pair<std::string, std::optional<std::string>> splitOption(const std::string& arg) {
-    const size_t eq = arg.find('=');
-    if (eq == std::string::npos) return {arg, std::nullopt};
-    return {arg.substr(0, eq), arg.substr(eq + 1)};
+void addOptions(CLI::App& app, Collected& c) {
+    prepareParser(app);
+    for (size_t i = 0; i < kCommands.size(); ++i) addValueOption(app, kCommands[i], c.commands[i]);
+    for (const auto& entry : valueOptions()) addValueOption(app, entry.first, c.values[entry.first]);
+    addFlag(app, "--married", c.married);
+    app.add_option("files", c.files);
+}
+
+bool isCommand(const std::string& argument) {
+    CLI::App app;
+    prepareParser(app);
+    std::array<std::vector<std::string>, kCommands.size()> ignored;
+    for (size_t i = 0; i < kCommands.size(); ++i) addValueOption(app, kCommands[i], ignored[i]);
+    return namesOption(app, argument);
+}
+
+// The one value given to an option; "" or the usage error.
+std::string oneValue(const std::string& name, const std::vector<std::string>& values, std::string& into) {
+    if (values.size() > 1) return name + " given twice";
+    if (values.front().empty()) return name + " needs a value";
+    into = values.front();
+    return "";
 }
 
 Parsed parse(const std::vector<std::string>& arguments) {
     Parsed p;
-    bool operands = false;
-    for (size_t i = 0; i < arguments.size() && p.error.empty(); ++i) {
-        const std::string& arg = arguments[i];
-        if (operands || arg.rfind("--", 0) != 0 || arg == "--") {
-            if (arg == "--" && !operands) operands = true;
-            else p.files.push_back(arg);
-            continue;
-        }
-        auto [key, value] = splitOption(arg);
-        const bool takesValue = valueOptions().count(key) || key == "--withhold";
-        if (takesValue && !value) {
-            if (i + 1 >= arguments.size()) {
-                p.error = key + " needs a value";
-                break;
-            }
-            value = arguments[++i];
-        }
-        if (isCommand(key)) {
-            if (!p.command.empty()) p.error = "one of --import, --check, --outdated and --withhold at a time";
-            if (value && key != "--withhold") p.error = "unknown option " + arg;
-            p.command = key;
-            p.commandValue = value.value_or("");
-        } else if (key == "--married" && !value) {
-            p.married = true;
-        } else if (valueOptions().count(key)) {
-            p.values[key] = *value;
-        } else {
-            p.error = "unknown option " + arg + " for these commands";
-        }
+    const SplitArguments split = splitAtOptionsEnd(arguments);
+    Collected c;
+    CLI::App app;
+    addOptions(app, c);
+    if ((p.error = parseArguments(app, split.options)).empty() && !app.remaining().empty())
+        p.error = "unknown option " + app.remaining().front() + " for these commands";
+    for (size_t i = 0; i < kCommands.size() && p.error.empty(); ++i) {
+        if (c.commands[i].empty()) continue;
+        if (!p.command.empty()) p.error = "one of --import, --check, --outdated and --withhold at a time";
+        else p.error = oneValue(kCommands[i], c.commands[i], p.commandValue);
+        if (p.error.ends_with(" needs a value"))
+            p.error = std::string(kCommands[i]) + (i == 3 ? " needs a table, e.g. --withhold FD01" : " needs a file");
+        p.command = kCommands[i];
     }
+    for (const auto& [name, values] : c.values)
+        if (!values.empty() && p.error.empty()) p.error = oneValue(name, values, p.values[name]);
+    p.married = c.married;
+    p.files = c.files;
+    p.files.insert(p.files.end(), split.operands.begin(), split.operands.end());
     return p;
 }
 
@@ -85,9 +102,8 @@ std::string checkUsage(const Parsed& p) {
     for (const auto& [key, value] : p.values)
         if (valueOptions().at(key) != p.command) return key + " goes with " + valueOptions().at(key) + ", not " + p.command;
     if (p.married && p.command != "--withhold") return "--married goes with --withhold, not " + p.command;
-    const size_t most = 1;
-    const size_t least = p.command == "--withhold" ? 0 : 1;
-    if (p.files.size() < least) return p.command + " needs a file";
+    // The file of a command is its value; only --withhold takes one more.
+    const size_t most = p.command == "--withhold" ? 1 : 0;
     if (p.files.size() > most) return "too many files for " + p.command + ": '" + p.files[most] + "'";
     if (p.command == "--import" && !p.values.count("--into")) return "--import needs --into PRTAX.DAT, the company file to write";
     if (p.command == "--withhold" && !p.values.count("--wage")) return "--withhold needs --wage AMOUNT, e.g. --wage 500.00";
@@ -133,18 +149,17 @@ std::string withholdOptions(const Parsed& p, WithholdOptions& o) {
 
 std::optional<int> runAuthoringCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                                        CatalogueSource catalogue) {
-    const bool ours = std::any_of(arguments.begin(), arguments.end(), [](const std::string& arg) {
-        return arg == "--" ? false : isCommand(splitOption(arg).first);
-    });
+    const SplitArguments split = splitAtOptionsEnd(arguments);
+    const bool ours = std::any_of(split.options.begin(), split.options.end(), isCommand);
     if (!ours) return std::nullopt;
     const Parsed p = parse(arguments);
     if (!p.error.empty()) return usage(err, p.error);
     if (const std::string error = checkUsage(p); !error.empty()) return usage(err, error);
 
-    if (p.command == "--check") return runCheck({.file = p.files[0]}, out, err, catalogue);
-    if (p.command == "--outdated") return runOutdated({.file = p.files[0]}, out, err, catalogue);
+    if (p.command == "--check") return runCheck({.file = p.commandValue}, out, err, catalogue);
+    if (p.command == "--outdated") return runOutdated({.file = p.commandValue}, out, err, catalogue);
     if (p.command == "--import") {
-        ImportOptions o{.file = p.files[0], .into = p.values.at("--into"), .version = std::nullopt};
+        ImportOptions o{.file = p.commandValue, .into = p.values.at("--into"), .version = std::nullopt};
         if (p.values.count("--company-version")) {
             const std::string version = upperCase(p.values.at("--company-version"));
             if (version != "V26" && version != "V25")
@@ -159,8 +174,10 @@ std::optional<int> runAuthoringCommand(const std::vector<std::string>& arguments
 }
 
 bool isAuthoringCommandOption(const std::string& argument) {
-    const std::string key = splitOption(argument).first;
-    return isCommand(key) || valueOptions().count(key) > 0 || argument == "--married";
+    Collected c;
+    CLI::App app;
+    addOptions(app, c);
+    return namesOption(app, argument);
 }
 
 std::string authoringCommandsHelp() {

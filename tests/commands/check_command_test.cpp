@@ -187,5 +187,37 @@ TEST(CheckCommand, AFileOfNeitherKindIsUnusable) {
     }
 }
 
+TEST(AuthoringCommands, UsageErrorsGiveStatusTwo) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"--check"}, "--check needs a file"},
+        {{"--check", "A", "B"}, "too many files for --check: 'B'"},
+        {{"--outdated", "A", "--check", "B"}, "one of --import, --check, --outdated and --withhold at a time"},
+        {{"--import", "A"}, "--import needs --into PRTAX.DAT, the company file to write"},
+        {{"--import", "A", "--into", "B", "--company-version", "V27"}, "--company-version takes V26 or V25, not 'V27'"},
+        {{"--check", "A", "--married"}, "--married goes with --withhold, not --check"},
+        {{"--check", "A", "--wage", "5"}, "--wage goes with --withhold, not --check"},
+        {{"--withhold", "--wage", "5"}, "--withhold needs a table, e.g. --withhold FD01"},
+        {{"--withhold", "FD01", "--wage", "5", "--wage=6"}, "--wage given twice"},
+        {{"--withhold", "FD01", "--wage", "5", "--allowances", "-1"}, "--allowances takes a number from 0 to 99, not '-1'"},
+        {{"--check", "A", "--format", "csv"}, "unknown option --format for these commands"},
+    };
+    for (const auto& c : cases) {
+        const CommandRun r = test::runCommand(c.arguments);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_EQ(r.err, "qlptax: " + c.message + "\nTry 'qlptax --help' for more information.\n");
+        EXPECT_EQ(r.out, "");
+    }
+    // The value of a command in either form, and the files after "--".
+    TempDir dir;
+    test::writeFile(dir.file("builtin.dat"), test::builtInDataText());
+    EXPECT_EQ(test::runCommand({"--check=" + dir.file("builtin.dat")}).status, 0);
+    const CommandRun operand = test::runCommand({"--withhold", "FD01", "--wage=500", "--", dir.file("builtin.dat")});
+    EXPECT_EQ(operand.status, 2);
+    EXPECT_EQ(operand.err.rfind("qlptax: " + dir.file("builtin.dat") + ": not a payroll tax table file", 0), 0u) << operand.err;
+}
+
 }  // namespace
 }  // namespace qlp
