@@ -318,8 +318,15 @@ int runTableCommand(const std::vector<std::string>& arguments, std::ostream& out
         writeTaxSetText(text, sets[0], catalogue);
         return deliver(files, line, text.str(), out, err);
     }
-    case Command::Export: return deliver(files, line, exportTaxSet(sets[0], line.format), out, err);
-    case Command::ExportBuiltIn: return deliver(files, line, exportBuiltInTables(line.format, catalogue), out, err);
+    case Command::Export: {
+        // The whole file (not only what the reader looks at): the export
+        // carries the bytes its fields do not give, a long tail too.
+        std::vector<uint8_t> whole;
+        readHostBytes(files, line.files[0], kLargestTaxFile, whole);
+        return deliverStream(files, line, [&](std::ostream& o) { writeTaxSetExport(o, sets[0], line.format, whole); }, out, err);
+    }
+    case Command::ExportBuiltIn:
+        return deliverStream(files, line, [&](std::ostream& o) { writeBuiltInExport(o, line.format, catalogue); }, out, err);
     case Command::PrintTables: return printTablesCommand(line.print, line.outputGiven ? line.output : std::string(), catalogue, out, err);
     case Command::Diff: return runDiff(files, line, sets, bytes, out, err);
     case Command::None: break;

@@ -35,11 +35,12 @@ int readHostBytes(DosFileSystem& files, const std::string& path, size_t limit, s
 
 namespace {
 
-// A stream's bytes handed on in pieces of 64 KiB; the first error stops it.
-class ContentBuffer : public std::streambuf {
+// A stream's bytes written into a file replacement in pieces of 64 KiB; the
+// first error stops it.
+class ReplacementBuffer : public std::streambuf {
 public:
-    explicit ContentBuffer(const DosFileSystem::ContentWriter& write) : write_(write) { reset(); }
-    // Hands on the rest; 0 or the first error.
+    explicit ReplacementBuffer(FileReplacement& replacement) : replacement_(replacement) { reset(); }
+    // Writes the rest; 0 or the first error.
     int finish() {
         flushPiece();
         return error_;
@@ -60,11 +61,11 @@ private:
     void reset() { setp(piece_.data(), piece_.data() + piece_.size()); }
     bool flushPiece() {
         const auto size = static_cast<size_t>(pptr() - pbase());
-        if (error_ == 0 && size > 0) error_ = write_(reinterpret_cast<const uint8_t*>(pbase()), size);
+        if (error_ == 0 && size > 0) error_ = replacement_.write(std::string_view(pbase(), size));
         reset();
         return error_ == 0;
     }
-    const DosFileSystem::ContentWriter& write_;
+    FileReplacement& replacement_;
     std::vector<char> piece_ = std::vector<char>(64 * 1024);
     int error_ = 0;
 };
@@ -150,12 +151,17 @@ bool writeExportStream(DosFileSystem& files, const std::string& path, const std:
         reason = "it is a payroll tax table file; an export never replaces one";
         return false;
     }
-    const int error = files.replaceHostFileWith(path, [&](const DosFileSystem::ContentWriter& write) {
-        ContentBuffer buffer(write);
+    // Written into the temporary file as it is made; a replacement that is
+    // not committed leaves the old file as it was.
+    std::unique_ptr<FileReplacement> replacement;
+    int error = files.beginHostReplacement(path, replacement);
+    if (error == 0) {
+        ReplacementBuffer buffer(*replacement);
         std::ostream out(&buffer);
         produce(out);
-        return buffer.finish();
-    });
+        error = buffer.finish();
+    }
+    if (error == 0) error = replacement->commit();
     if (error != 0) {
         reason = "cannot write it: " + fileTroubleText(path, error);
         return false;

@@ -487,12 +487,6 @@ int createTemporary(int dirFd, const std::string& leaf, mode_t mode, FileDescrip
 }  // namespace
 
 int DosFileSystem::replaceHostFile(std::string target, std::span<const uint8_t> bytes, bool keepOldTail) {
-    return replaceHostFileWith(
-        std::move(target), [&](const ContentWriter& write) { return write(bytes.data(), bytes.size()); }, keepOldTail);
-}
-
-int DosFileSystem::replaceHostFileWith(std::string target, const std::function<int(const ContentWriter& write)>& produce,
-                                       bool keepOldTail) {
     newFileRefused_ = false;
     followLink(target);
     struct stat st;
@@ -529,7 +523,7 @@ int DosFileSystem::replaceHostFileWith(std::string target, const std::function<i
         newFileRefused_ = openError != EEXIST;
         return openError == EEXIST ? dos::kFileAlreadyExists : dos::fromErrno(openError);
     }
-    int error = fillTemporary(fd.get(), existed ? &st : nullptr, produce, oldFd.get(), oldSize);
+    int error = fillTemporary(fd.get(), existed ? &st : nullptr, bytes, oldFd.get(), oldSize);
     if (error == 0) error = injectedFault();
     if (error == 0 && ::renameat(dirFd.get(), temporary.c_str(), dirFd.get(), leaf.c_str()) != 0) {
         error = dos::fromErrno(errno);
@@ -546,8 +540,8 @@ int DosFileSystem::replaceHostFileWith(std::string target, const std::function<i
     return 0;
 }
 
-int DosFileSystem::fillTemporary(int fd, const struct stat* old, const std::function<int(const ContentWriter& write)>& produce,
-                                 int oldFd, int64_t oldSize) {
+int DosFileSystem::fillTemporary(int fd, const struct stat* old, std::span<const uint8_t> bytes, int oldFd,
+                                 int64_t oldSize) {
     if (old != nullptr) {
         // Same owner and group where the host allows it (the group matters on
         // shared directories), then exactly the old permission bits.
@@ -556,20 +550,16 @@ int DosFileSystem::fillTemporary(int fd, const struct stat* old, const std::func
         }
         if (::fchmod(fd, old->st_mode & 07777) != 0) return dos::fromErrno(errno);
     }
-    size_t done = 0;
-    const ContentWriter write = [&](const uint8_t* data, size_t size) {
-        for (size_t from = 0; from < size;) {
-            if (int fault = injectedFault()) return fault;
-            const size_t chunk = std::min(size - from, kChunk);
-            if (int error = writeAt(fd, data + from, chunk, static_cast<off_t>(done))) return dos::fromErrno(error);
-            from += chunk;
-            done += chunk;
+    for (size_t done = 0; done < bytes.size();) {
+        if (int fault = injectedFault()) return fault;
+        const size_t chunk = std::min(bytes.size() - done, kChunk);
+        if (int error = writeAt(fd, bytes.data() + done, chunk, static_cast<off_t>(done))) {
+            return dos::fromErrno(error);
         }
-        return 0;
-    };
-    if (int error = produce(write)) return error;
-    if (oldFd >= 0 && oldSize > static_cast<int64_t>(done)) {
-        if (int error = copyOldTail(fd, oldFd, static_cast<int64_t>(done), oldSize)) return error;
+        done += chunk;
+    }
+    if (oldFd >= 0 && oldSize > static_cast<int64_t>(bytes.size())) {
+        if (int error = copyOldTail(fd, oldFd, static_cast<int64_t>(bytes.size()), oldSize)) return error;
     }
     if (int fault = injectedFault()) return fault;
     if (::fsync(fd) != 0) return dos::fromErrno(errno);

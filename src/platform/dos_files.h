@@ -165,8 +165,7 @@ private:
     std::string driveRoot(char letter) const;
     // The steps of a replace that count as low-level operations: the new
     // bytes and the old tail written into the temporary file, then the flush.
-    int fillTemporary(int fd, const struct stat* old, const std::function<int(const ContentWriter& write)>& produce, int oldFd,
-                      int64_t oldSize);
+    int fillTemporary(int fd, const struct stat* old, std::span<const uint8_t> bytes, int oldFd, int64_t oldSize);
     int copyOldTail(int fd, int oldFd, int64_t from, int64_t oldSize);
     std::map<char, std::string> drives_;
     int faultCountdown_ = 0;

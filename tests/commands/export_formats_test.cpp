@@ -116,10 +116,10 @@ TEST(ExportFormats, AnOutputWrittenAsItIsMadeIsAllOrNothing) {
     const auto produce = [](std::ostream& out) {
         for (int i = 0; i < 20000; ++i) out << "a line of an export, " << i << "\n";  // about 500 KB
     };
-    // A write that fails partway (the fourth low-level operation: the
-    // second 64 KiB piece) leaves the old file and no other.
+    // A replacement that fails (here before its first piece) leaves the old
+    // file and no other.
     DosFileSystem failing;
-    failing.failOperation(4, 61);
+    failing.failOperation(3, 61);
     std::string reason;
     EXPECT_FALSE(writeExportStream(failing, dir.file("out.json"), produce, reason));
     EXPECT_EQ(reason, "cannot write it: disk full");
