@@ -13,12 +13,16 @@
 #include <vector>
 
 #include "base/text_helpers.h"
-#include "commands/authoring_commands.h"
+#include "commands/check_command.h"
+#include "commands/decimal_input.h"
+#include "commands/import_command.h"
+#include "commands/outdated_command.h"
 #include "commands/table_diff.h"
 #include "commands/print_tables.h"
 #include "commands/table_export.h"
 #include "commands/table_file.h"
 #include "commands/table_text.h"
+#include "commands/withhold_command.h"
 #include "platform/command_line.h"
 #include "platform/dos_files.h"
 #include "taxdata/tax_file_layout.h"
@@ -29,37 +33,54 @@ namespace qlp {
 
 namespace {
 
-enum class Command { None, Show, Export, ExportBuiltIn, Diff, PrintTables };
+enum class Command { None, Show, Export, ExportBuiltIn, Diff, PrintTables, Import, Check, Outdated, Withhold };
 
-// The commands: the option that names each and the files it takes as its
-// values. A new command is a line here and a case in runTableCommand.
+// The commands: the option that names each, the values it takes (files;
+// the table of --withhold) and how many more files may follow. A new
+// command is a line here and a case in runTableCommand.
 struct CommandSpec {
     Command command;
     const char* name;
     int files;
+    int optionalFiles = 0;
 };
 constexpr CommandSpec kCommands[] = {
-    {Command::Show, "--show", 1},        {Command::Export, "--export", 1},
-    {Command::ExportBuiltIn, "--export-builtin", 0}, {Command::Diff, "--diff", 2},
+    {Command::Show, "--show", 1},
+    {Command::Export, "--export", 1},
+    {Command::ExportBuiltIn, "--export-builtin", 0},
+    {Command::Diff, "--diff", 2},
     {Command::PrintTables, "--print-tables", 0},
+    {Command::Import, "--import", 1},
+    {Command::Check, "--check", 1},
+    {Command::Outdated, "--outdated", 1},
+    {Command::Withhold, "--withhold", 1, 1},
 };
 
 // The options that go with some of the commands, and the commands each goes
 // with; what to say when one is given without a command.
-enum class Setting { Format, Output, Range, CompanyVersion };
+enum class Setting { Format, Output, Range, CompanyVersion, Into, Wage, Period, Allowances, Federal, Fica, State, Married };
 struct SettingSpec {
     Setting setting;
     const char* name;
     std::vector<Command> goesWith;
-    const char* withoutCommand;  // nullptr: "NAME goes with COMMANDS"
+    const char* withoutCommand = nullptr;  // nullptr: "NAME goes with COMMANDS"
+    bool flag = false;                     // takes no value
 };
 const SettingSpec kSettings[] = {
     {Setting::Format, "--format", {Command::Export, Command::ExportBuiltIn},
      "--format and --output go with --export, --export-builtin or --print-tables"},
     {Setting::Output, "--output", {Command::Export, Command::ExportBuiltIn, Command::PrintTables},
      "--format and --output go with --export, --export-builtin or --print-tables"},
-    {Setting::Range, "--range", {Command::PrintTables}, nullptr},
-    {Setting::CompanyVersion, "--company-version", {Command::PrintTables}, nullptr},
+    {Setting::Range, "--range", {Command::PrintTables}},
+    {Setting::CompanyVersion, "--company-version", {Command::PrintTables, Command::Import}},
+    {Setting::Into, "--into", {Command::Import}},
+    {Setting::Wage, "--wage", {Command::Withhold}},
+    {Setting::Period, "--period", {Command::Withhold}},
+    {Setting::Allowances, "--allowances", {Command::Withhold}},
+    {Setting::Federal, "--federal", {Command::Withhold}},
+    {Setting::Fica, "--fica", {Command::Withhold}},
+    {Setting::State, "--state", {Command::Withhold}},
+    {Setting::Married, "--married", {Command::Withhold}, nullptr, true},
 };
 
 struct CommandLine {
@@ -70,6 +91,10 @@ struct CommandLine {
     bool outputGiven = false;
     std::vector<std::string> files;
     PrintTablesRequest print;  // --print-tables: --range and --company-version
+    bool companyVersionGiven = false;
+    std::string into;          // --import
+    bool wageGiven = false;
+    WithholdOptions withhold;  // --withhold: its settings; table and file come last
 };
 
 const char* nameOf(Command command) {
@@ -95,6 +120,44 @@ std::string commandNames(const std::vector<Command>& commands) {
     return listOf(names);
 }
 
+// An amount of money per period; "" or the usage error.
+std::string takeMoney(const char* name, const std::string& value, std::optional<int64_t>& into) {
+    into = parseDecimal(value, 2);
+    if (!into || *into < 0 || *into > 99999999)
+        return std::string(name) + " takes an amount from 0 to 999999.99 (at most two decimals), not '" + value + "'";
+    return "";
+}
+
+// Takes a setting of --withhold into options; "" or the usage error.
+std::string takeWithholdSetting(Setting setting, const std::string& value, WithholdOptions& options, bool& wageGiven) {
+    switch (setting) {
+    case Setting::Wage: {
+        std::optional<int64_t> wage;
+        std::string error = takeMoney("--wage", value, wage);
+        options.wage = wage.value_or(0);
+        wageGiven = true;
+        return error;
+    }
+    case Setting::Federal: return takeMoney("--federal", value, options.federal);
+    case Setting::Fica: return takeMoney("--fica", value, options.fica);
+    case Setting::State: return takeMoney("--state", value, options.state);
+    case Setting::Period:
+        if (const std::optional<PayPeriod> period = payPeriodNamed(value)) {
+            options.period = *period;
+            return "";
+        }
+        return "--period takes weekly, biweekly, semimonthly, monthly, quarterly or annual, not '" + value + "'";
+    case Setting::Allowances:
+        if (const std::optional<int64_t> n = parseDecimal(value, 0); n && *n >= 0 && *n <= 99) {
+            options.allowances = static_cast<int>(*n);
+            return "";
+        }
+        return "--allowances takes a number from 0 to 99, not '" + value + "'";
+    case Setting::Married: options.married = true; return "";
+    default: return "";
+    }
+}
+
 // Takes the value of a setting into line; "" or the usage error.
 std::string takeSetting(Setting setting, const std::string& value, CommandLine& line) {
     switch (setting) {
@@ -117,9 +180,14 @@ std::string takeSetting(Setting setting, const std::string& value, CommandLine& 
     case Setting::CompanyVersion:
         if (const std::string version = upperCase(value); version == "V26" || version == "V25") {
             line.print.version = version == "V26" ? TaxFileVersion::V26 : TaxFileVersion::V25;
+            line.companyVersionGiven = true;
             return "";
         }
         return "--company-version takes V26 or V25, not '" + value + "'";
+    case Setting::Into:
+        line.into = value;
+        return "";
+    default: return takeWithholdSetting(setting, value, line.withhold, line.wageGiven);
     }
     return "";
 }
@@ -129,6 +197,7 @@ struct ParsedValues {
     std::array<std::vector<std::string>, std::extent_v<decltype(kCommands)>> commands;
     std::array<bool, std::extent_v<decltype(kCommands)>> flags{};
     std::array<std::vector<std::string>, std::extent_v<decltype(kSettings)>> settings;
+    std::array<bool, std::extent_v<decltype(kSettings)>> settingFlags{};
     std::vector<std::string> files;
 };
 
@@ -142,7 +211,13 @@ void addCommandOptions(CLI::App& app, ParsedValues& values) {
             addValueOption(app, kCommands[i].name, values.commands[i], kCommands[i].files);
         }
     }
-    for (size_t i = 0; i < std::size(kSettings); ++i) addValueOption(app, kSettings[i].name, values.settings[i]);
+    for (size_t i = 0; i < std::size(kSettings); ++i) {
+        if (kSettings[i].flag) {
+            addFlag(app, kSettings[i].name, values.settingFlags[i]);
+        } else {
+            addValueOption(app, kSettings[i].name, values.settings[i]);
+        }
+    }
     app.add_option("files", values.files);
 }
 
@@ -168,11 +243,13 @@ std::string takeCommand(const CLI::App& app, const ParsedValues& values, Command
 std::string takeSettings(const ParsedValues& values, CommandLine& line) {
     for (size_t i = 0; i < std::size(kSettings); ++i) {
         const SettingSpec& spec = kSettings[i];
+        if (values.settings[i].size() > 1) return std::string(spec.name) + " given twice";
         for (const std::string& value : values.settings[i]) {
             if (value.empty()) return std::string(spec.name) + " needs a value";
             if (std::string error = takeSetting(spec.setting, value, line); !error.empty()) return error;
         }
-        if (values.settings[i].empty()) continue;
+        if (values.settingFlags[i]) takeSetting(spec.setting, "", line);
+        if (values.settings[i].empty() && !values.settingFlags[i]) continue;
         const std::string goesWith = std::string(spec.name) + " goes with " + commandNames(spec.goesWith);
         if (line.command == Command::None) return spec.withoutCommand != nullptr ? spec.withoutCommand : goesWith;
         if (std::find(spec.goesWith.begin(), spec.goesWith.end(), line.command) == spec.goesWith.end())
@@ -181,16 +258,27 @@ std::string takeSettings(const ParsedValues& values, CommandLine& line) {
     return "";
 }
 
-// The files the command takes: as many as it needs, no more.
+// The files the command takes: as many as it needs, no more; and the
+// settings a command cannot do without.
 std::string checkFiles(const CommandLine& line) {
     if (line.command == Command::None) return "no table command given";
     size_t needed = 0;
-    for (const CommandSpec& spec : kCommands)
-        if (spec.command == line.command) needed = static_cast<size_t>(spec.files);
+    size_t most = 0;
+    for (const CommandSpec& spec : kCommands) {
+        if (spec.command != line.command) continue;
+        needed = static_cast<size_t>(spec.files);
+        most = needed + static_cast<size_t>(spec.optionalFiles);
+    }
     if (line.format == ExportFormat::Catalogue && line.command != Command::ExportBuiltIn)
         return "--format catalogue goes with --export-builtin";
-    if (line.files.size() < needed) return line.commandName + (needed == 2 ? " needs two files" : " needs a file");
-    if (line.files.size() > needed) return "too many files for " + line.commandName + ": '" + line.files[needed] + "'";
+    if (line.files.size() < needed) {
+        if (line.command == Command::Withhold) return "--withhold needs a table, e.g. --withhold FD01";
+        return line.commandName + (needed == 2 ? " needs two files" : " needs a file");
+    }
+    if (line.files.size() > most) return "too many files for " + line.commandName + ": '" + line.files[most] + "'";
+    if (line.command == Command::Import && line.into.empty())
+        return "--import needs --into PRTAX.DAT, the company file to write";
+    if (line.command == Command::Withhold && !line.wageGiven) return "--withhold needs --wage AMOUNT, e.g. --wage 500.00";
     return "";
 }
 
@@ -215,7 +303,7 @@ bool isTableCommandOption(const std::string& argument) {
     ParsedValues values;
     CLI::App app;
     addCommandOptions(app, values);
-    return namesOption(app, argument) || isAuthoringCommandOption(argument);
+    return namesOption(app, argument);
 }
 
 namespace {
@@ -293,12 +381,32 @@ int runDiff(DosFileSystem& files, const CommandLine& line, const std::vector<Tax
     return tablesDiffer ? kCommandFailed : kCommandDone;
 }
 
+// The commands for tables a user maintains read their files themselves;
+// nullopt for the others.
+std::optional<int> runAuthoringCommand(CommandLine& line, std::ostream& out, std::ostream& err, CatalogueSource catalogue) {
+    switch (line.command) {
+    case Command::Check: return runCheck({.file = line.files[0]}, out, err, catalogue);
+    case Command::Outdated: return runOutdated({.file = line.files[0]}, out, err, catalogue);
+    case Command::Import: {
+        // --company-version only names a layout when it was given.
+        std::optional<TaxFileVersion> version;
+        if (line.companyVersionGiven) version = line.print.version;
+        return runImport({.file = line.files[0], .into = line.into, .version = version}, out, err, catalogue);
+    }
+    case Command::Withhold:
+        line.withhold.table = line.files[0];
+        line.withhold.file = line.files.size() > 1 ? line.files[1] : "";
+        return runWithhold(line.withhold, out, err, catalogue);
+    default: return std::nullopt;
+    }
+}
+
 }  // namespace
 
 int runTableCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, CatalogueSource catalogue) {
-    if (const std::optional<int> status = runAuthoringCommand(arguments, out, err, catalogue)) return *status;
     CommandLine line;
     if (const std::string error = parseCommandLine(arguments, line); !error.empty()) return usageError(err, error);
+    if (const std::optional<int> status = runAuthoringCommand(line, out, err, catalogue)) return *status;
 
     DosFileSystem files;
     const int unreadable = line.command == Command::Diff ? kCommandUsage : kCommandFailed;
@@ -329,7 +437,7 @@ int runTableCommand(const std::vector<std::string>& arguments, std::ostream& out
         return deliverStream(files, line, [&](std::ostream& o) { writeBuiltInExport(o, line.format, catalogue); }, out, err);
     case Command::PrintTables: return printTablesCommand(line.print, line.outputGiven ? line.output : std::string(), catalogue, out, err);
     case Command::Diff: return runDiff(files, line, sets, bytes, out, err);
-    case Command::None: break;
+    default: break;  // None, and the commands run before the files are read
     }
     return kCommandUsage;
 }
@@ -360,7 +468,24 @@ std::string tableCommandsHelp() {
            "                      (the format of data/builtin.dat, described in\n"
            "                      FORMAT.md beside the README: /usr/share/doc/qlptax)\n"
            "\n"
-         + authoringCommandsHelp() +
+           "  --check FILE        check a PRTAX.DAT or a catalogue file: brackets, amounts\n"
+           "                      withheld, ranges, codes, slots, the FICA block\n"
+           "                      (0 clean, 1 findings, 2 unusable file)\n"
+           "  --import EXPORT --into PRTAX.DAT [--company-version V26|V25]\n"
+           "                      an --export (JSON, or CSV into an existing file) back\n"
+           "                      into a company file; nothing is written unless it\n"
+           "                      passes --check, e.g.\n"
+           "                      qlptax --import tables.json --into CO1/PRTAX.DAT\n"
+           "  --outdated FILE     which tables of FILE differ from the catalogue's, and\n"
+           "                      how (0 none, 1 some)\n"
+           "  --withhold TABLE --wage AMOUNT [--period weekly|biweekly|semimonthly|\n"
+           "             monthly|quarterly|annual] [--allowances N] [--married] [FILE]\n"
+           "                      what a table (a slot of FILE, or a catalogue code)\n"
+           "                      withholds from a wage, step by step, e.g.\n"
+           "                      qlptax --withhold FD01 --wage 500 --period weekly\n"
+           "                      (a check of the table: the package's payroll programs\n"
+           "                      are what withhold); --federal, --fica, --state AMOUNT\n"
+           "                      give the amount a wage basis needs per period\n"
            "\n"
            "Exit status: 0 done, 1 a file could not be read or written, 2 bad usage.\n"
            "--diff: 0 the files hold the same tables, 1 they differ, 2 a file could\n"

@@ -194,7 +194,7 @@ TEST(AuthoringCommands, UsageErrorsGiveStatusTwo) {
     } cases[] = {
         {{"--check"}, "--check needs a file"},
         {{"--check", "A", "B"}, "too many files for --check: 'B'"},
-        {{"--outdated", "A", "--check", "B"}, "one of --import, --check, --outdated and --withhold at a time"},
+        {{"--outdated", "A", "--check", "B"}, "one of --show, --export, --export-builtin, --diff, --print-tables, --import, --check, --outdated and --withhold at a time"},
         {{"--import", "A"}, "--import needs --into PRTAX.DAT, the company file to write"},
         {{"--import", "A", "--into", "B", "--company-version", "V27"}, "--company-version takes V26 or V25, not 'V27'"},
         {{"--check", "A", "--married"}, "--married goes with --withhold, not --check"},
@@ -202,7 +202,7 @@ TEST(AuthoringCommands, UsageErrorsGiveStatusTwo) {
         {{"--withhold", "--wage", "5"}, "--withhold needs a table, e.g. --withhold FD01"},
         {{"--withhold", "FD01", "--wage", "5", "--wage=6"}, "--wage given twice"},
         {{"--withhold", "FD01", "--wage", "5", "--allowances", "-1"}, "--allowances takes a number from 0 to 99, not '-1'"},
-        {{"--check", "A", "--format", "csv"}, "unknown option --format for these commands"},
+        {{"--check", "A", "--format", "csv"}, "--format goes with --export or --export-builtin, not --check"},
     };
     for (const auto& c : cases) {
         const CommandRun r = test::runCommand(c.arguments);

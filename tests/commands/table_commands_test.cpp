@@ -474,11 +474,11 @@ TEST(TableCommands, UsageErrorsGiveStatusTwo) {
         {{"--diff", "A", "B", "--output", "X"}, "--output goes with --export, --export-builtin or --print-tables, not --diff"},
         {{"--output", "X"}, "--format and --output go with --export, --export-builtin or --print-tables"},
         {{"--range", "AL:AM"}, "--range goes with --print-tables"},
-        {{"--export-builtin", "--company-version", "V25"}, "--company-version goes with --print-tables, not --export-builtin"},
+        {{"--export-builtin", "--company-version", "V25"}, "--company-version goes with --print-tables or --import, not --export-builtin"},
         {{"--print-tables", "--range", "AL"}, "--range takes FROM:TO, e.g. --range AL:AM"},
         {{"--print-tables", "--company-version", "V24"}, "--company-version takes V26 or V25, not 'V24'"},
         {{"--print-tables", "FILE"}, "too many files for --print-tables: 'FILE'"},
-        {{"--show", "A", "--export", "B"}, "one of --show, --export, --export-builtin, --diff and --print-tables at a time"},
+        {{"--show", "A", "--export", "B"}, "one of --show, --export, --export-builtin, --diff, --print-tables, --import, --check, --outdated and --withhold at a time"},
         {{"--show", "A", "--bogus"}, "unknown option --bogus"},
         {{"--export-builtin=A"}, "unknown option --export-builtin=A"},
     };
