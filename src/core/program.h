@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/settings.h"
+#include "core/company_file_state.h"
 #include "core/company_state.h"
 #include "platform/platform.h"
 #include "taxdata/catalogue.h"
@@ -43,6 +44,7 @@ struct Program : TaxState {
 
     PackageSettings packageSettings;  // read from COMMON.DAT, not acted on
     CompanyList companies;            // from CONTROL.DAT
+    CompanyFileState companyFile;     // the open company's PRTAX.DAT as read
     ReportOutputChoice reportOutput;
     // The screen report's disk check failed: no screen report of the rest
     // of the run writes a line.

@@ -2,8 +2,11 @@
 
 #include <cctype>
 
+#include "base/program_exit.h"
 #include "files/shared_file.h"
+#include "input/key_codes.h"
 #include "platform/dos_error.h"
+#include "screen/console.h"
 #include "screen/screen_helpers.h"
 #include "screen/window_stack.h"
 #include "taxdata/catalogue.h"
@@ -24,10 +27,28 @@ std::string unreadableReason(const Ui& p, int readError) {
     return reason;
 }
 
+// Held from the read to the end of the run, so that a second session of
+// this program on the company is told at once rather than at its save. Where
+// the host has no locks the check at the write still guards the file.
+void lockTaxFile(Ui& p) {
+    p.companyFile.taxFileLock.reset();
+    while (p.files().lockFile(taxFilePath(p), p.companyFile.taxFileLock) == DosLockResult::InUse) {
+        if (messageBox(p, kFilesInUseLine1, kFilesInUseLine2, BoxKind::QuestionWithoutHint) == keys::kEsc) {
+            p.closeAllFiles();
+            colour(p.console, 7, 0);
+            clearScreen(p.console);
+            throw ProgramExit{kExitError, {"Quillbook Plus cancelled."}};
+        }
+    }
+}
+
 int readWithNotice(Ui& p, const TaxFileLayout& layout) {
     p.closeFile(1);
+    lockTaxFile(p);
     int readError = 0;
-    const int status = readTaxFile(p.files(), taxFilePath(p), p.taxSet, layout, &readError);
+    TaxFileSnapshot seen;
+    const int status = readTaxFile(p.files(), taxFilePath(p), p.taxSet, layout, &readError, &seen);
+    p.companyFile.taxFileRead = std::move(seen);
     if (status == kTaxFileNotFound) messageBox(p, kTaxFileNotFoundText, "", kNoticeMode);
     if (status == kTaxFileUnreadable) messageBox(p, kTaxFileUnreadableText, unreadableReason(p, readError), kNoticeMode);
     if (status == kTaxFileCorrupted) messageBox(p, kTaxFileCorruptedText, "", kNoticeMode);
@@ -36,7 +57,8 @@ int readWithNotice(Ui& p, const TaxFileLayout& layout) {
 
 int writeFile(Ui& p, const TaxFileLayout& layout) {
     p.closeFile(1);
-    return writeTaxFile(p.files(), taxFilePath(p), p.taxSet, layout);
+    std::optional<TaxFileSnapshot>& read = p.companyFile.taxFileRead;
+    return writeTaxFile(p.files(), taxFilePath(p), p.taxSet, layout, read ? &*read : nullptr);
 }
 
 }  // namespace

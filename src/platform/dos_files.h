@@ -74,6 +74,25 @@ private:
     std::string leaf_;
 };
 
+// An advisory lock on a whole file, held for as long as the object lives
+// (and given up by the host when the process ends, however it ends).
+class DosFileLock {
+public:
+    explicit DosFileLock(int fd) : fd_(fd) {}
+    ~DosFileLock();
+    DosFileLock(const DosFileLock&) = delete;
+    DosFileLock& operator=(const DosFileLock&) = delete;
+
+private:
+    int fd_;
+};
+
+enum class DosLockResult {
+    Held,         // the lock is ours
+    InUse,        // another holder has it, in this process or another
+    NotLockable,  // no lock to be had (missing file, a host without locks)
+};
+
 enum class DosOpenMode {
     Binary,  // read and write, created when missing, never truncated
     Input,   // read only; the file must exist
@@ -110,6 +129,12 @@ public:
     // command-line tools name files the way the shell does).
     int openHost(const std::string& hostPath, DosOpenMode mode, std::unique_ptr<DosFile>& file);
     DosEntryKind entryKind(std::string_view dosName) const;
+    // Takes an advisory lock on an existing regular file without waiting:
+    // a write lock where the file may be written, else a read lock. Locks of
+    // other holders are seen whether they are in this process or another
+    // (open file description locks), also over a network drive whose host
+    // passes them on. Not counted as a low-level operation.
+    DosLockResult lockFile(std::string_view dosName, std::unique_ptr<DosFileLock>& lock);
     int remove(std::string_view dosName);
     bool exists(std::string_view dosName) const;
     // True when at least one normal file (not hidden, not a directory) matches

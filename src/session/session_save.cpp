@@ -59,6 +59,13 @@ SaveResult saveSession(Ui& p, UpdateSession& session) {
     for (;;) {
         const int error = set.version == TaxFileVersion::V26 ? writeTaxFileV26(p) : writeTaxFileV25(p);
         if (error == 0) break;
+        if (error == kTaxFileChanged) {
+            // Writing again would undo the other program's change: the session
+            // goes on with its changes, and only a fresh run can save them.
+            messageBox(p, kTaxFileChangedLine1, kTaxFileChangedLine2, kNoticeMode);
+            popWindow(p.console);
+            return SaveResult::Failed;
+        }
         const int key = messageBox(p, "Tax tables NOT saved: " + writeFailureReason(error, p.files().newFileRefused()) + ".",
                                    "PRTAX.DAT is unchanged (error " + std::to_string(error) + ").  Try the save again?", kQuestionMode);
         if (key != keys::kEnter && key != keys::kF10) {

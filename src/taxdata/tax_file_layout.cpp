@@ -203,35 +203,49 @@ std::vector<uint8_t> encodeTaxFile(const TaxTableSet& set, std::vector<uint8_t> 
     return bytes;
 }
 
-int readTaxFile(DosFileSystem& files, std::string_view name, TaxTableSet& set, const TaxFileLayout& layout, int* readError) {
+int readTaxFile(DosFileSystem& files, std::string_view name, TaxTableSet& set, const TaxFileLayout& layout, int* readError,
+                TaxFileSnapshot* seen) {
     if (readError) *readError = 0;
     // Opened for reading only: a missing file is not created, and a
     // write-protected one can still be read. Nothing past the largest file
     // the layout can describe is looked at.
-    std::vector<uint8_t> bytes;
-    int64_t size = 0;
-    int error = files.readStart(name, layout.requiredSize(kSlotCount), bytes, &size);
+    TaxFileSnapshot snapshot;
+    int error = files.readStart(name, layout.requiredSize(kSlotCount), snapshot.bytes, &snapshot.size);
+    snapshot.present = error == 0;
+    if (seen) *seen = snapshot;
     if (error == dos::kFileNotFound || error == dos::kPathNotFound) return decodeTaxFile({}, set, layout);
     // Refused now rather than at the save, which could not write it back.
-    if (error == 0 && size > kLargestTaxFile) error = dos::kFileTooLarge;
+    if (error == 0 && snapshot.size > kLargestTaxFile) error = dos::kFileTooLarge;
     if (error != 0) {
         if (readError) *readError = error;
         return kTaxFileUnreadable;
     }
-    return decodeTaxFile(bytes, set, layout);
+    return decodeTaxFile(snapshot.bytes, set, layout);
 }
 
-int writeTaxFile(DosFileSystem& files, std::string_view name, const TaxTableSet& set, const TaxFileLayout& layout) {
-    std::vector<uint8_t> oldBytes;
-    int64_t oldSize = 0;
-    int error = files.readStart(name, layout.requiredSize(kSlotCount), oldBytes, &oldSize);
+int writeTaxFile(DosFileSystem& files, std::string_view name, const TaxTableSet& set, const TaxFileLayout& layout,
+                 TaxFileSnapshot* expected) {
+    const size_t describable = layout.requiredSize(kSlotCount);
+    TaxFileSnapshot now;
+    int error = files.readStart(name, describable, now.bytes, &now.size);
+    now.present = error == 0;
     if (error == dos::kFileNotFound) {
-        oldBytes.clear();
+        now = TaxFileSnapshot{};
         error = 0;
     }
     if (error) return error;
-    if (oldSize > kLargestTaxFile) return dos::kFileTooLarge;
-    return files.replaceContents(name, encodeTaxFile(set, std::move(oldBytes), layout), true);
+    if (expected && now != *expected) return kTaxFileChanged;
+    if (now.size > kLargestTaxFile) return dos::kFileTooLarge;
+    std::vector<uint8_t> bytes = encodeTaxFile(set, now.bytes, layout);
+    error = files.replaceContents(name, bytes, true);
+    if (error == 0 && expected) {
+        // The new bytes start with the old ones' length or more, and the old
+        // tail follows them.
+        const int64_t size = std::max(now.size, static_cast<int64_t>(bytes.size()));
+        bytes.resize(std::min(bytes.size(), describable));
+        *expected = TaxFileSnapshot{true, std::move(bytes), size};
+    }
+    return error;
 }
 
 }  // namespace qlp

@@ -59,6 +59,21 @@ struct TaxFileLayout {
     constexpr size_t tableCountOffset() const { return 9 + 4 + 2 * headerTextWidth + 6 * 4; }
 };
 
+// What a read saw of a file: whether it was there, the bytes the layout can
+// describe (all a write ever changes) and the whole length. A write given
+// what the session read compares the file with it first, so that a change
+// another program made meanwhile is never written over.
+struct TaxFileSnapshot {
+    bool present = false;
+    std::vector<uint8_t> bytes;
+    int64_t size = 0;
+    bool operator==(const TaxFileSnapshot&) const = default;
+};
+
+// Not a DOS number: the write found the file changed since it was read, and
+// wrote nothing.
+constexpr int kTaxFileChanged = 91;
+
 // Decodes a whole file into set: 0, kTaxFileNotFound (fewer than 9 bytes) or
 // kTaxFileCorrupted (wrong marker, file ending inside the header or inside a
 // record that tableCount promises, tableCount outside 0..26). On failure the
@@ -75,15 +90,21 @@ std::vector<uint8_t> encodeTaxFile(const TaxTableSet& set, std::vector<uint8_t> 
 // opened or read gives kTaxFileUnreadable, with the DOS error in
 // *readError (dos::kFileTooLarge for a file above kLargestTaxFile, which a
 // write would refuse). Only the bytes the layout can describe are read;
-// nothing is created or changed, and nothing is shown.
+// nothing is created or changed, and nothing is shown. seen, when given,
+// receives what was read (also for a file that is not there or does not
+// decode).
 int readTaxFile(DosFileSystem& files, std::string_view name, TaxTableSet& set, const TaxFileLayout& layout,
-                int* readError = nullptr);
+                int* readError = nullptr, TaxFileSnapshot* seen = nullptr);
 
 // Writes set with a safe write (the file holds either its old bytes or the
 // new ones at every moment). Only the part of the old file the layout can
 // describe is read; the bytes past it are copied through unchanged. Returns
 // 0 or the DOS error number of the failing step (dos::kFileTooLarge for an
-// old file above kLargestTaxFile, which stays as it is).
-int writeTaxFile(DosFileSystem& files, std::string_view name, const TaxTableSet& set, const TaxFileLayout& layout);
+// old file above kLargestTaxFile, which stays as it is). With expected, the
+// file is first compared with that snapshot: kTaxFileChanged, and nothing
+// written, when it differs; after a write, expected is what the file now
+// holds. The comparison and the write use the same read of the file.
+int writeTaxFile(DosFileSystem& files, std::string_view name, const TaxTableSet& set, const TaxFileLayout& layout,
+                 TaxFileSnapshot* expected = nullptr);
 
 }  // namespace qlp

@@ -510,3 +510,72 @@ TEST(EndToEnd, ReportWriterOpenFailureCancelled) {
 
 }  // namespace
 }  // namespace qlp
+
+namespace qlp {
+namespace {
+
+// Two sessions of the real program on one company, in two terminals of one
+// tmux server: the second is told the tables are in use until the first has
+// saved, then works on what the first wrote, and both installs are in the file.
+TEST(EndToEnd, TwoSessionsOnOneCompanyKeepBothUpdates) {
+    SKIP_WITHOUT_TMUX();
+    TmuxSession t;
+    ASSERT_NO_FATAL_FAILURE(openSession(t));
+    ASSERT_NO_FATAL_FAILURE(toFirstTableSlot(t));
+
+    const std::string program = std::string("env LANG=C.UTF-8 LC_ALL=C.UTF-8 '") + QLPTAX_BINARY + "'; echo \"EXIT-STATUS $?\"";
+    ASSERT_EQ(t.tmux({"new-session", "-d", "-x", "80", "-y", "25", "-s", "second", "-c", t.demo(), "sh", "-c", program}).status, 0);
+    // With the lines scrolled off: the exit status scrolls up when the pane ends.
+    auto second = [&] { return t.tmux({"capture-pane", "-p", "-S", "-", "-t", "second"}).output; };
+    auto secondKeys = [&](std::vector<std::string> keys) {
+        keys.insert(keys.begin(), {"send-keys", "-t", "second"});
+        t.tmux(keys);
+    };
+    auto secondShows = [&](const std::string& text) {
+        for (int i = 0; i < 300; ++i) {
+            if (second().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+        return false;
+    };
+    ASSERT_TRUE(secondShows(kTitlePrompt)) << second();
+    secondKeys({"Enter"});
+    ASSERT_TRUE(secondShows("CHOOSE A COMPANY")) << second();
+    secondKeys({"Enter"});
+    ASSERT_TRUE(secondShows("Files are currently in use by another user.")) << second();
+    EXPECT_NE(second().find("Press ENTER to retry or ESC to cancel."), std::string::npos) << second();
+
+    // The first installs MN02 in slot 7 and saves.
+    t.keys({"Down", "Down", "Down", "Down"});
+    ASSERT_TRUE(t.waitForCursor({10, 6})) << t.screen();
+    t.keys({"M", "N", "0", "2", "Enter"});
+    ASSERT_TRUE(t.waitForText("MN020192: MINNESOTA WITHHOLDING - MARRIED")) << t.screen();
+    t.keys({"F10"});
+    ASSERT_TRUE(t.waitForText("Tax table changes have been recorded")) << t.screen();
+    t.keys({"Enter"});
+    ASSERT_TRUE(t.waitForEnd()) << t.screen();
+
+    // The second tries again, gets in, sees MN02 and installs AL01 in slot 8.
+    secondKeys({"Enter"});
+    ASSERT_TRUE(secondShows("Do you wish to update the fica rates")) << second();
+    secondKeys({"Enter"});
+    ASSERT_TRUE(secondShows("Federal")) << second();
+    secondKeys({"Enter"});
+    ASSERT_TRUE(secondShows("MN020192")) << second();
+    secondKeys({"Down", "Down", "Down", "Down", "Down", "A", "L", "0", "1", "Enter"});
+    ASSERT_TRUE(secondShows("AL010291: ALABAMA")) << second();
+    secondKeys({"F10"});
+    ASSERT_TRUE(secondShows("Tax table changes have been recorded")) << second();
+    secondKeys({"Enter"});
+    ASSERT_TRUE(secondShows("EXIT-STATUS 0")) << second();
+
+    TaxTableSet saved;
+    const std::string bytes = fileText(t.demo() + "/CO1/PRTAX.DAT");
+    ASSERT_EQ(decodeTaxFileV26(std::vector<uint8_t>(bytes.begin(), bytes.end()), saved), 0);
+    EXPECT_EQ(saved.slots[7].name.substr(0, 8), "MN020192");
+    EXPECT_EQ(saved.slots[8].name.substr(0, 8), "AL010291");
+    EXPECT_EQ(saved.slots[5].name.substr(0, 8), "MN010192");
+}
+
+}  // namespace
+}  // namespace qlp

@@ -1,0 +1,142 @@
+// The company's PRTAX.DAT between two writers: a session never writes over
+// a change another program made after the session read the file, and a
+// second session of this program is kept off the company while one runs.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/text_helpers.h"
+#include "files/company_tax_file.h"
+#include "input/key_codes.h"
+#include "session/session_fixture.h"
+#include "taxdata/tax_file_v25.h"
+#include "taxdata/tax_file_v26.h"
+#include "widgets/ui.h"
+
+namespace qlp {
+namespace {
+
+using test::Installation;
+using test::rowText;
+
+std::string boxLine(const TextScreen& s, int row) { return trimBlanks(rowText(s, row, 11, 69)); }
+
+// What the payroll program (which takes no lock) could write meanwhile: a
+// new table in slot 4.
+std::vector<uint8_t> payrollWrite(const Installation& installation, int company) {
+    TaxTableSet set = installation.readCompany(company);
+    set.slots[4] = test::fixtureTable("IL010192: WRITTEN BY THE PAYROLL PROGRAM", 100000, 300000);
+    set.tableCount = 4;
+    const std::vector<uint8_t> old = installation.companyFileBytes(company);
+    return company == 1 ? encodeTaxFileV26(set, old) : encodeTaxFileV25(set, old);
+}
+
+// A session installs WI04 while another program writes the file; F10 then
+// writes nothing, the notice says why, and the session goes on with its
+// change, which a second F10 cannot force through either.
+TEST(CompanyTaxFile, ChangeByAnotherProgramAfterTheReadIsNeverOverwritten) {
+    for (const int company : {1, 2}) {
+        SCOPED_TRACE("company " + std::to_string(company));
+        Installation installation;
+        HeadlessPlatform platform;
+        if (company == 2) platform.key(keys::kDown);
+        platform.key(keys::kEnter).key(keys::kEnter).key(keys::kEnter);
+        platform.type("WI04").key(keys::kEnter);
+        std::vector<uint8_t> theirs;
+        const std::string file = installation.dir.file(company == 1 ? "CO1/PRTAX.DAT" : "CO2/PRTAX.DAT");
+        platform.key(keys::kF10, [&](const TextScreen&) {
+            theirs = payrollWrite(installation, company);
+            test::writeFile(file, theirs);
+        });
+        auto changedNotice = [](const TextScreen& s) {
+            EXPECT_EQ(boxLine(s, 12), kTaxFileChangedLine1);
+            EXPECT_EQ(boxLine(s, 13), kTaxFileChangedLine2);
+        };
+        platform.key(keys::kEnter, changedNotice);
+        // Back in the session with WI04 still in slot 3; F10 again is refused the same way.
+        platform.key(keys::kF10, [](const TextScreen& s) {
+            EXPECT_NE(rowText(s, 6).find("WI04"), std::string::npos) << rowText(s, 6);
+            EXPECT_EQ(trimBlanks(rowText(s, 12, 11, 69)).find("Tax tables NOT saved"), std::string::npos);
+        });
+        platform.key(keys::kEsc, changedNotice);
+        platform.key(keys::kEsc).key(keys::kEnter);  // leave the session
+        const ProgramExit exit = installation.run(platform);
+        EXPECT_EQ(exit.status, kExitDone);
+        EXPECT_EQ(installation.companyFileBytes(company), theirs);
+    }
+}
+
+// A file deleted or rewritten with the same bytes: the first counts as
+// changed, the second loses nothing and the save goes ahead.
+TEST(CompanyTaxFile, OnlyADifferenceInTheFileStopsTheWrite) {
+    Installation installation;
+    const std::string file = installation.dir.file("CO1/PRTAX.DAT");
+    const std::vector<uint8_t> original = installation.companyFileBytes(1);
+    HeadlessPlatform platform;
+    Ui p(platform);
+    p.settings.dataPath = "CO1\\";
+    ASSERT_EQ(readTaxFileV26(p), 0);
+    p.taxSet.slots[1].name = "FD010192: CHANGED HERE";
+
+    test::writeFile(file, original);  // written again with the same bytes
+    ASSERT_EQ(writeTaxFileV26(p), 0);
+    EXPECT_EQ(installation.readCompany(1).slots[1].name, "FD010192: CHANGED HERE");
+    // What this session wrote is what it now expects: a second write goes ahead.
+    p.taxSet.slots[2].name = "FD020192: CHANGED AGAIN";
+    ASSERT_EQ(writeTaxFileV26(p), 0);
+
+    std::vector<uint8_t> grown = installation.companyFileBytes(1);
+    grown.push_back(0);  // a byte past the records: a different file
+    test::writeFile(file, grown);
+    EXPECT_EQ(writeTaxFileV26(p), kTaxFileChanged);
+    EXPECT_EQ(installation.companyFileBytes(1), grown);
+
+    ::unlink(file.c_str());
+    EXPECT_EQ(writeTaxFileV26(p), kTaxFileChanged);
+    EXPECT_FALSE(test::pathExists(file));
+}
+
+// Two sessions of this program: the second is told at the company choice,
+// ENTER tries again (and gets in once the first has gone), ESC ends it.
+TEST(CompanyTaxFile, SecondSessionOnTheCompanyIsToldItIsInUse) {
+    Installation installation;
+    auto first = std::make_unique<HeadlessPlatform>();
+    auto holder = std::make_unique<Ui>(*first);
+    holder->settings.dataPath = "CO1\\";
+    ASSERT_EQ(readTaxFileV26(*holder), 0);
+
+    HeadlessPlatform second;
+    auto inUse = [](const TextScreen& s) {
+        EXPECT_EQ(boxLine(s, 12), kFilesInUseLine1);
+        EXPECT_EQ(boxLine(s, 13), kFilesInUseLine2);
+    };
+    second.key(keys::kEnter);  // the first company
+    second.key(keys::kEnter, inUse);
+    second.key(keys::kEnter, [&](const TextScreen& s) {
+        inUse(s);  // still held: asked again
+        holder.reset();
+    });
+    // In the session now: the other company is not held at all.
+    second.key(keys::kEsc, [](const TextScreen& s) {
+        EXPECT_NE(rowText(s, 23).find("Do you wish to update the fica rates"), std::string::npos) << rowText(s, 23);
+    });
+    second.key(keys::kEnter);
+    EXPECT_EQ(installation.run(second).status, kExitDone);
+
+    Ui again(*first);
+    again.settings.dataPath = "CO1\\";
+    ASSERT_EQ(readTaxFileV26(again), 0);
+    HeadlessPlatform third;
+    third.key(keys::kEnter).key(keys::kEsc, inUse);
+    const ProgramExit exit = installation.run(third);
+    EXPECT_EQ(exit.status, kExitError);
+    EXPECT_EQ(exit.lines, std::vector<std::string>{"Quillbook Plus cancelled."});
+    EXPECT_EQ(trimBlanks(rowText(third.screen(), 1)), "");
+}
+
+}  // namespace
+}  // namespace qlp
