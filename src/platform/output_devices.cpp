@@ -186,17 +186,20 @@ int openCommand(const std::string& command, std::unique_ptr<OutputDevice>& devic
 }
 
 int openPath(const std::string& path, std::unique_ptr<OutputDevice>& device) {
+    // Opened without waiting: a device node does not wait for a carrier, and
+    // a pipe without a reader fails at once (ENXIO, device unavailable)
+    // instead of holding the program in open until one comes. Writes then
+    // wait as usual.
+    constexpr int kFlags = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
     struct stat info {};
     int fd;
     if (::stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode)) {
-        // A device node (a printer port, a serial line): opened without
-        // waiting for a carrier, then written to with blocking writes.
-        fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        fd = ::open(path.c_str(), kFlags);
     } else {
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY | O_CLOEXEC, 0666);
+        fd = ::open(path.c_str(), kFlags | O_CREAT | O_APPEND, 0666);
     }
     if (fd < 0) return openError(errno);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     device = std::make_unique<FileDevice>(fd);
     return 0;
 }

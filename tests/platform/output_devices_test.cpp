@@ -1,7 +1,10 @@
 #include "platform/output_devices.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -78,6 +81,38 @@ TEST(OutputDevices, FileTargetCollectsEveryJob) {
     std::unique_ptr<OutputDevice> device;
     EXPECT_EQ(openDeviceTarget(dir.file("no/such/dir/out.txt"), device), dos::kDeviceUnavailable);
     EXPECT_EQ(device, nullptr);
+}
+
+void wakeUp(int) {}
+
+// A pipe as printer target: with no reader the open fails at once as device
+// unavailable (an alarm breaks an open that would wait for one); with a
+// reader the output reaches it.
+TEST(OutputDevices, PipeTargetWithoutAReaderIsUnavailableAtOnce) {
+    test::TempDir dir;
+    const std::string fifo = dir.file("printer.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct sigaction alarmAction {}, previous {};
+    alarmAction.sa_handler = wakeUp;  // no SA_RESTART: a waiting open returns EINTR
+    sigemptyset(&alarmAction.sa_mask);
+    ASSERT_EQ(::sigaction(SIGALRM, &alarmAction, &previous), 0);
+    ::alarm(3);
+    std::unique_ptr<OutputDevice> device;
+    const int rc = openDeviceTarget(fifo, device);
+    ::alarm(0);
+    ::sigaction(SIGALRM, &previous, nullptr);
+    EXPECT_EQ(rc, dos::kDeviceUnavailable);
+    EXPECT_EQ(device, nullptr);
+
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    ASSERT_EQ(openDeviceTarget(fifo, device), 0);
+    EXPECT_EQ(device->write("page\r\n"), 0);
+    char got[16] = {};
+    EXPECT_EQ(::read(reader, got, sizeof got), 6);
+    EXPECT_STREQ(got, "page\r\n");
+    EXPECT_EQ(device->close(), 0);
+    ::close(reader);
 }
 
 TEST(OutputDevices, CommandTargetGetsTheOutputWithoutAShell) {
