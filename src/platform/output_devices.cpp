@@ -98,11 +98,35 @@ private:
     int fd_;
 };
 
+// The process groups of the commands that are reading device output now,
+// for signalCommandGroups, which a signal handler calls: plain slots that
+// are read and written whole, no allocation, no locks.
+constexpr int kCommandSlots = 8;
+volatile sig_atomic_t gCommandGroups[kCommandSlots] = {};
+
+void rememberCommandGroup(pid_t group) {
+    for (volatile sig_atomic_t& slot : gCommandGroups) {
+        if (slot == 0) {
+            slot = group;
+            return;
+        }
+    }
+}
+
+void forgetCommandGroup(pid_t group) {
+    for (volatile sig_atomic_t& slot : gCommandGroups)
+        if (slot == group) slot = 0;
+}
+
 // A command that reads the device output on its standard input. Its own
-// output goes to /dev/null so that it cannot write over the screen.
+// output goes to /dev/null so that it cannot write over the screen. It runs
+// in a process group of its own, which leads it and whatever it starts.
 class CommandDevice final : public LineWidthDevice {
 public:
-    CommandDevice(int fd, pid_t child) : fd_(fd), child_(child) { stopWaitingInWrites(fd_); }
+    CommandDevice(int fd, pid_t child) : fd_(fd), child_(child) {
+        stopWaitingInWrites(fd_);
+        rememberCommandGroup(child);
+    }
     ~CommandDevice() override { close(); }
 
     int close() override {
@@ -115,6 +139,7 @@ public:
             int status = 0;
             while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
             }
+            forgetCommandGroup(child_);
             child_ = -1;
             // A spooler that refused the job: the printer was not ready.
             if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) result = dos::kDeviceIoError;
@@ -166,7 +191,10 @@ int openCommand(const std::string& command, std::unique_ptr<OutputDevice>& devic
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    // A group of its own (led by the command), so that the end of this
+    // program can end it and all it started, and nothing else.
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
     std::vector<char*> argv;
     argv.reserve(words.size() + 1);
@@ -219,6 +247,13 @@ OutputWait Platform::waitForOutput(int fd, int timeoutMs) {
     const int ready = ::poll(&out, 1, timeoutMs);
     if (ready > 0) return OutputWait::Writable;
     return keyWaiting() ? OutputWait::Key : OutputWait::Timeout;
+}
+
+void signalCommandGroups(int sig) {
+    for (const volatile sig_atomic_t& slot : gCommandGroups) {
+        const pid_t group = slot;
+        if (group > 0) ::kill(-group, sig);
+    }
 }
 
 bool isPackageDevice(std::string_view dosDevice) {

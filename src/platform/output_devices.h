@@ -56,6 +56,12 @@ int openOutputDevice(std::string_view dosDevice, const std::map<std::string, std
 // Opens a target as deviceTarget gives it; 0 or a DOS error number.
 int openDeviceTarget(const std::string& target, std::unique_ptr<OutputDevice>& device);
 
+// Sends sig to the process group of every command that reads device output
+// now (each runs in a group of its own). Async-signal-safe: the program's
+// signal handlers call it on the way out, so that a printing command ends
+// with the program instead of living on without it.
+void signalCommandGroups(int sig);
+
 // True for the package's devices (LPT1..LPT3, LP43, COM1..COM4, SCRN), in
 // any letter case, with or without the colon.
 bool isPackageDevice(std::string_view dosDevice);

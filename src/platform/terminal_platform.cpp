@@ -58,6 +58,8 @@ void restoreOnSignal(int sig) {
         (void)ignored;
         ::tcsetattr(gSignalRestore.fd, TCSAFLUSH, &gSignalRestore.saved);
     }
+    // A command that the printing feeds ends with the program.
+    signalCommandGroups(sig);
     // End the program the way the signal would have.
     ::signal(sig, SIG_DFL);
     ::raise(sig);

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -513,6 +514,44 @@ TEST(EndToEnd, ReportWriterOpenFailureCancelled) {
 
 namespace qlp {
 namespace {
+
+// True once a process has ended (gone, or a zombie nobody has reaped yet),
+// waiting up to five seconds for it.
+bool processEnds(int pid) {
+    for (int i = 0; i < 500; ++i) {
+        const std::string stat = fileText("/proc/" + std::to_string(pid) + "/stat");
+        const size_t close = stat.rfind(')');
+        if (stat.empty() || close == std::string::npos || stat.compare(close + 2, 1, "Z") == 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// A SIGTERM or SIGHUP while the report goes to a command: the command and
+// what it started end with the program instead of living on without it.
+TEST(EndToEnd, PrintCommandEndsWithTheProgram) {
+    SKIP_WITHOUT_TMUX();
+    for (const int sig : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGHUP");
+        TmuxSession t;
+        const std::string script = t.demo() + "/spooler";
+        test::writeFile(script, "#!/bin/sh\necho $$ > command.pid\nsleep 60 &\necho $! > helper.pid\nwait\n");
+        ASSERT_EQ(::chmod(script.c_str(), 0755), 0);
+        t.startShell(std::string("echo $$ > program.pid; exec env LANG=C.UTF-8 LC_ALL=C.UTF-8 '") + QLPTAX_PRINT_TOOL +
+                     "' --pause 200 --device 'LPT1=|" + script + "' 1 40");
+        ASSERT_TRUE(t.waitForText("Press F10 to cancel printing.")) << t.screen();
+        for (int i = 0; i < 500 && fileText(t.demo() + "/helper.pid").empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const int command = std::atoi(fileText(t.demo() + "/command.pid").c_str());
+        const int helper = std::atoi(fileText(t.demo() + "/helper.pid").c_str());
+        ASSERT_GT(command, 0);
+        ASSERT_GT(helper, 0);
+        ASSERT_EQ(::kill(std::stoi(fileText(t.demo() + "/program.pid")), sig), 0);
+        ASSERT_TRUE(t.waitForEnd()) << t.screen();
+        EXPECT_TRUE(processEnds(command));
+        EXPECT_TRUE(processEnds(helper));
+    }
+}
 
 // Two sessions of the real program on one company, in two terminals of one
 // tmux server: the second is told the tables are in use until the first has

@@ -126,6 +126,45 @@ TEST(OutputDevices, CommandTargetGetsTheOutputWithoutAShell) {
     EXPECT_EQ(fileText(dir.file(";")), "report line\r\n");
 }
 
+// True once a process has ended (gone, or a zombie nobody has reaped yet),
+// waiting up to five seconds for it.
+bool processEnds(int pid) {
+    for (int i = 0; i < 500; ++i) {
+        const std::string stat = fileText("/proc/" + std::to_string(pid) + "/stat");
+        const size_t close = stat.rfind(')');
+        if (stat.empty() || close == std::string::npos || stat.compare(close + 2, 1, "Z") == 0) return true;
+        ::usleep(10000);
+    }
+    return false;
+}
+
+// The command and what it started form a process group of their own, which
+// the signal handlers end on the way out: nothing of it outlives the program.
+TEST(OutputDevices, CommandGroupEndsOnTheProgramsSignal) {
+    test::TempDir dir;
+    const std::string script = dir.file("spooler");
+    test::writeFile(script, "#!/bin/sh\necho $$ > " + dir.file("command.pid") + "\nsleep 60 &\necho $! > " +
+                                dir.file("helper.pid") + "\nwait\n");
+    ASSERT_EQ(::chmod(script.c_str(), 0755), 0);
+    std::unique_ptr<OutputDevice> device;
+    ASSERT_EQ(openDeviceTarget("|" + script, device), 0);
+    EXPECT_EQ(device->write("page\r\n"), 0);
+    for (int i = 0; i < 500 && fileText(dir.file("helper.pid")).empty(); ++i) ::usleep(10000);
+    const int command = std::atoi(fileText(dir.file("command.pid")).c_str());
+    const int helper = std::atoi(fileText(dir.file("helper.pid")).c_str());
+    ASSERT_GT(command, 0);
+    ASSERT_GT(helper, 0);
+    EXPECT_EQ(::getpgid(command), command);
+    EXPECT_EQ(::getpgid(helper), command);
+    EXPECT_NE(::getpgid(0), command);
+
+    signalCommandGroups(SIGTERM);
+    EXPECT_TRUE(processEnds(helper));
+    EXPECT_EQ(device->close(), dos::kDeviceIoError);  // ended by the signal
+    // A command that has been waited for is signalled no more.
+    signalCommandGroups(SIGTERM);
+}
+
 TEST(OutputDevices, CommandFailuresAreDeviceErrors) {
     std::unique_ptr<OutputDevice> device;
     EXPECT_EQ(openDeviceTarget("|no-such-spooler-qlptax", device), dos::kDeviceUnavailable);
