@@ -85,7 +85,9 @@ void macroRecordControl(Keyboard& k) {
         name = "F" + std::to_string(code - keys::kF1 + 1);
     }
     std::unique_ptr<DosFile> file;
-    if (name.empty() || k.platform.files().open(macroFileName(k, name), DosOpenMode::Binary, file) != 0) {
+    // Never through a link: recording writes the file it opens.
+    if (name.empty() ||
+        k.platform.files().open(macroFileName(k, name), DosOpenMode::Binary, file, DosLinks::Refuse) != 0) {
         showIndicator(k, Indicator::Record, 0);
         refusalBeep(k);
         return;
@@ -104,7 +106,7 @@ void macroPlaybackStart(Keyboard& k, const std::string& name) {
     }
     const std::string fileName = macroFileName(k, name);
     std::unique_ptr<DosFile> file;
-    if (k.platform.files().open(fileName, DosOpenMode::Binary, file) != 0) {
+    if (k.platform.files().open(fileName, DosOpenMode::Binary, file, DosLinks::Refuse) != 0) {
         refusalBeep(k);
         return;
     }

@@ -197,19 +197,20 @@ bool acceptable(const struct stat& st, DosOpenMode mode) {
 
 }  // namespace
 
-int DosFileSystem::open(std::string_view dosName, DosOpenMode mode, std::unique_ptr<DosFile>& file) {
+int DosFileSystem::open(std::string_view dosName, DosOpenMode mode, std::unique_ptr<DosFile>& file, DosLinks links) {
     file.reset();
     if (dosName.empty()) return dos::kBadFileName;
-    return openHost(hostPath(dosName), mode, file);
+    return openHost(hostPath(dosName), mode, file, links);
 }
 
-int DosFileSystem::openHost(const std::string& path, DosOpenMode mode, std::unique_ptr<DosFile>& file) {
+int DosFileSystem::openHost(const std::string& path, DosOpenMode mode, std::unique_ptr<DosFile>& file, DosLinks links) {
     file.reset();
     if (path.empty()) return dos::kBadFileName;
     if (int fault = injectedFault()) return fault;
     // O_NONBLOCK: an open of a pipe without a writer, or of a device that
     // waits for a carrier, returns at once; the type check follows.
-    int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    const int common = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (links == DosLinks::Refuse ? O_NOFOLLOW : 0);
+    int flags = common;
     switch (mode) {
     case DosOpenMode::Binary: flags |= O_RDWR; break;
     case DosOpenMode::Input: flags |= O_RDONLY; break;
@@ -229,7 +230,7 @@ int DosFileSystem::openHost(const std::string& path, DosOpenMode mode, std::uniq
     if (fd < 0 && mode == DosOpenMode::Binary && (errno == EACCES || errno == EROFS)) {
         // A read-only file can still be read; writes will report the error.
         int saved = errno;
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        fd = ::open(path.c_str(), O_RDONLY | common);
         if (fd < 0) errno = saved;
         writeRefusal = dos::fromErrno(saved);
     }

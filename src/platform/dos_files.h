@@ -100,6 +100,12 @@ enum class DosOpenMode {
     Append,  // write at the end; created when missing
 };
 
+// Whether an open follows a symbolic link in the last component of the name.
+enum class DosLinks {
+    Follow,
+    Refuse,  // a link is refused (DOS 64), and no file is made through one
+};
+
 // What a name stands for on the host (links followed).
 enum class DosEntryKind {
     Missing,    // nothing there, or a link that leads nowhere
@@ -124,10 +130,11 @@ public:
     // Binary and Input opens take only regular files; Output and Append also
     // take a device or a pipe that has a reader. Anything else is refused
     // with 75 (path/file access error) and nothing is created.
-    int open(std::string_view dosName, DosOpenMode mode, std::unique_ptr<DosFile>& file);
+    int open(std::string_view dosName, DosOpenMode mode, std::unique_ptr<DosFile>& file, DosLinks links = DosLinks::Follow);
     // The same for a file named by a host path, taken as it stands (the
     // command-line tools name files the way the shell does).
-    int openHost(const std::string& hostPath, DosOpenMode mode, std::unique_ptr<DosFile>& file);
+    int openHost(const std::string& hostPath, DosOpenMode mode, std::unique_ptr<DosFile>& file,
+                 DosLinks links = DosLinks::Follow);
     DosEntryKind entryKind(std::string_view dosName) const;
     // Takes an advisory lock on an existing regular file without waiting:
     // a write lock where the file may be written, else a read lock. Locks of

@@ -203,6 +203,29 @@ TEST_F(MacroTest, PlaybackRemovesOnlyTheEmptyFileItsOwnOpenMade) {
     EXPECT_FALSE(test::pathExists(dir.file("MACRO.C")));
 }
 
+// A macro name planted as a symbolic link is refused like a pipe, for
+// recording and for playback: the file it points to stays untouched.
+TEST_F(MacroTest, LinkOfTheMacroNameIsRefusedAndItsTargetKept) {
+    const std::vector<uint8_t> target{2, 0, 'o', 'k', 0, 'P', 'A', 'Y', 'R', 'O', 'L', 'L'};
+    test::writeFile(dir.file("payroll.dat"), target);
+    ASSERT_EQ(::symlink("payroll.dat", dir.file("MACRO.Q").c_str()), 0);
+    ASSERT_EQ(::symlink("nowhere.dat", dir.file("MACRO.W").c_str()), 0);
+    rig.platform.key(keys::kCtrlR).key('Q').key('A').key(keys::kCtrlR).key('W').key('B');
+    rig.platform.key(keys::kAltQ).key(keys::kAltQ + 1).key('.');
+    EXPECT_EQ(readKey(rig.p.keyboard), 'A');  // typed, not recorded
+    EXPECT_EQ(readKey(rig.p.keyboard), 'B');
+    EXPECT_EQ(readKey(rig.p.keyboard), '.');  // nothing played
+    EXPECT_EQ(rig.platform.tones.size(), 4u);
+    EXPECT_EQ(rig.p.keyboard.macroState, MacroState::Idle);
+    EXPECT_EQ(test::readFile(dir.file("payroll.dat")), target);
+    EXPECT_FALSE(test::pathExists(dir.file("nowhere.dat")));
+    struct stat st;
+    for (const char* link : {"MACRO.Q", "MACRO.W"}) {
+        ASSERT_EQ(::lstat(dir.file(link).c_str(), &st), 0) << link;
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << link;
+    }
+}
+
 TEST(FkeyStack, SaveRestoreAndNesting) {
     Rig rig;
     setFkey(rig.p.keyboard, FunctionKey::F1, true, "Help");
