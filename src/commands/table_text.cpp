@@ -110,25 +110,28 @@ int bracketsShown(const TaxTable& table, TaxFileVersion version) {
 }
 
 void writeTableText(std::ostream& out, const TaxTable& table, TaxFileVersion version, const ReportLayout& layout) {
+    // A catalogue from elsewhere brings its own templates: they are made safe
+    // to print like the texts of the file.
+    auto line = [&out](std::string_view text) { out << printableText(text) << '\n'; };
     const bool current = version == TaxFileVersion::V26;
     const std::string_view basisPattern = headerTemplate(layout, 3);
     const std::string basisLine = fillTemplate(basisPattern, basisLineValues(table), 3);
-    out << trimRight(current ? basisLine : basisLine.substr(0, afterFirstField(basisPattern))) << '\n';
+    line(trimRight(current ? basisLine : basisLine.substr(0, afterFirstField(basisPattern))));
     const std::string_view limitsPattern = headerTemplate(layout, 4);
     const std::string limitsLine = fillTemplate(limitsPattern, limitsLineValues(table), 4);
     if (current) {
-        out << trimRight(limitsLine) << '\n';
+        line(trimRight(limitsLine));
     } else {
         // The template's indentation, then what follows the limit field.
         const size_t indent = std::min(limitsPattern.find_first_not_of(' '), limitsPattern.size());
         const std::string rest = limitsLine.substr(std::min(afterFirstField(limitsPattern), limitsLine.size()));
-        out << std::string(indent, ' ') << trimRight(rest.substr(std::min(rest.find_first_not_of(' '), rest.size()))) << '\n';
+        line(std::string(indent, ' ') + trimRight(rest.substr(std::min(rest.find_first_not_of(' '), rest.size()))));
     }
-    for (size_t n = 5; n <= 7; ++n) out << headerTemplate(layout, n) << '\n';
+    for (size_t n = 5; n <= 7; ++n) line(headerTemplate(layout, n));
 
     const int brackets = bracketsShown(table, version);
     for (int k = 1; k <= brackets; ++k)
-        out << trimRight(fillTemplate(detailTemplate(layout, 1), storedBracketLineValues(table, k, version), 5)) << '\n';
+        line(trimRight(fillTemplate(detailTemplate(layout, 1), storedBracketLineValues(table, k, version), 5)));
 }
 
 void writeTaxSetText(std::ostream& out, const TaxTableSet& set, CatalogueSource catalogue) {

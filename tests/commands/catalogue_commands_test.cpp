@@ -45,6 +45,21 @@ TEST(CatalogueCommands, ShowExportAndPrintUseTheCataloguesFigures) {
     EXPECT_EQ(run({"--print-tables", "--range", "WI04:WI04"}, builtInCatalogue()).find("PLUS    5.00000"), std::string::npos);
 }
 
+// A catalogue's own templates reach --show made safe for a terminal, as the
+// texts of the file do: an escape sequence in a heading arrives as symbols.
+TEST(CatalogueCommands, ShowWritesTheCataloguesTemplatesAsSymbols) {
+    std::string text = test::builtInDataText();
+    const std::string heading = "\"  IF THE AMOUNT OF WAGES IS:    THE AMOUNT OF INCOME TAX\"";
+    text.replace(text.find(heading), heading.size(), "\"  IF THE WAGES \x1B]0;OWNED\x07" "ARE: \xDC\"");
+    const CatalogueFile user(text);
+    test::TempDir dir;
+    test::writeFile(dir.file("PRTAX.DAT"), test::currentLayoutFile());
+    const std::string show = run({"--show", dir.file("PRTAX.DAT")}, user.source());
+    EXPECT_EQ(show.find('\x1B'), std::string::npos);
+    EXPECT_EQ(show.find('\x07'), std::string::npos);
+    EXPECT_NE(show.find("  IF THE WAGES \u2190]0;OWNED\u2022ARE: \u2584\n"), std::string::npos);
+}
+
 TEST(CatalogueCommands, TheSessionInstallsFromTheCatalogueAndSaves) {
     const CatalogueFile user(test::userCatalogueText());
     test::Installation installation;
