@@ -254,6 +254,18 @@ const std::vector<MalformedCase>& cases() {
         {"MacroCountBeyondItsKeys", [](const std::string& d) { write(macro(d), std::string("\x30\x75N", 3)); },
          // Plays the one key it holds ("N" in the FICA question), then the keyboard again.
          {kToList, kToSession, {{"M-a", "F1"}, "HELP"}, {{"Escape"}, kSession}, kLeaveSession}},
+        // A macro name planted as a link to another file: recording is
+        // refused like a pipe, and the file it points to keeps its bytes.
+        {"MacroRecordThroughALink", [](const std::string& d) { linkTo(d + "/CO1/MACRO.Q", "../COMMON.DAT"); },
+         {kToList, kToSession, {{"C-r", "q", "F1"}, "HELP"}, {{"Escape"}, kSession}, kLeaveSession}},
+
+        // The printer, opened when a report starts (Shift-F10, then F10 prints
+        // every table to printer 1): a pipe nobody reads is no printer.
+        {"PrinterPipeWithoutReader", [](const std::string& d) { fifo(d + "/printer.fifo"); },
+         {kToList, kToSession, {{"S-F10"}, "Use arrow keys to select options."}, {{"F10"}, "Printer error 68 - Device unavailable."},
+          {{"Escape", "Escape"}, "F10 Save"}, kLeaveSession},
+         {},
+         [](const std::string& d) { return "--device LPT1=" + d + "/printer.fifo"; }},
     };
     return all;
 }
