@@ -24,6 +24,9 @@ constexpr int kPathNotFound = 76;
 // Not a DOS number: this program's own, for a file far larger than any file
 // of its kind can be (a write would have to copy it whole).
 constexpr int kFileTooLarge = 90;
+// Not a DOS number either: a file is no longer what its reader read (another
+// program wrote it meanwhile), so a write that would undo that is refused.
+constexpr int kFileChanged = 91;
 
 // Maps a host errno value to the DOS error number a user of the package
 // would have seen for the same trouble:

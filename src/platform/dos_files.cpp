@@ -440,10 +440,29 @@ int writeAt(int fd, const uint8_t* bytes, size_t count, off_t offset) {
     return 0;
 }
 
+// True when the entry leaf of the directory holds what expected says.
+bool stillAsExpected(int dirFd, const std::string& leaf, const DosFileExpectation& expected) {
+    const int fd = ::openat(dirFd, leaf.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return !expected.present && errno == ENOENT;
+    struct stat st;
+    std::vector<uint8_t> start(expected.start.size());
+    bool same = expected.present && ::fstat(fd, &st) == 0 && st.st_size == expected.size;
+    size_t got = 0;
+    while (same && got < start.size()) {
+        const ssize_t n = ::pread(fd, start.data() + got, start.size() - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    return same && got == start.size() && std::equal(start.begin(), start.end(), expected.start.begin());
+}
+
 }  // namespace
 
-int DosFileSystem::replaceContents(std::string_view dosName, std::span<const uint8_t> bytes, bool keepOldTail) {
-    return replaceHostFile(hostPath(dosName), bytes, keepOldTail);
+int DosFileSystem::replaceContents(std::string_view dosName, std::span<const uint8_t> bytes, bool keepOldTail,
+                                   const DosFileExpectation* expected) {
+    return replaceHostFile(hostPath(dosName), bytes, keepOldTail, expected);
 }
 
 namespace {
@@ -521,7 +540,8 @@ int createTemporary(int dirFd, const std::string& leaf, mode_t mode, FileDescrip
 
 }  // namespace
 
-int DosFileSystem::replaceHostFile(std::string target, std::span<const uint8_t> bytes, bool keepOldTail) {
+int DosFileSystem::replaceHostFile(std::string target, std::span<const uint8_t> bytes, bool keepOldTail,
+                                   const DosFileExpectation* expected) {
     newFileRefused_ = false;
     followLink(target);
     struct stat st;
@@ -560,6 +580,9 @@ int DosFileSystem::replaceHostFile(std::string target, std::span<const uint8_t> 
     }
     int error = fillTemporary(fd.get(), existed ? &st : nullptr, bytes, oldFd.get(), oldSize);
     if (error == 0) error = injectedFault();
+    // The last look before the rename: what another program wrote during
+    // this write is kept, not undone.
+    if (error == 0 && expected && !stillAsExpected(dirFd.get(), leaf, *expected)) error = dos::kFileChanged;
     if (error == 0 && ::renameat(dirFd.get(), temporary.c_str(), dirFd.get(), leaf.c_str()) != 0) {
         error = dos::fromErrno(errno);
     }

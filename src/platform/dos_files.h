@@ -115,6 +115,14 @@ enum class DosEntryKind {
     Other,      // an entry that cannot be looked at (a loop of links, no access)
 };
 
+// What a file must still hold for a replacement to go ahead: whether it is
+// there, its first bytes and its length, as its reader saw them.
+struct DosFileExpectation {
+    bool present = false;
+    std::span<const uint8_t> start;
+    int64_t size = 0;
+};
+
 class DosFileSystem {
 public:
     // Drive X maps to a host directory; unmapped drives resolve to the
@@ -159,9 +167,13 @@ public:
     // files that earlier interrupted writes of the same file left behind
     // are removed first, unless a live writer still holds them. Counts as
     // low-level operations: the creation, each 64 KiB chunk written or
-    // copied, the flush and the rename.
-    int replaceContents(std::string_view dosName, std::span<const uint8_t> bytes, bool keepOldTail = false);
-    int replaceHostFile(std::string hostPath, std::span<const uint8_t> bytes, bool keepOldTail = false);
+    // copied, the flush and the rename. With expected, the target is compared
+    // with it right before the rename (not counted as an operation): when it
+    // differs, the new file is dropped and dos::kFileChanged returned.
+    int replaceContents(std::string_view dosName, std::span<const uint8_t> bytes, bool keepOldTail = false,
+                        const DosFileExpectation* expected = nullptr);
+    int replaceHostFile(std::string hostPath, std::span<const uint8_t> bytes, bool keepOldTail = false,
+                        const DosFileExpectation* expected = nullptr);
     // The same replacement, of a file named by a host path, written piece by
     // piece (keepOldTail false); 0 or a DOS error.
     int beginHostReplacement(std::string hostPath, std::unique_ptr<FileReplacement>& replacement);

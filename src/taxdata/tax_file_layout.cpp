@@ -237,7 +237,8 @@ int writeTaxFile(DosFileSystem& files, std::string_view name, const TaxTableSet&
     if (expected && now != *expected) return kTaxFileChanged;
     if (now.size > kLargestTaxFile) return dos::kFileTooLarge;
     std::vector<uint8_t> bytes = encodeTaxFile(set, now.bytes, layout);
-    error = files.replaceContents(name, bytes, true);
+    const DosFileExpectation unchanged{now.present, now.bytes, now.size};
+    error = files.replaceContents(name, bytes, true, expected ? &unchanged : nullptr);
     if (error == 0 && expected) {
         // The new bytes start with the old ones' length or more, and the old
         // tail follows them.

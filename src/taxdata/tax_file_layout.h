@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_error.h"
 #include "taxdata/tax_table.h"
 
 namespace qlp {
@@ -70,9 +71,8 @@ struct TaxFileSnapshot {
     bool operator==(const TaxFileSnapshot&) const = default;
 };
 
-// Not a DOS number: the write found the file changed since it was read, and
-// wrote nothing.
-constexpr int kTaxFileChanged = 91;
+// The write found the file changed since it was read, and wrote nothing.
+constexpr int kTaxFileChanged = dos::kFileChanged;
 
 // Decodes a whole file into set: 0, kTaxFileNotFound (fewer than 9 bytes) or
 // kTaxFileCorrupted (wrong marker, file ending inside the header or inside a
@@ -103,7 +103,8 @@ int readTaxFile(DosFileSystem& files, std::string_view name, TaxTableSet& set, c
 // old file above kLargestTaxFile, which stays as it is). With expected, the
 // file is first compared with that snapshot: kTaxFileChanged, and nothing
 // written, when it differs; after a write, expected is what the file now
-// holds. The comparison and the write use the same read of the file.
+// holds. The comparison and the write use the same read of the file, and
+// the file is compared once more just before the new content replaces it.
 int writeTaxFile(DosFileSystem& files, std::string_view name, const TaxTableSet& set, const TaxFileLayout& layout,
                  TaxFileSnapshot* expected = nullptr);
 

@@ -223,6 +223,42 @@ TEST(SafeWrite, EveryFailingStepKeepsTheOldFile) {
     EXPECT_EQ(test::readFile(dir.file("F.DAT")), bytes);
 }
 
+// The target is compared with what its reader saw just before the rename:
+// a change another program made meanwhile stays, and nothing is left beside.
+TEST(SafeWrite, AnExpectationTheTargetNoLongerMeetsStopsTheRename) {
+    const std::vector<uint8_t> old = bytesOf("old");
+    struct Case {
+        const char* what;
+        bool present;  // the expectation
+        const char* now;  // the file when the write begins; null: no file
+        bool written;
+    };
+    const Case cases[] = {
+        {"unchanged", true, "old", true},
+        {"a byte changed", true, "olD", false},
+        {"grown", true, "old!", false},
+        {"removed", true, nullptr, false},
+        {"made meanwhile", false, "old", false},
+        {"still missing", false, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        if (c.now) test::writeFile(dir.file("F.DAT"), c.now);
+        DosFileSystem files;
+        const DosFileExpectation expected{c.present, c.present ? std::span<const uint8_t>(old) : std::span<const uint8_t>(),
+                                          c.present ? 3 : 0};
+        const int status = files.replaceContents("F.DAT", bytesOf("new"), true, &expected);
+        EXPECT_EQ(status, c.written ? 0 : dos::kFileChanged);
+        if (c.written) {
+            EXPECT_EQ(test::readFile(dir.file("F.DAT")), bytesOf("new"));
+        } else if (c.now) {
+            EXPECT_EQ(test::readFile(dir.file("F.DAT")), bytesOf(c.now));
+        }
+        EXPECT_EQ(entriesOf(dir.path()), c.now || c.written ? std::vector<std::string>{"F.DAT"} : std::vector<std::string>{});
+    }
+}
+
 TEST(SafeWrite, MissingDirectoryIsReported) {
     test::TempDir dir;
     DosFileSystem files;
