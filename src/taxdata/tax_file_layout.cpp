@@ -234,8 +234,9 @@ int writeTaxFile(DosFileSystem& files, std::string_view name, const TaxTableSet&
         error = 0;
     }
     if (error) return error;
-    if (expected && now != *expected) return kTaxFileChanged;
+    // A file no write can take is refused as such, changed or not.
     if (now.size > kLargestTaxFile) return dos::kFileTooLarge;
+    if (expected && now != *expected) return kTaxFileChanged;
     std::vector<uint8_t> bytes = encodeTaxFile(set, now.bytes, layout);
     const DosFileExpectation unchanged{now.present, now.bytes, now.size};
     error = files.replaceContents(name, bytes, true, expected ? &unchanged : nullptr);
