@@ -65,10 +65,12 @@ bool releaseTextsAreAscii(const BuiltInData& data) {
 void checkExports(CatalogueSource source) {
     if (releaseTextsAreAscii(*source.data)) {
         const fuzz::CommandRun json = fuzz::runCommand({"--export-builtin"}, source);
-        fuzz::require(json.status == kCommandDone && json.err.empty(), "--export-builtin exports an accepted catalogue");
+        fuzz::require(json.status == kCommandDone && json.err.empty(),
+                      "--export-builtin exports an accepted catalogue");
         const nlohmann::json j = nlohmann::json::parse(json.out, nullptr, false);
         fuzz::require(!j.is_discarded(), "the JSON export parses");
-        fuzz::require(j.contains("tables") && j["tables"].is_array() && j["tables"].size() == 2 + source.index->stateTables.size(),
+        fuzz::require(j.contains("tables") && j["tables"].is_array() &&
+                          j["tables"].size() == 2 + source.index->stateTables.size(),
                       "the JSON lists both federal tables and every state and local table");
     }
     const fuzz::CommandRun csv = fuzz::runCommand({"--export-builtin", "--format", "csv"}, source);

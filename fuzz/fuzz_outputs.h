@@ -20,7 +20,8 @@ struct CommandRun {
     std::string err;
 };
 
-inline CommandRun runCommand(const std::vector<std::string>& arguments, CatalogueSource catalogue = builtInCatalogue()) {
+inline CommandRun runCommand(const std::vector<std::string>& arguments,
+                             CatalogueSource catalogue = builtInCatalogue()) {
     std::ostringstream out;
     std::ostringstream err;
     CommandRun run;
@@ -55,7 +56,8 @@ inline bool validUtf8(std::string_view text) {
             if ((next & 0xC0u) != 0x80u) return false;
             code = (code << 6) | (next & 0x3Fu);
         }
-        if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) || (length == 4 && (code < 0x10000 || code > 0x10FFFF)))
+        if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
+            (length == 4 && (code < 0x10000 || code > 0x10FFFF)))
             return false;
         i += length;
     }

@@ -77,8 +77,9 @@ void checkDiff(const TaxTableSet& set, const std::vector<uint8_t>& bytes) {
     fuzz::writeFile("c.dat", encodeTaxFile(changed, bytes, layout));
     const fuzz::CommandRun other = fuzz::runCommand({"--diff", "a.dat", "c.dat"});
     fuzz::require(other.status == kCommandFailed, "a changed FICA rate is a difference");
-    fuzz::require(other.out.rfind("--- a.dat\n+++ c.dat\n", 0) == 0 && std::count(other.out.begin(), other.out.end(), '\n') >= 3,
-                  "--diff names both files and prints the difference");
+    fuzz::require(
+        other.out.rfind("--- a.dat\n+++ c.dat\n", 0) == 0 && std::count(other.out.begin(), other.out.end(), '\n') >= 3,
+        "--diff names both files and prints the difference");
     fuzz::requireTerminalSafe(other.out, "--diff prints nothing a terminal acts on");
 }
 
