@@ -138,7 +138,8 @@ public:
     // Binary and Input opens take only regular files; Output and Append also
     // take a device or a pipe that has a reader. Anything else is refused
     // with 75 (path/file access error) and nothing is created.
-    int open(std::string_view dosName, DosOpenMode mode, std::unique_ptr<DosFile>& file, DosLinks links = DosLinks::Follow);
+    int open(std::string_view dosName, DosOpenMode mode, std::unique_ptr<DosFile>& file,
+             DosLinks links = DosLinks::Follow);
     // The same for a file named by a host path, taken as it stands (the
     // command-line tools name files the way the shell does).
     int openHost(const std::string& hostPath, DosOpenMode mode, std::unique_ptr<DosFile>& file,

@@ -203,8 +203,8 @@ std::vector<uint8_t> encodeTaxFile(const TaxTableSet& set, std::vector<uint8_t> 
     return bytes;
 }
 
-int readTaxFile(DosFileSystem& files, std::string_view name, TaxTableSet& set, const TaxFileLayout& layout, int* readError,
-                TaxFileSnapshot* seen) {
+int readTaxFile(DosFileSystem& files, std::string_view name, TaxTableSet& set, const TaxFileLayout& layout,
+                int* readError, TaxFileSnapshot* seen) {
     if (readError) *readError = 0;
     // Opened for reading only: a missing file is not created, and a
     // write-protected one can still be read. Nothing past the largest file
