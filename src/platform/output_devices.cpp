@@ -216,8 +216,8 @@ int openCommand(const std::string& command, std::unique_ptr<OutputDevice>& devic
 int openPath(const std::string& path, std::unique_ptr<OutputDevice>& device) {
     // Opened without waiting: a device node does not wait for a carrier, and
     // a pipe without a reader fails at once (ENXIO, device unavailable)
-    // instead of holding the program in open until one comes. Writes then
-    // wait as usual.
+    // instead of holding the program in open until one comes. The device's
+    // writes do not wait either (FileDevice).
     constexpr int kFlags = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
     struct stat info {};
     int fd;
@@ -227,7 +227,6 @@ int openPath(const std::string& path, std::unique_ptr<OutputDevice>& device) {
         fd = ::open(path.c_str(), kFlags | O_CREAT | O_APPEND, 0666);
     }
     if (fd < 0) return openError(errno);
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     device = std::make_unique<FileDevice>(fd);
     return 0;
 }
