@@ -48,31 +48,15 @@ void writeCompanyFiles() {
     written = true;
 }
 
-// The release texts open the data. Exports of a release text with bytes of
-// 128 or more are not converted yet (they end in a JSON exception); until
-// every export text goes through the code-page conversion, such catalogues
-// skip the JSON export here.
-bool releaseTextsAreAscii(const BuiltInData& data) {
-    DataCursor release(data);
-    for (int i = 0; i < 2; ++i) {
-        const std::string text = release.readText();
-        for (char c : text)
-            if (static_cast<uint8_t>(c) >= 128) return false;
-    }
-    return true;
-}
-
 void checkExports(CatalogueSource source) {
-    if (releaseTextsAreAscii(*source.data)) {
-        const fuzz::CommandRun json = fuzz::runCommand({"--export-builtin"}, source);
-        fuzz::require(json.status == kCommandDone && json.err.empty(),
-                      "--export-builtin exports an accepted catalogue");
-        const nlohmann::json j = nlohmann::json::parse(json.out, nullptr, false);
-        fuzz::require(!j.is_discarded(), "the JSON export parses");
-        fuzz::require(j.contains("tables") && j["tables"].is_array() &&
-                          j["tables"].size() == 2 + source.index->stateTables.size(),
-                      "the JSON lists both federal tables and every state and local table");
-    }
+    const fuzz::CommandRun json = fuzz::runCommand({"--export-builtin"}, source);
+    fuzz::require(json.status == kCommandDone && json.err.empty(),
+                  "--export-builtin exports an accepted catalogue");
+    const nlohmann::json j = nlohmann::json::parse(json.out, nullptr, false);
+    fuzz::require(!j.is_discarded(), "the JSON export parses");
+    fuzz::require(j.contains("tables") && j["tables"].is_array() &&
+                      j["tables"].size() == 2 + source.index->stateTables.size(),
+                  "the JSON lists both federal tables and every state and local table");
     const fuzz::CommandRun csv = fuzz::runCommand({"--export-builtin", "--format", "csv"}, source);
     fuzz::require(csv.status == kCommandDone && csv.err.empty(), "--export-builtin exports CSV");
     fuzz::require(fuzz::validUtf8(csv.out), "the CSV export is UTF-8");
