@@ -147,6 +147,12 @@ public:
         return result;
     }
 
+    void abandon() override {
+        // Its group, so that what it started goes too.
+        if (child_ > 0) ::kill(-child_, SIGTERM);
+        close();
+    }
+
 protected:
     int writeRaw(std::string_view bytes) override {
         if (fd_ < 0) return dos::kBadFileNumber;

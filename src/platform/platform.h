@@ -54,6 +54,10 @@ public:
     virtual ~OutputDevice() = default;
     virtual int write(std::string_view bytes) = 0;
     virtual int close() = 0;
+    // Gives the output up (a cancelled print): a command reading it is ended
+    // instead of waited for, so a printer command that has stopped reading
+    // cannot hold the program.
+    virtual void abandon() { close(); }
     virtual void setLineWidth(int width) { (void)width; }
     // Who waits when the device cannot take more bytes now; without one a
     // write waits as long as it takes.

@@ -65,7 +65,11 @@ PrintStatus ReportWriter::start(std::unique_ptr<OutputDevice> output, bool devic
 void ReportWriter::closeOutput() {
     pending_.clear();
     if (output_) {
-        output_->close();
+        if (job_.cancelled) {
+            output_->abandon();
+        } else {
+            output_->close();
+        }
         output_.reset();
     }
 }
@@ -271,8 +275,14 @@ PrintStatus ReportWriter::finish() {
     if (output_) {
         if (!job_.cancelled) sendPending(true);
         pending_.clear();
-        // A spooler that refuses the job says so only when it ends.
-        const int error = output_ ? output_->close() : 0;
+        // A spooler that refuses the job says so only when it ends; a
+        // cancelled job is given up, not waited for.
+        int error = 0;
+        if (job_.cancelled) {
+            output_->abandon();
+        } else {
+            error = output_->close();
+        }
         output_.reset();
         if (error != 0 && !job_.cancelled) {
             job_.errorNumber = error;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "platform/dos_error.h"
@@ -163,6 +164,22 @@ TEST(OutputDevices, CommandGroupEndsOnTheProgramsSignal) {
     EXPECT_EQ(device->close(), dos::kDeviceIoError);  // ended by the signal
     // A command that has been waited for is signalled no more.
     signalCommandGroups(SIGTERM);
+}
+
+TEST(OutputDevices, AbandonedCommandIsEndedNotWaitedFor) {
+    test::TempDir dir;
+    const std::string script = dir.file("stuck");
+    test::writeFile(script, "#!/bin/sh\necho $$ > " + dir.file("command.pid") + "\nsleep 60\n");
+    ASSERT_EQ(::chmod(script.c_str(), 0755), 0);
+    std::unique_ptr<OutputDevice> device;
+    ASSERT_EQ(openDeviceTarget("|" + script, device), 0);
+    for (int i = 0; i < 500 && fileText(dir.file("command.pid")).empty(); ++i) ::usleep(10000);
+    const int command = std::atoi(fileText(dir.file("command.pid")).c_str());
+    ASSERT_GT(command, 0);
+    const auto start = std::chrono::steady_clock::now();
+    device->abandon();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(processEnds(command));
 }
 
 TEST(OutputDevices, CommandFailuresAreDeviceErrors) {

@@ -538,16 +538,18 @@ TEST(ReportWriter, APrinterThatStopsReadingNeverHoldsTheKeyboard) {
         const char* name;
         bool pressF10;  // F10 while the printer is stuck; otherwise the retry box comes by itself
         const char* box;
+        bool command = false;  // a printer command that never reads, which the cancel must end
     };
     for (const Case c : {Case{"F10", true, "Print cancel was selected. / Press ESC to cancel printing.  ENTER = Continue."},
-                         Case{"stuck", false, "Printer is off-line or out of paper. / Please correct the problem and press ENTER."}}) {
+                         Case{"stuck", false, "Printer is off-line or out of paper. / Please correct the problem and press ENTER."},
+                         Case{"command", true, "Print cancel was selected. / Press ESC to cancel printing.  ENTER = Continue.", true}}) {
         test::TempDir dir;
         const std::string fifo = dir.file("printer");
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
         const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // held, never read
         ASSERT_GE(reader, 0);
         StuckPrinter platform;
-        platform.routes["LPT1"] = fifo;
+        platform.routes["LPT1"] = c.command ? "|sleep 60" : fifo;
         Ui p(platform);
         p.settings.printers[1].portCode = 1;
         std::string shown;
