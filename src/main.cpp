@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
         catalogue = catalogueFile->source();
     }
     // The table commands and --print-tables run without the screen.
-    if (!options.tableCommand.empty()) return qlp::runTableCommand(options.tableCommand, std::cout, std::cerr, catalogue);
+    if (!options.tableCommand.empty())
+        return qlp::runTableCommand(options.tableCommand, std::cout, std::cerr, catalogue);
 
     qlp::ProgramExit result;
     try {

@@ -40,8 +40,8 @@ WithoutRootRights::WithoutRootRights(const TempDir& dir) {
     // Real and effective ids both, since access() checks the real ones; the
     // saved ids stay root's, which is what lets the destructor come back. The
     // group first: once the user is nobody, the group cannot change.
-    active_ = ::chown(dir.path().c_str(), kNobodyUser, kNobodyGroup) == 0 &&
-              ::setresgid(kNobodyGroup, kNobodyGroup, 0) == 0;
+    active_ =
+        ::chown(dir.path().c_str(), kNobodyUser, kNobodyGroup) == 0 && ::setresgid(kNobodyGroup, kNobodyGroup, 0) == 0;
     if (active_) active_ = dropped_ = ::setresuid(kNobodyUser, kNobodyUser, 0) == 0;
     if (!active_) static_cast<void>(::setresgid(0, 0, 0));
 }
@@ -57,7 +57,9 @@ void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-void writeFile(const std::string& path, const std::string& text) { writeFile(path, std::vector<uint8_t>(text.begin(), text.end())); }
+void writeFile(const std::string& path, const std::string& text) {
+    writeFile(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
 
 std::vector<uint8_t> readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -158,12 +160,14 @@ std::string attrRow(const TextScreen& screen, int row, const std::map<uint8_t, c
         return out;
     };
     std::string ruler;
-    for (size_t c = 0; c < std::max(expected.size(), actual.size()); ++c) ruler.push_back(static_cast<char>('0' + (fromCol + c) % 10));
-    return ::testing::AssertionFailure() << "first difference at column " << (fromCol + static_cast<int>(i)) << " (expected byte "
-                                         << (i < expected.size() ? static_cast<int>(static_cast<unsigned char>(expected[i])) : -1)
-                                         << ", got " << (i < actual.size() ? static_cast<int>(static_cast<unsigned char>(actual[i])) : -1)
-                                         << ")\n  ruler:    " << ruler << "\n  expected: " << printable(expected)
-                                         << "\n  actual:   " << printable(actual) << "\n            " << std::string(i, ' ') << "^";
+    for (size_t c = 0; c < std::max(expected.size(), actual.size()); ++c)
+        ruler.push_back(static_cast<char>('0' + (fromCol + c) % 10));
+    return ::testing::AssertionFailure()
+           << "first difference at column " << (fromCol + static_cast<int>(i)) << " (expected byte "
+           << (i < expected.size() ? static_cast<int>(static_cast<unsigned char>(expected[i])) : -1) << ", got "
+           << (i < actual.size() ? static_cast<int>(static_cast<unsigned char>(actual[i])) : -1)
+           << ")\n  ruler:    " << ruler << "\n  expected: " << printable(expected)
+           << "\n  actual:   " << printable(actual) << "\n            " << std::string(i, ' ') << "^";
 }
 
 }  // namespace qlp::test

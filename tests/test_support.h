@@ -69,7 +69,8 @@ std::vector<uint8_t> plainCommonRecord(const std::string& company, const std::st
 std::string rowText(const TextScreen& screen, int row, int fromCol = 1, int toCol = 80);
 // Attributes of a row as letters: legend maps an attribute byte to a letter;
 // attributes not in the legend show as "?".
-std::string attrRow(const TextScreen& screen, int row, const std::map<uint8_t, char>& legend, int fromCol = 1, int toCol = 80);
+std::string attrRow(const TextScreen& screen, int row, const std::map<uint8_t, char>& legend, int fromCol = 1,
+                    int toCol = 80);
 
 // Compares two rows and, on a mismatch, names the first differing column
 // under a column ruler.
@@ -88,4 +89,5 @@ inline uint8_t attr(int fg, int bg) { return TextScreen::attribute(fg, bg); }
 
 }  // namespace qlp::test
 
-#define EXPECT_ROW(screen, row, expected) EXPECT_TRUE(::qlp::test::rowsEqual((expected), ::qlp::test::rowText((screen), (row)))) << "row " << (row)
+#define EXPECT_ROW(screen, row, expected) \
+    EXPECT_TRUE(::qlp::test::rowsEqual((expected), ::qlp::test::rowText((screen), (row)))) << "row " << (row)

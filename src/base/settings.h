@@ -81,7 +81,7 @@ struct Settings {
     std::string vendorTerm;
     int startupSetting = 0;
     std::string returnProgram;
-    std::array<PrinterSetup, 3> printers{};        // 1 and 2
+    std::array<PrinterSetup, 3> printers{};         // 1 and 2
     std::array<PrintModeSettings, 3> printModes{};  // 1 and 2
 };
 

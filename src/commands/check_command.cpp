@@ -52,7 +52,8 @@ int runCheck(const CheckOptions& options, std::ostream& out, std::ostream& err, 
     try {
         file = std::make_unique<CatalogueFile>(text);
     } catch (const std::exception& e) {
-        err << "qlptax: " << options.file << ": neither a payroll tax table file nor a catalogue file (" << e.what() << ")\n";
+        err << "qlptax: " << options.file << ": neither a payroll tax table file nor a catalogue file (" << e.what()
+            << ")\n";
         return kUnusable;
     }
     return report(checkCatalogue(file->source(), notCumulativeKeys(text)), out);

@@ -25,7 +25,8 @@ std::optional<int64_t> parseDecimal(std::string_view text, int decimals, bool fi
         value = value * 10 + (c - '0');
     }
     if (negative) value = -value;
-    if (fits32 && (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())) return std::nullopt;
+    if (fits32 && (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()))
+        return std::nullopt;
     return value;
 }
 

@@ -59,7 +59,8 @@ bool readTarget(DosFileSystem& files, const std::string& path, Target& target, s
 void mergeCsv(ImportedSet& imported, const Target& target) {
     TaxTableSet set = target.set;
     for (int n = 1; n <= kSlotCount; ++n) {
-        const bool given = std::find(imported.slotsGiven.begin(), imported.slotsGiven.end(), n) != imported.slotsGiven.end();
+        const bool given =
+            std::find(imported.slotsGiven.begin(), imported.slotsGiven.end(), n) != imported.slotsGiven.end();
         if (given) {
             const std::string note = set.slots[n].note;
             set.slots[n] = imported.set.slots[n];
@@ -97,7 +98,8 @@ int runImport(const ImportOptions& o, std::ostream& /*out*/, std::ostream& err, 
         return kRefused;
     }
     if (target.exists && o.version && *o.version != target.set.version) {
-        err << "qlptax: " << o.into << ": the file is of the other layout than --company-version says; nothing imported\n";
+        err << "qlptax: " << o.into
+            << ": the file is of the other layout than --company-version says; nothing imported\n";
         return kRefused;
     }
     const std::string text(input.begin(), input.end());
@@ -109,7 +111,9 @@ int runImport(const ImportOptions& o, std::ostream& /*out*/, std::ostream& err, 
     if (json) {
         imported = importJson(text, version, problems);
     } else if (!target.exists) {
-        problems.add("CSV", "a CSV export holds the tables only; import it into an existing company file (or import a JSON export)");
+        problems.add(
+            "CSV",
+            "a CSV export holds the tables only; import it into an existing company file (or import a JSON export)");
     } else if ((imported = importCsv(text, target.set.version, problems))) {
         mergeCsv(*imported, target);
     }

@@ -14,8 +14,8 @@
 namespace qlp {
 
 struct ImportOptions {
-    std::string file;  // the export
-    std::string into;  // the PRTAX.DAT to write; made when it is not there (JSON only)
+    std::string file;                       // the export
+    std::string into;                       // the PRTAX.DAT to write; made when it is not there (JSON only)
     std::optional<TaxFileVersion> version;  // the layout the company's file must have
 };
 

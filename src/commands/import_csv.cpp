@@ -24,9 +24,12 @@ bool parseCsv(const std::string& text, std::vector<Row>& rows) {
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (quoted) {
-            if (c != '"') field += c;
-            else if (i + 1 < text.size() && text[i + 1] == '"') field += text[++i];
-            else quoted = false;
+            if (c != '"')
+                field += c;
+            else if (i + 1 < text.size() && text[i + 1] == '"')
+                field += text[++i];
+            else
+                quoted = false;
             continue;
         }
         if (c == '"') {
@@ -57,8 +60,8 @@ bool parseCsv(const std::string& text, std::vector<Row>& rows) {
     return true;
 }
 
-constexpr const char* kTableColumns[] = {"name", "wageBasis", "basisPercent", "amountType", "limit",
-                                         "standardDeduction", "exemption", "credit"};
+constexpr const char* kTableColumns[] = {"name",  "wageBasis",         "basisPercent", "amountType",
+                                         "limit", "standardDeduction", "exemption",    "credit"};
 constexpr const char* kCurrentColumns[] = {"basisPercent", "amountType", "limit"};
 
 class CsvRow {
@@ -72,8 +75,9 @@ public:
     }
     int32_t decimal(const std::string& column, int decimals) {
         const std::optional<int64_t> v = parseDecimal(value(column), decimals);
-        if (!v) problems_.add(where_ + ", " + column, "\"" + value(column) + "\" is not a number with at most " +
-                                                         std::to_string(decimals) + " decimals within 32 bits");
+        if (!v)
+            problems_.add(where_ + ", " + column, "\"" + value(column) + "\" is not a number with at most " +
+                                                      std::to_string(decimals) + " decimals within 32 bits");
         return static_cast<int32_t>(v.value_or(0));
     }
     std::string text(const std::string& column, size_t width) {
@@ -81,7 +85,8 @@ public:
         if (!bytesFromUtf8(value(column), bytes, unknown))
             problems_.add(where_ + ", " + column, "holds \"" + unknown + "\", which code page 437 has no byte for");
         else if (bytes.size() > width)
-            problems_.add(where_ + ", " + column, std::to_string(bytes.size()) + " characters, the file holds " + std::to_string(width));
+            problems_.add(where_ + ", " + column,
+                          std::to_string(bytes.size()) + " characters, the file holds " + std::to_string(width));
         return bytes;
     }
     const std::string& where() const { return where_; }
@@ -121,7 +126,9 @@ std::optional<ImportedSet> importCsv(const std::string& text, TaxFileVersion ver
     for (size_t i = 0; i < rows[0].size(); ++i) columns[rows[0][i]] = i;
     for (const char* needed : {"slot", "name", "wageBasis", "basisPercent", "amountType", "limit", "standardDeduction",
                                "exemption", "credit", "bracket", "notOver", "base", "percent"})
-        if (!columns.count(needed)) problems.add("CSV heading", "no column \"" + std::string(needed) + "\" (the heading of --export FILE --format csv)");
+        if (!columns.count(needed))
+            problems.add("CSV heading",
+                         "no column \"" + std::string(needed) + "\" (the heading of --export FILE --format csv)");
     if (!problems.empty()) return std::nullopt;
 
     const bool current = version == TaxFileVersion::V26;
@@ -139,7 +146,9 @@ std::optional<ImportedSet> importCsv(const std::string& text, TaxFileVersion ver
             continue;
         }
         const int s = static_cast<int>(*slot);
-        CsvRow r(columns, row, "row " + std::to_string(n + 1) + ", SLOT " + std::to_string(s) + " (" + probe.value("code") + ")", problems);
+        CsvRow r(columns, row,
+                 "row " + std::to_string(n + 1) + ", SLOT " + std::to_string(s) + " (" + probe.value("code") + ")",
+                 problems);
         TaxTable& table = result.set.slots[s];
         const bool first = !firstRow.count(s);
         if (first) {
@@ -149,20 +158,25 @@ std::optional<ImportedSet> importCsv(const std::string& text, TaxFileVersion ver
             if (table.name.empty()) problems.add(r.where() + ", name", "empty");
             if (!current)
                 for (const char* column : kCurrentColumns)
-                    if (!r.value(column).empty()) problems.add(r.where() + ", " + column, "a field of the current layout, which a legacy file cannot hold");
+                    if (!r.value(column).empty())
+                        problems.add(r.where() + ", " + column,
+                                     "a field of the current layout, which a legacy file cannot hold");
         } else {
             CsvRow before(columns, firstRow[s], "", problems);
             for (const char* column : kTableColumns)
-                if (r.value(column) != before.value(column)) problems.add(r.where() + ", " + column, "differs from the table's first row");
+                if (r.value(column) != before.value(column))
+                    problems.add(r.where() + ", " + column, "differs from the table's first row");
         }
         const std::optional<int64_t> bracket = parseDecimal(r.value("bracket"), 0);
         const int expected = ++nextBracket[s];
         if (!bracket || *bracket < 1 || *bracket > most) {
-            problems.add(r.where() + ", bracket", "\"" + r.value("bracket") + "\" is not a bracket from 1 to " + std::to_string(most));
+            problems.add(r.where() + ", bracket",
+                         "\"" + r.value("bracket") + "\" is not a bracket from 1 to " + std::to_string(most));
             continue;
         }
         if (*bracket != expected) {
-            problems.add(r.where() + ", bracket", std::to_string(*bracket) + " where bracket " + std::to_string(expected) + " belongs");
+            problems.add(r.where() + ", bracket",
+                         std::to_string(*bracket) + " where bracket " + std::to_string(expected) + " belongs");
             continue;
         }
         TaxBracket& b = table.brackets[static_cast<size_t>(*bracket)];
@@ -170,7 +184,8 @@ std::optional<ImportedSet> importCsv(const std::string& text, TaxFileVersion ver
         b.baseAmount = r.decimal("base", 2);
         b.percent = r.decimal("percent", current ? 5 : 3);
     }
-    for (const int s : result.slotsGiven) result.set.tableCount = static_cast<int16_t>(std::max<int>(result.set.tableCount, s));
+    for (const int s : result.slotsGiven)
+        result.set.tableCount = static_cast<int16_t>(std::max<int>(result.set.tableCount, s));
     if (!problems.empty()) return std::nullopt;
     return result;
 }

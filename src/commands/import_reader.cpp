@@ -21,10 +21,12 @@ const TaxFileLayout& layoutOf(TaxFileVersion version) {
 
 // A text of the input as the bytes of the file: through the code page, and
 // no wider than its field.
-bool fileText(const std::string& utf8, size_t width, const std::string& where, ImportProblems& problems, std::string& bytes) {
+bool fileText(const std::string& utf8, size_t width, const std::string& where, ImportProblems& problems,
+              std::string& bytes) {
     std::string unknown;
     if (!bytesFromUtf8(utf8, bytes, unknown)) {
-        problems.add(where, "holds " + (unknown.size() > 1 ? "\"" + unknown + "\", which code page 437 has no byte for" : unknown));
+        problems.add(where, "holds " + (unknown.size() > 1 ? "\"" + unknown + "\", which code page 437 has no byte for"
+                                                           : unknown));
         return false;
     }
     if (bytes.size() > width) {
@@ -56,7 +58,8 @@ public:
         }
         const int64_t value = v.get<int64_t>();
         if (value < low || value > high) {
-            problems_.add(at(key), std::to_string(value) + " is outside " + std::to_string(low) + " to " + std::to_string(high));
+            problems_.add(at(key),
+                          std::to_string(value) + " is outside " + std::to_string(low) + " to " + std::to_string(high));
             return 0;
         }
         return value;
@@ -116,10 +119,12 @@ void readHeader(const ExportJson& doc, const TaxFileLayout& layout, TaxTableSet&
     set.headerNote = h.text("headerNote", layout.headerNoteWidth);
     const ExportJson& fica = doc.contains("fica") ? doc.at("fica") : empty;
     JsonFields f(fica, "fica", problems);
-    const char* names[] = {"ficaRate1", "ficaRate2", "ficaLimit", "ficaExtraLimit", "socialSecurityRate1",
-                           "socialSecurityRate2", "socialSecurityLimit", "medicareRate1", "medicareRate2", "medicareLimit"};
-    int32_t* values[] = {&set.ficaRate1, &set.ficaRate2, &set.ficaLimit, &set.ficaExtraLimit, &set.socialSecurityRate1,
-                         &set.socialSecurityRate2, &set.socialSecurityLimit, &set.medicareRate1, &set.medicareRate2,
+    const char* names[] = {"ficaRate1",           "ficaRate2",           "ficaLimit",           "ficaExtraLimit",
+                           "socialSecurityRate1", "socialSecurityRate2", "socialSecurityLimit", "medicareRate1",
+                           "medicareRate2",       "medicareLimit"};
+    int32_t* values[] = {&set.ficaRate1,           &set.ficaRate2,           &set.ficaLimit,
+                         &set.ficaExtraLimit,      &set.socialSecurityRate1, &set.socialSecurityRate2,
+                         &set.socialSecurityLimit, &set.medicareRate1,       &set.medicareRate2,
                          &set.medicareLimit};
     for (size_t i = 0; i < std::size(names); ++i) *values[i] = f.int32(names[i]);
 }
@@ -147,14 +152,17 @@ std::optional<std::vector<ReservedRun>> readReserved(const ExportJson& doc, Impo
         run.at = static_cast<size_t>(r.number("at", 0, kLargestTaxFile));
         const auto hex = [&](const char* key, bool needed) {
             std::optional<std::vector<uint8_t>> bytes = std::vector<uint8_t>{};
-            if (r.has(key)) bytes = list[i].at(key).is_string() ? bytesOfHex(list[i].at(key).get<std::string>()) : std::nullopt;
+            if (r.has(key))
+                bytes = list[i].at(key).is_string() ? bytesOfHex(list[i].at(key).get<std::string>()) : std::nullopt;
             if (!bytes || (needed && bytes->empty())) problems.add(r.at(key), "not bytes in hexadecimal");
             return bytes.value_or(std::vector<uint8_t>{});
         };
         run.file = hex("file", true);
         run.fields = hex("fields", false);
-        if (!run.fields.empty() && run.fields.size() != run.file.size()) problems.add(r.at("fields"), "not as long as file");
-        if (run.at + run.file.size() > static_cast<size_t>(kLargestTaxFile)) problems.add(r.at("at"), "past the largest file");
+        if (!run.fields.empty() && run.fields.size() != run.file.size())
+            problems.add(r.at("fields"), "not as long as file");
+        if (run.at + run.file.size() > static_cast<size_t>(kLargestTaxFile))
+            problems.add(r.at("at"), "past the largest file");
         runs.push_back(std::move(run));
     }
     return runs;
@@ -162,14 +170,16 @@ std::optional<std::vector<ReservedRun>> readReserved(const ExportJson& doc, Impo
 
 }  // namespace
 
-TaxTable tableFromJson(const ExportJson& j, TaxFileVersion version, const std::string& where, ImportProblems& problems) {
+TaxTable tableFromJson(const ExportJson& j, TaxFileVersion version, const std::string& where,
+                       ImportProblems& problems) {
     const TaxFileLayout& layout = layoutOf(version);
     JsonFields f(j, where, problems);
     TaxTable table;
     table.name = trimBlanks(f.text("name", kTaxTableNameWidth));
     table.wageBasis = f.text("wageBasis", 1);
     for (const char* key : {"basisPercent", "amountType", "limit"}) {
-        if (!layout.currentFields && f.has(key)) problems.add(f.at(key), "a field of the current layout, which a legacy file cannot hold");
+        if (!layout.currentFields && f.has(key))
+            problems.add(f.at(key), "a field of the current layout, which a legacy file cannot hold");
     }
     if (layout.currentFields) {
         table.basisPercent = f.int32("basisPercent");
@@ -184,7 +194,8 @@ TaxTable tableFromJson(const ExportJson& j, TaxFileVersion version, const std::s
     return table;
 }
 
-std::optional<ImportedSet> importJson(const std::string& text, std::optional<TaxFileVersion> version, ImportProblems& problems) {
+std::optional<ImportedSet> importJson(const std::string& text, std::optional<TaxFileVersion> version,
+                                      ImportProblems& problems) {
     ExportJson doc;
     try {
         doc = ExportJson::parse(text);
@@ -222,11 +233,13 @@ std::optional<ImportedSet> importJson(const std::string& text, std::optional<Tax
         const int slot = static_cast<int>(f.number("slot", 1, kSlotCount));
         if (slot == 0) continue;
         const bool coded = t.contains("code") && t.at("code").is_string();
-        const std::string where = "SLOT " + std::to_string(slot) + " (" + (coded ? t.at("code").get<std::string>() : "") + ")";
+        const std::string where =
+            "SLOT " + std::to_string(slot) + " (" + (coded ? t.at("code").get<std::string>() : "") + ")";
         if (std::find(result.slotsGiven.begin(), result.slotsGiven.end(), slot) != result.slotsGiven.end())
             problems.add(where, "a second table for the slot");
         set.slots[slot] = tableFromJson(t, set.version, where, problems);
-        if (trimBlanks(set.slots[slot].name).empty()) problems.add(where + ", name", "empty: an empty slot is left out, not given");
+        if (trimBlanks(set.slots[slot].name).empty())
+            problems.add(where + ", name", "empty: an empty slot is left out, not given");
         result.slotsGiven.push_back(slot);
         highest = std::max(highest, slot);
     }
@@ -234,7 +247,8 @@ std::optional<ImportedSet> importJson(const std::string& text, std::optional<Tax
     if (doc.contains("tableCount")) {
         set.tableCount = static_cast<int16_t>(JsonFields(doc, "file", problems).number("tableCount", 0, kSlotCount));
         if (set.tableCount < highest)
-            problems.add("tableCount", std::to_string(set.tableCount) + ", but slot " + std::to_string(highest) + " holds a table");
+            problems.add("tableCount",
+                         std::to_string(set.tableCount) + ", but slot " + std::to_string(highest) + " holds a table");
     }
     result.reserved = readReserved(doc, problems);
     if (!problems.empty()) return std::nullopt;
@@ -276,9 +290,11 @@ std::vector<ReservedRun> reservedRuns(std::span<const uint8_t> file, const TaxTa
             if (!within || file[end] != fields[end]) lastDifferent = end;
             ++end;
         }
-        run.file.assign(file.begin() + static_cast<std::ptrdiff_t>(i), file.begin() + static_cast<std::ptrdiff_t>(lastDifferent + 1));
+        run.file.assign(file.begin() + static_cast<std::ptrdiff_t>(i),
+                        file.begin() + static_cast<std::ptrdiff_t>(lastDifferent + 1));
         if (within)
-            run.fields.assign(fields.begin() + static_cast<std::ptrdiff_t>(i), fields.begin() + static_cast<std::ptrdiff_t>(lastDifferent + 1));
+            run.fields.assign(fields.begin() + static_cast<std::ptrdiff_t>(i),
+                              fields.begin() + static_cast<std::ptrdiff_t>(lastDifferent + 1));
         runs.push_back(std::move(run));
         i = lastDifferent + 1;
     }

@@ -49,7 +49,8 @@ TaxTable tableFromJson(const ExportJson& j, TaxFileVersion version, const std::s
 
 // A whole JSON export. version, when given, is the layout the result must
 // have; without it the export's "layout" decides.
-std::optional<ImportedSet> importJson(const std::string& text, std::optional<TaxFileVersion> version, ImportProblems& problems);
+std::optional<ImportedSet> importJson(const std::string& text, std::optional<TaxFileVersion> version,
+                                      ImportProblems& problems);
 
 // A CSV export's tables (rows per bracket) for a file of the version.
 std::optional<ImportedSet> importCsv(const std::string& text, TaxFileVersion version, ImportProblems& problems);

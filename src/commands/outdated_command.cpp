@@ -39,7 +39,8 @@ TaxTableSet installed(const TaxTableSet& company, int slot, TaxState& catalogue)
 bool reportSlot(std::ostream& out, const TaxTableSet& company, int n, TaxState& catalogue) {
     const TaxTable& table = company.slots[n];
     const bool coded = trimBlanks(table.name).find(':') != std::string::npos;
-    const std::string where = "SLOT " + std::to_string(n) + (coded ? " (" + printableText(codeOf(table.name)) + ")" : "");
+    const std::string where =
+        "SLOT " + std::to_string(n) + (coded ? " (" + printableText(codeOf(table.name)) + ")" : "");
     if (n <= 2) {
         positionOnFederalTable(catalogue, n);
     } else if (!coded) {

@@ -81,7 +81,8 @@ std::string unusableCommonFile(DosFileSystem& files, int error) {
 }
 
 std::string tooShort(size_t size, size_t needed) {
-    return "COMMON.DAT is too short to be a common control file (" + std::to_string(size) + " bytes, " + std::to_string(needed) + " needed).";
+    return "COMMON.DAT is too short to be a common control file (" + std::to_string(size) + " bytes, " +
+           std::to_string(needed) + " needed).";
 }
 
 // The settings the interactive program would take: the extended layout when
@@ -97,7 +98,8 @@ bool readPrinterSettings(DosFileSystem& files, Settings& settings, std::string& 
         return false;
     }
     std::vector<uint8_t> bytes;
-    const size_t limit = settings.extendedLayout ? extended_common::kFileSize : static_cast<size_t>(kPlainCommonRecordSize);
+    const size_t limit =
+        settings.extendedLayout ? extended_common::kFileSize : static_cast<size_t>(kPlainCommonRecordSize);
     if (const int error = files.readStart(kCommonFile, limit, bytes)) {
         reason = unusableCommonFile(files, error);
         return false;
@@ -123,7 +125,8 @@ bool isTaxFile(DosFileSystem& files, const std::string& path) {
     if (files.openHost(path, DosOpenMode::Input, file) != 0) return false;
     char marker[7] = {};
     size_t got = 0;
-    return file->read(marker, sizeof marker, got) == 0 && got == sizeof marker && upperCase(std::string_view(marker, got)) == "PRTAX.V";
+    return file->read(marker, sizeof marker, got) == 0 && got == sizeof marker &&
+           upperCase(std::string_view(marker, got)) == "PRTAX.V";
 }
 
 }  // namespace

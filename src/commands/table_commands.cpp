@@ -17,8 +17,8 @@
 #include "commands/decimal_input.h"
 #include "commands/import_command.h"
 #include "commands/outdated_command.h"
-#include "commands/table_diff.h"
 #include "commands/print_tables.h"
+#include "commands/table_diff.h"
 #include "commands/table_export.h"
 #include "commands/table_file.h"
 #include "commands/table_text.h"
@@ -58,7 +58,20 @@ constexpr CommandSpec kCommands[] = {
 
 // The options that go with some of the commands, and the commands each goes
 // with; what to say when one is given without a command.
-enum class Setting { Format, Output, Range, CompanyVersion, Into, Wage, Period, Allowances, Federal, Fica, State, Married };
+enum class Setting {
+    Format,
+    Output,
+    Range,
+    CompanyVersion,
+    Into,
+    Wage,
+    Period,
+    Allowances,
+    Federal,
+    Fica,
+    State,
+    Married
+};
 struct SettingSpec {
     Setting setting;
     const char* name;
@@ -67,9 +80,13 @@ struct SettingSpec {
     bool flag = false;                     // takes no value
 };
 const SettingSpec kSettings[] = {
-    {Setting::Format, "--format", {Command::Export, Command::ExportBuiltIn},
+    {Setting::Format,
+     "--format",
+     {Command::Export, Command::ExportBuiltIn},
      "--format and --output go with --export, --export-builtin or --print-tables"},
-    {Setting::Output, "--output", {Command::Export, Command::ExportBuiltIn, Command::PrintTables},
+    {Setting::Output,
+     "--output",
+     {Command::Export, Command::ExportBuiltIn, Command::PrintTables},
      "--format and --output go with --export, --export-builtin or --print-tables"},
     {Setting::Range, "--range", {Command::PrintTables}},
     {Setting::CompanyVersion, "--company-version", {Command::PrintTables, Command::Import}},
@@ -92,7 +109,7 @@ struct CommandLine {
     std::vector<std::string> files;
     PrintTablesRequest print;  // --print-tables: --range and --company-version
     bool companyVersionGiven = false;
-    std::string into;          // --import
+    std::string into;  // --import
     bool wageGiven = false;
     WithholdOptions withhold;  // --withhold: its settings; table and file come last
 };
@@ -163,7 +180,9 @@ std::string takeSetting(Setting setting, const std::string& value, CommandLine& 
     switch (setting) {
     case Setting::Format:
         if (const std::string format = upperCase(value); format == "JSON" || format == "CSV" || format == "CATALOGUE") {
-            line.format = format == "JSON" ? ExportFormat::Json : format == "CSV" ? ExportFormat::Csv : ExportFormat::Catalogue;
+            line.format = format == "JSON"  ? ExportFormat::Json
+                          : format == "CSV" ? ExportFormat::Csv
+                                            : ExportFormat::Catalogue;
             return "";
         }
         return "--format takes json, csv or catalogue, not '" + value + "'";
@@ -184,9 +203,7 @@ std::string takeSetting(Setting setting, const std::string& value, CommandLine& 
             return "";
         }
         return "--company-version takes V26 or V25, not '" + value + "'";
-    case Setting::Into:
-        line.into = value;
-        return "";
+    case Setting::Into: line.into = value; return "";
     default: return takeWithholdSetting(setting, value, line.withhold, line.wageGiven);
     }
     return "";
@@ -278,7 +295,8 @@ std::string checkFiles(const CommandLine& line) {
     if (line.files.size() > most) return "too many files for " + line.commandName + ": '" + line.files[most] + "'";
     if (line.command == Command::Import && line.into.empty())
         return "--import needs --into PRTAX.DAT, the company file to write";
-    if (line.command == Command::Withhold && !line.wageGiven) return "--withhold needs --wage AMOUNT, e.g. --wage 500.00";
+    if (line.command == Command::Withhold && !line.wageGiven)
+        return "--withhold needs --wage AMOUNT, e.g. --wage 500.00";
     return "";
 }
 
@@ -314,7 +332,8 @@ int usageError(std::ostream& err, const std::string& message) {
 }
 
 // Writes the result to standard output, or to the output file whole.
-int deliver(DosFileSystem& files, const CommandLine& line, const std::string& text, std::ostream& out, std::ostream& err) {
+int deliver(DosFileSystem& files, const CommandLine& line, const std::string& text, std::ostream& out,
+            std::ostream& err) {
     std::string reason;
     if (line.outputGiven) {
         if (!writeExportFile(files, line.output, text, reason)) {
@@ -383,7 +402,8 @@ int runDiff(DosFileSystem& files, const CommandLine& line, const std::vector<Tax
 
 // The commands for tables a user maintains read their files themselves;
 // nullopt for the others.
-std::optional<int> runAuthoringCommand(CommandLine& line, std::ostream& out, std::ostream& err, CatalogueSource catalogue) {
+std::optional<int> runAuthoringCommand(CommandLine& line, std::ostream& out, std::ostream& err,
+                                       CatalogueSource catalogue) {
     switch (line.command) {
     case Command::Check: return runCheck({.file = line.files[0]}, out, err, catalogue);
     case Command::Outdated: return runOutdated({.file = line.files[0]}, out, err, catalogue);
@@ -403,7 +423,8 @@ std::optional<int> runAuthoringCommand(CommandLine& line, std::ostream& out, std
 
 }  // namespace
 
-int runTableCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, CatalogueSource catalogue) {
+int runTableCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+                    CatalogueSource catalogue) {
     CommandLine line;
     if (const std::string error = parseCommandLine(arguments, line); !error.empty()) return usageError(err, error);
     if (const std::optional<int> status = runAuthoringCommand(line, out, err, catalogue)) return *status;
@@ -431,11 +452,14 @@ int runTableCommand(const std::vector<std::string>& arguments, std::ostream& out
         // carries the bytes its fields do not give, a long tail too.
         std::vector<uint8_t> whole;
         readHostBytes(files, line.files[0], kLargestTaxFile, whole);
-        return deliverStream(files, line, [&](std::ostream& o) { writeTaxSetExport(o, sets[0], line.format, whole); }, out, err);
+        return deliverStream(
+            files, line, [&](std::ostream& o) { writeTaxSetExport(o, sets[0], line.format, whole); }, out, err);
     }
     case Command::ExportBuiltIn:
-        return deliverStream(files, line, [&](std::ostream& o) { writeBuiltInExport(o, line.format, catalogue); }, out, err);
-    case Command::PrintTables: return printTablesCommand(line.print, line.outputGiven ? line.output : std::string(), catalogue, out, err);
+        return deliverStream(
+            files, line, [&](std::ostream& o) { writeBuiltInExport(o, line.format, catalogue); }, out, err);
+    case Command::PrintTables:
+        return printTablesCommand(line.print, line.outputGiven ? line.output : std::string(), catalogue, out, err);
     case Command::Diff: return runDiff(files, line, sets, bytes, out, err);
     default: break;  // None, and the commands run before the files are read
     }

@@ -39,8 +39,8 @@ public:
     std::vector<std::string> lines;
 };
 
-void compareTables(Differences& d, const std::string& where, const TaxTable& a, TaxFileVersion versionA, const TaxTable& b,
-                   TaxFileVersion versionB) {
+void compareTables(Differences& d, const std::string& where, const TaxTable& a, TaxFileVersion versionA,
+                   const TaxTable& b, TaxFileVersion versionB) {
     d.compare(where + "NAME", quoted(a.name), quoted(b.name));
     // Within a layout the stored code counts; across the layouts, whose codes
     // differ ("0" and "G" for gross), its meaning.
@@ -48,11 +48,13 @@ void compareTables(Differences& d, const std::string& where, const TaxTable& a, 
         d.add(where + "WAGE BASIS", basisText(a.wageBasis), basisText(b.wageBasis));
     // The current-only fields, where both layouts have them.
     if (versionA == TaxFileVersion::V26 && versionB == TaxFileVersion::V26) {
-        d.compare(where + "PERCENTAGE OF BASIS", amountText(a.basisPercent, kBasisPercentMask), amountText(b.basisPercent, kBasisPercentMask));
+        d.compare(where + "PERCENTAGE OF BASIS", amountText(a.basisPercent, kBasisPercentMask),
+                  amountText(b.basisPercent, kBasisPercentMask));
         d.compare(where + "TYPE", quoted(a.amountType), quoted(b.amountType));
         d.compare(where + "LIMIT", amountText(a.limit, kTableAmountMask), amountText(b.limit, kTableAmountMask));
     }
-    d.compare(where + "STD DED", amountText(a.standardDeduction, kTableAmountMask), amountText(b.standardDeduction, kTableAmountMask));
+    d.compare(where + "STD DED", amountText(a.standardDeduction, kTableAmountMask),
+              amountText(b.standardDeduction, kTableAmountMask));
     d.compare(where + "EXEMP", amountText(a.exemption, kTableAmountMask), amountText(b.exemption, kTableAmountMask));
     d.compare(where + "CREDIT", amountText(a.credit, kTableAmountMask), amountText(b.credit, kTableAmountMask));
 
@@ -66,10 +68,13 @@ void compareTables(Differences& d, const std::string& where, const TaxTable& a, 
         }
         const TaxBracket& x = a.brackets[k];
         const TaxBracket& y = b.brackets[k];
-        d.compare(at + ", BUT NOT OVER", amountText(x.notOver, kBracketAmountMask), amountText(y.notOver, kBracketAmountMask));
-        d.compare(at + ", TO BE WITHHELD", amountText(x.baseAmount, kBracketAmountMask), amountText(y.baseAmount, kBracketAmountMask));
+        d.compare(at + ", BUT NOT OVER", amountText(x.notOver, kBracketAmountMask),
+                  amountText(y.notOver, kBracketAmountMask));
+        d.compare(at + ", TO BE WITHHELD", amountText(x.baseAmount, kBracketAmountMask),
+                  amountText(y.baseAmount, kBracketAmountMask));
         if (fiveDecimals(x.percent, versionA) != fiveDecimals(y.percent, versionB))
-            d.add(at + ", PLUS", amountText(x.percent, percentMask(versionA)), amountText(y.percent, percentMask(versionB)));
+            d.add(at + ", PLUS", amountText(x.percent, percentMask(versionA)),
+                  amountText(y.percent, percentMask(versionB)));
     }
 }
 
@@ -106,7 +111,8 @@ std::vector<std::string> diffTaxSets(const TaxTableSet& first, const TaxTableSet
             d.lines.push_back(where + ": only in the second file: " + quoted(second.slots[n].name));
         } else {
             const std::string code(fullTableCode(first.slots[n].name));
-            compareTables(d, where + " (" + code + "), ", first.slots[n], first.version, second.slots[n], second.version);
+            compareTables(d, where + " (" + code + "), ", first.slots[n], first.version, second.slots[n],
+                          second.version);
         }
     }
     return d.lines;

@@ -59,7 +59,10 @@ Json tableJson(const TaxTable& table, TaxFileVersion version, std::optional<int>
     const int count = bracketsShown(table, version);
     for (int k = 1; k <= count; ++k) {
         const TaxBracket& b = table.brackets[k];
-        brackets.push_back(Json{{"over", k == 1 ? 0 : table.brackets[k - 1].notOver}, {"notOver", b.notOver}, {"base", b.baseAmount}, {"percent", b.percent}});
+        brackets.push_back(Json{{"over", k == 1 ? 0 : table.brackets[k - 1].notOver},
+                                {"notOver", b.notOver},
+                                {"base", b.baseAmount},
+                                {"percent", b.percent}});
     }
     j["brackets"] = std::move(brackets);
     if (withNote) j["note"] = utf8Text(table.note);
@@ -80,9 +83,7 @@ public:
         out_ << "[";
         listItems_ = 0;
     }
-    void item(const Json& value) {
-        out_ << (listItems_++ ? ",\n    " : "\n    ") << indented(value.dump(2), "    ");
-    }
+    void item(const Json& value) { out_ << (listItems_++ ? ",\n    " : "\n    ") << indented(value.dump(2), "    "); }
     void endList() { out_ << (listItems_ ? "\n  ]" : "]"); }
     void finish() { out_ << (members_ ? "\n}\n" : "}\n"); }
 
@@ -118,8 +119,9 @@ void csvRow(std::ostream& out, const std::vector<std::string>& fields) {
 }
 
 std::vector<std::string> csvHeading(bool withSlot) {
-    std::vector<std::string> heading = {"code", "name", "wageBasis", "wageBasisText", "basisPercent", "amountType", "limit",
-                                        "standardDeduction", "exemption", "credit", "bracket", "over", "notOver", "base", "percent"};
+    std::vector<std::string> heading = {"code",       "name",  "wageBasis",         "wageBasisText", "basisPercent",
+                                        "amountType", "limit", "standardDeduction", "exemption",     "credit",
+                                        "bracket",    "over",  "notOver",           "base",          "percent"};
     if (withSlot) heading.insert(heading.begin(), "slot");
     return heading;
 }
@@ -208,8 +210,10 @@ void writeCatalogueFile(std::ostream& out, CatalogueSource catalogue) {
            "# The format is described in FORMAT.md.\n\n# Release identification\n";
     for (size_t i = 0; i < data.size(); ++i) {
         if (i == index.ficaBlock) out << "\n# FICA block\n";
-        if (i == index.emptyTable) out << "\n# The empty table\n";
-        else if (index.isTableStart(i)) out << "\n";
+        if (i == index.emptyTable)
+            out << "\n# The empty table\n";
+        else if (index.isTableStart(i))
+            out << "\n";
         if (i == index.endOfTables) out << "\n# End of the tables, then the sections\n";
         if (i > index.endOfTables && data.isText(i) &&
             std::find(std::begin(kSectionLabels), std::end(kSectionLabels), data.text(i)) != std::end(kSectionLabels))
@@ -221,7 +225,8 @@ void writeCatalogueFile(std::ostream& out, CatalogueSource catalogue) {
 
 }  // namespace
 
-void writeTaxSetExport(std::ostream& out, const TaxTableSet& set, ExportFormat format, std::span<const uint8_t> fileBytes) {
+void writeTaxSetExport(std::ostream& out, const TaxTableSet& set, ExportFormat format,
+                       std::span<const uint8_t> fileBytes) {
     const int tableCount = std::clamp<int>(set.tableCount, 0, kSlotCount);
     const auto used = [&](int n) { return !trimBlanks(set.slots[n].name).empty(); };
     if (format != ExportFormat::Json) {
@@ -234,9 +239,12 @@ void writeTaxSetExport(std::ostream& out, const TaxTableSet& set, ExportFormat f
     j.member("layout", std::string(layoutName(set.version)));
     j.member("marker", std::string(layoutMarker(set.version)));
     j.member("scales", scales(percentDecimals(set.version)));
-    j.member("header", Json{{"headerNumber1", set.headerNumber1}, {"headerText1", utf8Text(set.headerText1)},
-                            {"headerText2", utf8Text(set.headerText2)}, {"headerNumber2", set.headerNumber2},
-                            {"headerNumber3", set.headerNumber3}, {"headerNote", utf8Text(set.headerNote)}});
+    j.member("header", Json{{"headerNumber1", set.headerNumber1},
+                            {"headerText1", utf8Text(set.headerText1)},
+                            {"headerText2", utf8Text(set.headerText2)},
+                            {"headerNumber2", set.headerNumber2},
+                            {"headerNumber3", set.headerNumber3},
+                            {"headerNote", utf8Text(set.headerNote)}});
     j.member("tableCount", set.tableCount);
     j.member("fica", ficaJson(set));
     // What an import of this export builds, table by table, so that the
@@ -269,7 +277,8 @@ void writeBuiltInExport(std::ostream& out, ExportFormat format, CatalogueSource 
     }
     if (format == ExportFormat::Csv) {
         csvRow(out, csvHeading(false));
-        forEachBuiltInTable(catalogue, [&](const TaxTable& table) { csvTable(out, table, TaxFileVersion::V26, std::nullopt); });
+        forEachBuiltInTable(catalogue,
+                            [&](const TaxTable& table) { csvTable(out, table, TaxFileVersion::V26, std::nullopt); });
         return;
     }
     // The release identification opens the built-in data.
@@ -283,7 +292,8 @@ void writeBuiltInExport(std::ostream& out, ExportFormat format, CatalogueSource 
     j.member("scales", scales(5));
     j.member("fica", ficaJson(state.taxSet));
     j.beginList("tables");
-    forEachBuiltInTable(catalogue, [&](const TaxTable& table) { j.item(tableJson(table, TaxFileVersion::V26, std::nullopt, false)); });
+    forEachBuiltInTable(
+        catalogue, [&](const TaxTable& table) { j.item(tableJson(table, TaxFileVersion::V26, std::nullopt, false)); });
     j.endList();
     j.finish();
 }

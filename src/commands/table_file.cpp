@@ -112,13 +112,15 @@ bool loadTaxFile(DosFileSystem& files, const std::string& path, TaxTableSet& set
                  std::vector<uint8_t>* read) {
     std::vector<uint8_t> bytes;
     // Nothing past the largest file either layout can describe is looked at.
-    const size_t largest = std::max(kTaxFileLayoutV26.requiredSize(kSlotCount), kTaxFileLayoutV25.requiredSize(kSlotCount));
+    const size_t largest =
+        std::max(kTaxFileLayoutV26.requiredSize(kSlotCount), kTaxFileLayoutV25.requiredSize(kSlotCount));
     if (int error = readHostBytes(files, path, largest, bytes)) {
         reason = "cannot read it: " + fileTroubleText(path, error);
         return false;
     }
     if (bytes.size() < kMarkerSize) {
-        reason = bytes.empty() ? "the file is empty" : "too short for a payroll tax table file (" + std::to_string(bytes.size()) + " bytes)";
+        reason = bytes.empty() ? "the file is empty"
+                               : "too short for a payroll tax table file (" + std::to_string(bytes.size()) + " bytes)";
         return false;
     }
     const std::string marker(reinterpret_cast<const char*>(bytes.data()), kMarkerSize);
@@ -140,7 +142,8 @@ bool loadTaxFile(DosFileSystem& files, const std::string& path, TaxTableSet& set
 }
 
 bool writeExportFile(DosFileSystem& files, const std::string& path, std::string_view text, std::string& reason) {
-    return writeExportStream(files, path, [&](std::ostream& out) { out << text; }, reason);
+    return writeExportStream(
+        files, path, [&](std::ostream& out) { out << text; }, reason);
 }
 
 bool writeExportStream(DosFileSystem& files, const std::string& path, const std::function<void(std::ostream&)>& produce,

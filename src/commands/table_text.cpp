@@ -37,7 +37,8 @@ std::string convertText(std::string_view bytes, bool keepControls) {
 
 // A label, the number right-aligned after it, and the unit.
 void writeFicaLine(std::ostream& out, std::string_view label, const std::string& number, std::string_view unit = "") {
-    out << "  " << padOrCut(label, 22) << std::string(12 - std::min<size_t>(number.size(), 12), ' ') << number << unit << '\n';
+    out << "  " << padOrCut(label, 22) << std::string(12 - std::min<size_t>(number.size(), 12), ' ') << number << unit
+        << '\n';
 }
 
 }  // namespace
@@ -70,7 +71,11 @@ bool bytesFromUtf8(std::string_view utf8, std::string& bytes, std::string& unkno
     bytes.clear();
     for (size_t i = 0; i < utf8.size();) {
         const auto lead = static_cast<uint8_t>(utf8[i]);
-        const size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+        const size_t length = lead < 0x80             ? 1
+                              : (lead & 0xE0) == 0xC0 ? 2
+                              : (lead & 0xF0) == 0xE0 ? 3
+                              : (lead & 0xF8) == 0xF0 ? 4
+                                                      : 0;
         if (length == 0 || i + length > utf8.size()) {
             unknown = "a malformed UTF-8 byte";
             return false;
@@ -140,8 +145,8 @@ void writeTaxSetText(std::ostream& out, const TaxTableSet& set, CatalogueSource 
     ReportLayout layout;
     loadTaxTableLayout(state, layout);
 
-    out << "LAYOUT: " << layoutName(set.version) << (set.version == TaxFileVersion::V25 ? ", legacy" : "") << " (marker \""
-        << layoutMarker(set.version) << "\")\n";
+    out << "LAYOUT: " << layoutName(set.version) << (set.version == TaxFileVersion::V25 ? ", legacy" : "")
+        << " (marker \"" << layoutMarker(set.version) << "\")\n";
     out << "TABLES IN USE: " << set.tableCount << "\n\n";
 
     out << "FICA, SOCIAL SECURITY AND MEDICARE\n";
@@ -156,7 +161,8 @@ void writeTaxSetText(std::ostream& out, const TaxTableSet& set, CatalogueSource 
 
     out << "CARRIED HEADER FIELDS\n";
     out << "  NUMBERS: " << set.headerNumber1 << ", " << set.headerNumber2 << ", " << set.headerNumber3 << '\n';
-    out << "  TEXTS: \"" << printableText(trimBlanks(set.headerText1)) << "\", \"" << printableText(trimBlanks(set.headerText2)) << "\"\n";
+    out << "  TEXTS: \"" << printableText(trimBlanks(set.headerText1)) << "\", \""
+        << printableText(trimBlanks(set.headerText2)) << "\"\n";
 
     for (int n = 1; n <= std::clamp<int>(set.tableCount, 0, kSlotCount); ++n) {
         const TaxTable& table = set.slots[n];

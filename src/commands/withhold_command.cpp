@@ -25,7 +25,8 @@ struct Source {
 };
 
 bool isSlotNumber(const std::string& text) {
-    return !text.empty() && text.size() <= 2 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() && text.size() <= 2 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // The table TABLE names, into slot 0 of the state's set (never a slot of a
@@ -34,7 +35,8 @@ bool findTable(Source& source, const std::string& name, std::string& where, std:
     TaxTableSet& set = source.state.taxSet;
     if (source.fromFile && isSlotNumber(name)) {
         const int slot = std::stoi(name);
-        if (slot < 1 || slot > std::clamp<int>(set.tableCount, 0, kSlotCount) || trimBlanks(set.slots[slot].name).empty()) {
+        if (slot < 1 || slot > std::clamp<int>(set.tableCount, 0, kSlotCount) ||
+            trimBlanks(set.slots[slot].name).empty()) {
             reason = "slot " + name + " of the file holds no table";
             return false;
         }
@@ -43,7 +45,8 @@ bool findTable(Source& source, const std::string& name, std::string& where, std:
         return true;
     }
     if (findBuiltInTable(source.state, upperCase(name), "") != kTableFound) {
-        reason = "no table " + name + " in the catalogue" + std::string(source.fromFile ? " (a slot is a number, 1 to 26)" : "");
+        reason = "no table " + name + " in the catalogue" +
+                 std::string(source.fromFile ? " (a slot is a number, 1 to 26)" : "");
         return false;
     }
     TaxTableSet saved = set;  // loadBuiltInTable fills slot 1; the file's slot 1 stays
@@ -75,7 +78,9 @@ void printSteps(std::ostream& out, const std::vector<std::string>& steps, const 
 bool basisAmount(Source& source, const WithholdOptions& o, BasisAmount kind, int64_t& annual, std::ostream& out,
                  std::string& reason) {
     const int periods = periodsPerYear(o.period);
-    const std::optional<int64_t>& given = kind == BasisAmount::Federal ? o.federal : kind == BasisAmount::Fica ? o.fica : o.state;
+    const std::optional<int64_t>& given = kind == BasisAmount::Federal ? o.federal
+                                          : kind == BasisAmount::Fica  ? o.fica
+                                                                       : o.state;
     const char* name = kind == BasisAmount::Federal ? "federal" : kind == BasisAmount::Fica ? "FICA" : "state";
     if (given) {
         annual = *given * periods;
@@ -99,8 +104,11 @@ bool basisAmount(Source& source, const WithholdOptions& o, BasisAmount kind, int
                  " of the file is empty: give it with --federal AMOUNT";
         return false;
     }
-    const WithholdingResult r = workWithholding({.table = &federal, .version = source.state.taxSet.version, .wage = o.wage,
-                                                 .period = o.period, .allowances = o.allowances});
+    const WithholdingResult r = workWithholding({.table = &federal,
+                                                 .version = source.state.taxSet.version,
+                                                 .wage = o.wage,
+                                                 .period = o.period,
+                                                 .allowances = o.allowances});
     out << "  federal amount, from " << printableText(federal.name) << ":\n";
     printSteps(out, r.steps, "    ");
     annual = r.annual;
@@ -134,7 +142,10 @@ int runWithhold(const WithholdOptions& o, std::ostream& out, std::ostream& err, 
     std::ostringstream steps;
     steps << printableText(table.name) << " (" << where << ")\n";
     steps << "A check of the table, not a payroll: the payroll programs of the package are what withhold.\n";
-    WithholdingInput input{.table = &table, .version = source.state.taxSet.version, .wage = o.wage, .period = o.period,
+    WithholdingInput input{.table = &table,
+                           .version = source.state.taxSet.version,
+                           .wage = o.wage,
+                           .period = o.period,
                            .allowances = o.allowances};
     if (const BasisAmount kind = basisAmountOf(table.wageBasis); kind != BasisAmount::None) {
         if (!basisAmount(source, o, kind, input.basisAmount, steps, reason)) {

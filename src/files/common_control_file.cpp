@@ -55,7 +55,8 @@ public:
         bytes_[at + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
     }
     void int32(size_t at, int32_t value) {
-        for (size_t i = 0; i < 4; ++i) bytes_[at + i] = static_cast<uint8_t>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
+        for (size_t i = 0; i < 4; ++i)
+            bytes_[at + i] = static_cast<uint8_t>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
     }
     void text(size_t at, std::string_view value, size_t width) {
         for (size_t i = 0; i < width; ++i) bytes_[at + i] = i < value.size() ? static_cast<uint8_t>(value[i]) : ' ';
@@ -137,9 +138,9 @@ size_t decodeExtendedCommonFile(std::span<const uint8_t> bytes, Settings& settin
     s.codeFieldDigits = in.int16(295);
     ColourScheme& c = s.colours;
     c.displayType = in.int16(297);
-    ColourPair* pairs[] = {&c.fieldColours, &c.frameColours,       &c.spareA,
-                           &c.titleLineColours, &c.listColours,    &c.errorBoxColours,
-                           &c.promptColours, &c.questionBoxColours, &c.spareB};
+    ColourPair* pairs[] = {&c.fieldColours,     &c.frameColours,       &c.spareA,
+                           &c.titleLineColours, &c.listColours,        &c.errorBoxColours,
+                           &c.promptColours,    &c.questionBoxColours, &c.spareB};
     for (size_t i = 0; i < std::size(pairs); ++i) *pairs[i] = in.pair(kColourPairs + 4 * i);
     s.soundOn = in.int16(335);
 
@@ -192,9 +193,9 @@ std::vector<uint8_t> encodeExtendedCommonFile(const Settings& s) {
     out.int16(295, s.codeFieldDigits);
     const ColourScheme& c = s.colours;
     out.int16(297, c.displayType);
-    const ColourPair* pairs[] = {&c.fieldColours, &c.frameColours,       &c.spareA,
-                                 &c.titleLineColours, &c.listColours,    &c.errorBoxColours,
-                                 &c.promptColours, &c.questionBoxColours, &c.spareB};
+    const ColourPair* pairs[] = {&c.fieldColours,     &c.frameColours,       &c.spareA,
+                                 &c.titleLineColours, &c.listColours,        &c.errorBoxColours,
+                                 &c.promptColours,    &c.questionBoxColours, &c.spareB};
     for (size_t i = 0; i < std::size(pairs); ++i) out.pair(kColourPairs + 4 * i, *pairs[i]);
     out.int16(335, s.soundOn);
 
@@ -227,7 +228,9 @@ void refuseCommonFile(Ui& p, int error, bool reading) {
     constexpr std::string_view kName = "COMMON.DAT";
     const DosEntryKind kind = p.files().entryKind(kName);
     if (kind == DosEntryKind::Missing || error == dos::kFileNotFound || error == dos::kPathNotFound)
-        throw ProgramExit{kExitError, {"*ERROR* File Not Found - COMMON.DAT", "Start the program in the directory that holds the package's COMMON.DAT."}};
+        throw ProgramExit{kExitError,
+                          {"*ERROR* File Not Found - COMMON.DAT",
+                           "Start the program in the directory that holds the package's COMMON.DAT."}};
     std::string first = reading ? "Error " + std::to_string(std::abs(error)) + " reading file COMMON.DAT."
                                 : sharedFileErrorText(error, kName);
     std::string second = "Nothing was changed.";
@@ -255,9 +258,10 @@ void readCommonControlFile(Ui& p) {
     bytes.resize(got);
 
     if (size_t needed = decodeExtendedCommonFile(bytes, p.settings, p.packageSettings))
-        throw ProgramExit{kExitError, {"COMMON.DAT is too short to be a common control file (" + std::to_string(bytes.size()) + " bytes, " +
-                                  std::to_string(needed) + " needed).",
-                              "Nothing was changed."}};
+        throw ProgramExit{kExitError,
+                          {"COMMON.DAT is too short to be a common control file (" + std::to_string(bytes.size()) +
+                               " bytes, " + std::to_string(needed) + " needed).",
+                           "Nothing was changed."}};
 }
 
 bool writeWorkingDate(Ui& p, int32_t date) {
@@ -269,13 +273,15 @@ bool writeWorkingDate(Ui& p, int32_t date) {
     const int readError = p.files().readStart(kName, kWorkingDateOffset + 4, bytes, &size);
     if (readError != 0 || bytes.size() < kWorkingDateOffset + 4 || size > kLargestCommonFile) {
         const std::string why = readError == dos::kFileNotFound ? "COMMON.DAT is missing"
-                                : readError != 0                ? "COMMON.DAT could not be read (error " + std::to_string(readError) + ")"
-                                : size > kLargestCommonFile     ? "COMMON.DAT is too large to be a common control file"
-                                                                : "COMMON.DAT is too short";
+                                : readError != 0
+                                    ? "COMMON.DAT could not be read (error " + std::to_string(readError) + ")"
+                                : size > kLargestCommonFile ? "COMMON.DAT is too large to be a common control file"
+                                                            : "COMMON.DAT is too short";
         messageBox(p, "Working date NOT saved: " + why + ".", "The working date is unchanged.", kNoticeMode);
         return false;
     }
-    for (size_t i = 0; i < 4; ++i) bytes[kWorkingDateOffset + i] = static_cast<uint8_t>((static_cast<uint32_t>(date) >> (8 * i)) & 0xFF);
+    for (size_t i = 0; i < 4; ++i)
+        bytes[kWorkingDateOffset + i] = static_cast<uint8_t>((static_cast<uint32_t>(date) >> (8 * i)) & 0xFF);
     if (const int error = p.files().replaceContents(kName, bytes, true)) {
         messageBox(p, "Working date NOT saved: " + writeFailureReason(error, p.files().newFileRefused()) + ".",
                    "Error " + std::to_string(error) + ".  COMMON.DAT is unchanged.", kNoticeMode);

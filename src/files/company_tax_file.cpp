@@ -50,7 +50,8 @@ int readWithNotice(Ui& p, const TaxFileLayout& layout) {
     const int status = readTaxFile(p.files(), taxFilePath(p), p.taxSet, layout, &readError, &seen);
     p.companyFile.taxFileRead = std::move(seen);
     if (status == kTaxFileNotFound) messageBox(p, kTaxFileNotFoundText, "", kNoticeMode);
-    if (status == kTaxFileUnreadable) messageBox(p, kTaxFileUnreadableText, unreadableReason(p, readError), kNoticeMode);
+    if (status == kTaxFileUnreadable)
+        messageBox(p, kTaxFileUnreadableText, unreadableReason(p, readError), kNoticeMode);
     if (status == kTaxFileCorrupted) messageBox(p, kTaxFileCorruptedText, "", kNoticeMode);
     return status;
 }

@@ -28,8 +28,7 @@ int decodeControlCount(std::span<const uint8_t> header) {
 }
 
 ControlRecord decodeControlRecord(std::span<const uint8_t> record) {
-    return {.name = fieldOf(record, 0, kNameLength),
-            .dataPath = trimBlanks(fieldOf(record, kPathOffset, kPathLength))};
+    return {.name = fieldOf(record, 0, kNameLength), .dataPath = trimBlanks(fieldOf(record, kPathOffset, kPathLength))};
 }
 
 }  // namespace qlp

@@ -15,12 +15,15 @@ int16_t int16At(std::span<const uint8_t> bytes, size_t offset) {
 }
 int32_t int32At(std::span<const uint8_t> bytes, size_t offset) {
     return static_cast<int32_t>(static_cast<uint32_t>(bytes[offset]) | (static_cast<uint32_t>(bytes[offset + 1]) << 8) |
-                                (static_cast<uint32_t>(bytes[offset + 2]) << 16) | (static_cast<uint32_t>(bytes[offset + 3]) << 24));
+                                (static_cast<uint32_t>(bytes[offset + 2]) << 16) |
+                                (static_cast<uint32_t>(bytes[offset + 3]) << 24));
 }
 std::string textAt(std::span<const uint8_t> bytes, size_t offset, size_t size) {
     return std::string(reinterpret_cast<const char*>(bytes.data() + offset), size);
 }
-ColourPair pairAt(std::span<const uint8_t> block, size_t offset) { return ColourPair{int16At(block, offset), int16At(block, offset + 2)}; }
+ColourPair pairAt(std::span<const uint8_t> block, size_t offset) {
+    return ColourPair{int16At(block, offset), int16At(block, offset + 2)};
+}
 }  // namespace
 
 void decodePlainCommonRecord(std::span<const uint8_t> record, Settings& s) {
@@ -54,7 +57,8 @@ void putInt16(std::vector<uint8_t>& bytes, size_t offset, int value) {
     bytes[offset + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
 }
 void putInt32(std::vector<uint8_t>& bytes, size_t offset, int32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<uint8_t>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        bytes[offset + i] = static_cast<uint8_t>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
 }
 void putText(std::vector<uint8_t>& bytes, size_t offset, const std::string& text, size_t width) {
     for (size_t i = 0; i < width; ++i) bytes[offset + i] = i < text.size() ? static_cast<uint8_t>(text[i]) : ' ';
@@ -98,9 +102,10 @@ void readPlainCommonFile(Ui& p) {
     std::vector<uint8_t> bytes;
     if (const int error = p.files().readStart("COMMON.DAT", kPlainCommonRecordSize, bytes)) refuseCommonFile(p, error);
     if (bytes.size() < static_cast<size_t>(kPlainCommonRecordSize))
-        throw ProgramExit{kExitError, {"COMMON.DAT is too short to be a common control file (" + std::to_string(bytes.size()) + " bytes, " +
-                                  std::to_string(kPlainCommonRecordSize) + " needed).",
-                              "Nothing was changed."}};
+        throw ProgramExit{kExitError,
+                          {"COMMON.DAT is too short to be a common control file (" + std::to_string(bytes.size()) +
+                               " bytes, " + std::to_string(kPlainCommonRecordSize) + " needed).",
+                           "Nothing was changed."}};
     decodePlainCommonRecord(bytes, p.settings);
 }
 

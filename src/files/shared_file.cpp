@@ -108,7 +108,8 @@ int openSharedFile(Ui& p, std::string_view name, int fileNumber, std::string_vie
 
 int readRecord(Ui& p, int fileNumber, int64_t recordNumber, std::vector<uint8_t>& record) {
     const int number = std::abs(fileNumber);
-    if (number < 1 || number >= static_cast<int>(p.openFiles.size()) || !p.openFiles[number] || p.recordLength[number] <= 0)
+    if (number < 1 || number >= static_cast<int>(p.openFiles.size()) || !p.openFiles[number] ||
+        p.recordLength[number] <= 0)
         return dos::kBadFileNumber;
     if (recordNumber < 1) return kBadRecordNumber;
     const int length = p.recordLength[number];

@@ -24,7 +24,8 @@ void drawFunctionKeyLine(Keyboard& k) {
     }
     if (keys.enabled[6]) {
         const std::string label = upperCase(keys.labels[6]);
-        if (label == "CUST" && !trimBlanks(s.customerTerm).empty()) keys.labels[6] = trimBlanks(capitalise(s.customerTerm));
+        if (label == "CUST" && !trimBlanks(s.customerTerm).empty())
+            keys.labels[6] = trimBlanks(capitalise(s.customerTerm));
         if (label == "VEND" && !trimBlanks(s.vendorTerm).empty()) keys.labels[6] = trimBlanks(capitalise(s.vendorTerm));
     }
     bool shiftRow = false;

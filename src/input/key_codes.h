@@ -47,7 +47,7 @@ constexpr int kF12 = 262;
 constexpr int kShiftF11 = 263;
 constexpr int kShiftF12 = 264;
 
-constexpr int functionKey(int n) { return kF1 + n - 1; }       // n = 1..10
+constexpr int functionKey(int n) { return kF1 + n - 1; }  // n = 1..10
 constexpr int shiftFunctionKey(int n) { return kShiftF1 + n - 1; }
 constexpr int altFunctionKey(int n) { return kAltF1 + n - 1; }
 

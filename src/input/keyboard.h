@@ -18,8 +18,26 @@ struct Console;
 // The keys of the function-key line: F1..F10 and Shift-F1..Shift-F10, in the
 // numbering of the set (1..20).
 enum class FunctionKey {
-    F1 = 1, F2, F3, F4, F5, F6, F7, F8, F9, F10,
-    ShiftF1, ShiftF2, ShiftF3, ShiftF4, ShiftF5, ShiftF6, ShiftF7, ShiftF8, ShiftF9, ShiftF10,
+    F1 = 1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    ShiftF1,
+    ShiftF2,
+    ShiftF3,
+    ShiftF4,
+    ShiftF5,
+    ShiftF6,
+    ShiftF7,
+    ShiftF8,
+    ShiftF9,
+    ShiftF10,
 };
 
 struct FunctionKeySet {

@@ -20,7 +20,8 @@ std::string macroNameOfAltKey(int code) {
     if (code >= keys::kAltQ && code <= keys::kAltQ + 9) return std::string(1, top[code - keys::kAltQ]);
     if (code >= keys::kAltA && code <= keys::kAltA + 8) return std::string(1, middle[code - keys::kAltA]);
     if (code >= keys::kAltZ && code <= keys::kAltZ + 6) return std::string(1, bottom[code - keys::kAltZ]);
-    if (code >= keys::kAlt1 && code <= keys::kAlt0) return std::string(1, code == keys::kAlt0 ? '0' : static_cast<char>('1' + code - keys::kAlt1));
+    if (code >= keys::kAlt1 && code <= keys::kAlt0)
+        return std::string(1, code == keys::kAlt0 ? '0' : static_cast<char>('1' + code - keys::kAlt1));
     if (code >= keys::kAltF1 && code <= keys::kAltF10) return "F" + std::to_string(code - keys::kAltF1 + 1);
     return "";
 }
@@ -55,9 +56,7 @@ bool refreshIndicators(Keyboard& k) {
 
 // The wait between looks at the lock keys: none (block) where nothing can
 // change without a key.
-int indicatorWaitMs(Keyboard& k) {
-    return k.indicatorsOn && k.platform.lockStateReadable() ? kIndicatorRefreshMs : -1;
-}
+int indicatorWaitMs(Keyboard& k) { return k.indicatorsOn && k.platform.lockStateReadable() ? kIndicatorRefreshMs : -1; }
 
 // Ctrl-R: names and starts a recording, stops one, or is refused while a
 // macro plays.
@@ -74,8 +73,7 @@ void macroRecordControl(Keyboard& k) {
     }
     showIndicator(k, Indicator::Record, -2);
     k.platform.present();
-    while (!k.platform.waitForKey(-1)) {
-    }
+    while (!k.platform.waitForKey(-1)) {}
     const int code = keyCodeOf(k.platform.readRawKey());
     // A macro is named by a letter, a digit or F1..F10.
     std::string name;
@@ -220,10 +218,22 @@ void showIndicator(Keyboard& k, Indicator which, int state) {
     std::string word;
     int col = 1;
     switch (which) {
-    case Indicator::Num: word = "NUM"; col = 8; break;
-    case Indicator::Caps: word = "CAP"; col = 3; break;
-    case Indicator::Record: word = state == -2 ? "KEY?" : "REC "; col = 13; break;
-    case Indicator::Play: word = "PLAY"; col = 13; break;
+    case Indicator::Num:
+        word = "NUM";
+        col = 8;
+        break;
+    case Indicator::Caps:
+        word = "CAP";
+        col = 3;
+        break;
+    case Indicator::Record:
+        word = state == -2 ? "KEY?" : "REC ";
+        col = 13;
+        break;
+    case Indicator::Play:
+        word = "PLAY";
+        col = 13;
+        break;
     }
     TextScreen& screen = k.platform.screen();
     uint8_t attr;
@@ -234,7 +244,8 @@ void showIndicator(Keyboard& k, Indicator which, int state) {
         const ColourPair prompt = k.settings.colours.promptColours;
         attr = static_cast<uint8_t>(16 * (prompt.bg & 7) + (prompt.fg & 15));
     }
-    for (size_t i = 0; i < word.size(); ++i) screen.put(2, col + static_cast<int>(i), static_cast<uint8_t>(word[i]), attr);
+    for (size_t i = 0; i < word.size(); ++i)
+        screen.put(2, col + static_cast<int>(i), static_cast<uint8_t>(word[i]), attr);
     if (which == Indicator::Num) k.numText = word;
     if (which == Indicator::Caps) k.capText = word;
 }

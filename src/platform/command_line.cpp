@@ -35,9 +35,7 @@ CLI::Option* addFlag(CLI::App& app, const std::string& names, bool& given) {
 
 namespace {
 // The name of an argument as an option ("--show=A" is "--show").
-std::string optionName(const std::string& argument) {
-    return argument.substr(0, argument.find('='));
-}
+std::string optionName(const std::string& argument) { return argument.substr(0, argument.find('=')); }
 
 const CLI::Option* optionOf(const CLI::App& app, const std::string& argument) {
     if (argument.size() < 2 || argument[0] != '-') return nullptr;
@@ -62,8 +60,6 @@ std::string parseArguments(CLI::App& app, const std::vector<std::string>& argume
     return "";
 }
 
-bool namesOption(const CLI::App& app, const std::string& argument) {
-    return optionOf(app, argument) != nullptr;
-}
+bool namesOption(const CLI::App& app, const std::string& argument) { return optionOf(app, argument) != nullptr; }
 
 }  // namespace qlp

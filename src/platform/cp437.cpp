@@ -66,7 +66,8 @@ int unicodeToCp437(char32_t ch) {
     if (ch < 128) return static_cast<int>(ch);
     if (ch > 0xFFFF) return -1;
     const auto& entries = reverseTable().entries;
-    auto it = std::lower_bound(entries.begin(), entries.end(), std::pair<char16_t, uint8_t>{static_cast<char16_t>(ch), 0});
+    auto it =
+        std::lower_bound(entries.begin(), entries.end(), std::pair<char16_t, uint8_t>{static_cast<char16_t>(ch), 0});
     if (it != entries.end() && it->first == ch) return it->second;
     return -1;
 }

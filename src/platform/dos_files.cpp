@@ -60,7 +60,8 @@ namespace {
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
     return true;
 }
 
@@ -656,7 +657,8 @@ FileReplacement::~FileReplacement() {
 
 int FileReplacement::write(std::string_view bytes) {
     if (fd_ < 0) return dos::kBadFileNumber;
-    if (int error = writeAt(fd_, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), static_cast<off_t>(written_)))
+    if (int error =
+            writeAt(fd_, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), static_cast<off_t>(written_)))
         return dos::fromErrno(error);
     written_ += static_cast<int64_t>(bytes.size());
     return 0;

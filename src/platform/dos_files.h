@@ -108,11 +108,11 @@ enum class DosLinks {
 
 // What a name stands for on the host (links followed).
 enum class DosEntryKind {
-    Missing,    // nothing there, or a link that leads nowhere
-    File,       // a regular file
+    Missing,  // nothing there, or a link that leads nowhere
+    File,     // a regular file
     Directory,
-    Device,     // a pipe, socket or device
-    Other,      // an entry that cannot be looked at (a loop of links, no access)
+    Device,  // a pipe, socket or device
+    Other,   // an entry that cannot be looked at (a loop of links, no access)
 };
 
 // What a file must still hold for a replacement to go ahead: whether it is

@@ -96,7 +96,8 @@ HostOptions parseHostOptions(const std::vector<std::string>& arguments, const Co
     options.error = parseArguments(app, split.options);
     for (const std::string& drive : drives) {
         if (!options.error.empty()) break;
-        options.error = drive.empty() ? "--drive needs X=DIRECTORY, e.g. --drive C=/srv/books" : takeDrive(drive, options);
+        options.error =
+            drive.empty() ? "--drive needs X=DIRECTORY, e.g. --drive C=/srv/books" : takeDrive(drive, options);
     }
     for (const std::string& device : devices) {
         if (!options.error.empty()) break;

@@ -17,7 +17,7 @@ struct HostOptions {
     std::string catalogue;                       // --catalogue FILE: a catalogue file's host path
     bool help = false;
     bool version = false;
-    std::string error;    // an unknown or malformed option, as one line
+    std::string error;  // an unknown or malformed option, as one line
     // A table command: the first of its options and every argument after it
     // but the host options, for the commands to parse.
     std::vector<std::string> tableCommand;

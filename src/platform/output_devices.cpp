@@ -92,7 +92,9 @@ public:
     }
 
 protected:
-    int writeRaw(std::string_view bytes) override { return fd_ < 0 ? dos::kBadFileNumber : writeAll(fd_, bytes, waiter_); }
+    int writeRaw(std::string_view bytes) override {
+        return fd_ < 0 ? dos::kBadFileNumber : writeAll(fd_, bytes, waiter_);
+    }
 
 private:
     int fd_;
@@ -137,8 +139,7 @@ public:
         }
         if (child_ > 0) {
             int status = 0;
-            while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
-            }
+            while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {}
             forgetCommandGroup(child_);
             child_ = -1;
             // A spooler that refused the job: the printer was not ready.
@@ -166,8 +167,7 @@ protected:
         const int result = writeAll(fd_, bytes, waiter_);
         if (result != 0) {
             const timespec noWait{0, 0};
-            while (sigtimedwait(&pipeOnly, nullptr, &noWait) > 0) {
-            }
+            while (sigtimedwait(&pipeOnly, nullptr, &noWait) > 0) {}
         }
         pthread_sigmask(SIG_SETMASK, &previous, nullptr);
         return result;

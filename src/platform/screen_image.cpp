@@ -12,8 +12,8 @@ namespace {
 
 constexpr int kCellWidth = 9;
 constexpr int kCellHeight = 18;
-constexpr int kBaseline = 14;     // from the top of a cell
-constexpr double kDouble = 1.5;   // half the distance of the two strokes of a double line
+constexpr int kBaseline = 14;    // from the top of a cell
+constexpr double kDouble = 1.5;  // half the distance of the two strokes of a double line
 
 // The arms of the line characters 0xB3 to 0xDA: up, right, down, left;
 // 0 none, 1 single, 2 double.
@@ -140,7 +140,8 @@ std::string screenToSvg(const TextScreen& screen, const std::string& title) {
     std::string out;
     out.reserve(256 * 1024);
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) + "\" height=\"" +
-           std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) + "\">\n";
+           std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) +
+           "\">\n";
     if (!title.empty()) {
         out += "<title>";
         for (char c : title) appendEscaped(out, static_cast<unsigned char>(c));
@@ -155,7 +156,11 @@ std::string screenToSvg(const TextScreen& screen, const std::string& title) {
             const int bg = screen.attrAt(row, col) >> 4;
             int end = col;
             while (end < TextScreen::kCols && (screen.attrAt(row, end + 1) >> 4) == bg) ++end;
-            if (bg != 0) appendRect(out, Rect((col - 1) * kCellWidth, (row - 1) * kCellHeight, (end - col + 1) * kCellWidth, kCellHeight), bg);
+            if (bg != 0)
+                appendRect(
+                    out,
+                    Rect((col - 1) * kCellWidth, (row - 1) * kCellHeight, (end - col + 1) * kCellWidth, kCellHeight),
+                    bg);
             col = end + 1;
         }
     }
@@ -191,8 +196,8 @@ std::string screenToSvg(const TextScreen& screen, const std::string& title) {
                     xs += std::to_string((end - 1) * kCellWidth);
                     appendEscaped(text, isBlank(c) ? U' ' : cp437ToUnicode(c));
                 }
-                out += "<text x=\"" + xs + "\" y=\"" + std::to_string(top + kBaseline) + "\" fill=\"" + textModeColour(fg) +
-                       "\">" + text + "</text>\n";
+                out += "<text x=\"" + xs + "\" y=\"" + std::to_string(top + kBaseline) + "\" fill=\"" +
+                       textModeColour(fg) + "\">" + text + "</text>\n";
                 col = end;
             }
         }
@@ -200,14 +205,15 @@ std::string screenToSvg(const TextScreen& screen, const std::string& title) {
     out += "</g>\n";
     for (int fg = 0; fg < 16; ++fg) {
         if (lines[static_cast<size_t>(fg)].empty()) continue;
-        out += "<path fill=\"none\" stroke=\"" + textModeColour(fg) + "\" stroke-width=\"1\" stroke-linecap=\"square\" d=\"" +
-               lines[static_cast<size_t>(fg)] + "\"/>\n";
+        out += "<path fill=\"none\" stroke=\"" + textModeColour(fg) +
+               "\" stroke-width=\"1\" stroke-linecap=\"square\" d=\"" + lines[static_cast<size_t>(fg)] + "\"/>\n";
     }
 
     if (screen.cursorVisible()) {
         const int row = screen.cursorRow(), col = screen.cursorCol();
         if (row >= 1 && row <= TextScreen::kRows && col >= 1 && col <= TextScreen::kCols)
-            appendRect(out, Rect((col - 1) * kCellWidth, row * kCellHeight - 3, kCellWidth, 2), screen.attrAt(row, col) & 15);
+            appendRect(out, Rect((col - 1) * kCellWidth, row * kCellHeight - 3, kCellWidth, 2),
+                       screen.attrAt(row, col) & 15);
     }
     out += "</svg>\n";
     return out;

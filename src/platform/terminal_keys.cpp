@@ -21,17 +21,30 @@ RawKey functionKey(int n, int group) {
 }
 
 constexpr ExtendedKeyName kNames[] = {
-    {"kNXT5", {0, scan::kCtrlPgDn}}, {"kPRV5", {0, scan::kCtrlPgUp}},
-    {"kLFT5", {0, scan::kCtrlLeft}}, {"kRIT5", {0, scan::kCtrlRight}},
-    {"kHOM5", {0, scan::kCtrlHome}}, {"kEND5", {0, scan::kCtrlEnd}},
-    {"kUP5", {0, scan::kCtrlUp}},    {"kDN5", {0, scan::kCtrlDown}},
-    {"kIC5", {0, scan::kCtrlIns}},   {"kDC5", {0, scan::kCtrlDel}},
+    {"kNXT5", {0, scan::kCtrlPgDn}},
+    {"kPRV5", {0, scan::kCtrlPgUp}},
+    {"kLFT5", {0, scan::kCtrlLeft}},
+    {"kRIT5", {0, scan::kCtrlRight}},
+    {"kHOM5", {0, scan::kCtrlHome}},
+    {"kEND5", {0, scan::kCtrlEnd}},
+    {"kUP5", {0, scan::kCtrlUp}},
+    {"kDN5", {0, scan::kCtrlDown}},
+    {"kIC5", {0, scan::kCtrlIns}},
+    {"kDC5", {0, scan::kCtrlDel}},
     // Shifted cursor keys are the cursor keys, as on the PC.
-    {"kUP", {0, scan::kUp}},         {"kDN", {0, scan::kDown}},
+    {"kUP", {0, scan::kUp}},
+    {"kDN", {0, scan::kDown}},
     // Alt with the cursor keys (BIOS codes of the enhanced keyboard).
-    {"kNXT3", {0, 161}}, {"kPRV3", {0, 153}}, {"kUP3", {0, 152}}, {"kDN3", {0, 160}},
-    {"kLFT3", {0, 155}}, {"kRIT3", {0, 157}}, {"kHOM3", {0, 151}}, {"kEND3", {0, 159}},
-    {"kIC3", {0, 162}},  {"kDC3", {0, 163}},
+    {"kNXT3", {0, 161}},
+    {"kPRV3", {0, 153}},
+    {"kUP3", {0, 152}},
+    {"kDN3", {0, 160}},
+    {"kLFT3", {0, 155}},
+    {"kRIT3", {0, 157}},
+    {"kHOM3", {0, 151}},
+    {"kEND3", {0, 159}},
+    {"kIC3", {0, 162}},
+    {"kDC3", {0, 163}},
 };
 
 }  // namespace
@@ -69,16 +82,30 @@ std::optional<RawKey> KeyDecoder::fromKeyCode(int code) const {
         }
     }
     switch (code) {
-    case KEY_UP: case KEY_SR: return extended(scan::kUp);
-    case KEY_DOWN: case KEY_SF: return extended(scan::kDown);
-    case KEY_LEFT: case KEY_SLEFT: return extended(scan::kLeft);
-    case KEY_RIGHT: case KEY_SRIGHT: return extended(scan::kRight);
-    case KEY_HOME: case KEY_SHOME: case KEY_A1: return extended(scan::kHome);
-    case KEY_END: case KEY_SEND: case KEY_C1: return extended(scan::kEnd);
-    case KEY_PPAGE: case KEY_SPREVIOUS: case KEY_A3: return extended(scan::kPgUp);
-    case KEY_NPAGE: case KEY_SNEXT: case KEY_C3: return extended(scan::kPgDn);
-    case KEY_IC: case KEY_SIC: return extended(scan::kIns);
-    case KEY_DC: case KEY_SDC: return extended(scan::kDel);
+    case KEY_UP:
+    case KEY_SR: return extended(scan::kUp);
+    case KEY_DOWN:
+    case KEY_SF: return extended(scan::kDown);
+    case KEY_LEFT:
+    case KEY_SLEFT: return extended(scan::kLeft);
+    case KEY_RIGHT:
+    case KEY_SRIGHT: return extended(scan::kRight);
+    case KEY_HOME:
+    case KEY_SHOME:
+    case KEY_A1: return extended(scan::kHome);
+    case KEY_END:
+    case KEY_SEND:
+    case KEY_C1: return extended(scan::kEnd);
+    case KEY_PPAGE:
+    case KEY_SPREVIOUS:
+    case KEY_A3: return extended(scan::kPgUp);
+    case KEY_NPAGE:
+    case KEY_SNEXT:
+    case KEY_C3: return extended(scan::kPgDn);
+    case KEY_IC:
+    case KEY_SIC: return extended(scan::kIns);
+    case KEY_DC:
+    case KEY_SDC: return extended(scan::kDel);
     case KEY_BTAB: return extended(scan::kShiftTab);
     case KEY_ENTER: return plain(13);
     case KEY_BACKSPACE: return plain(8);
@@ -91,8 +118,9 @@ std::optional<RawKey> KeyDecoder::fromKeyCode(int code) const {
 std::optional<RawKey> KeyDecoder::fromCharacter(char32_t ch) const {
     switch (ch) {
     case 0: return std::nullopt;  // Ctrl-Space: no key of the program
-    case '\n': case '\r': return plain(13);
-    case 127: return plain(8);    // the Backspace key of most terminals
+    case '\n':
+    case '\r': return plain(13);
+    case 127: return plain(8);  // the Backspace key of most terminals
     default: break;
     }
     const int byte = unicodeToCp437(ch);

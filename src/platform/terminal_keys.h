@@ -14,7 +14,7 @@ namespace qlp {
 // BIOS scan codes of the extended keys the program knows.
 namespace scan {
 constexpr uint8_t kShiftTab = 15;
-constexpr uint8_t kF1 = 59;         // F1..F10 = 59..68
+constexpr uint8_t kF1 = 59;  // F1..F10 = 59..68
 constexpr uint8_t kHome = 71;
 constexpr uint8_t kUp = 72;
 constexpr uint8_t kPgUp = 73;
@@ -25,15 +25,15 @@ constexpr uint8_t kDown = 80;
 constexpr uint8_t kPgDn = 81;
 constexpr uint8_t kIns = 82;
 constexpr uint8_t kDel = 83;
-constexpr uint8_t kShiftF1 = 84;    // Shift-F1..F10 = 84..93
-constexpr uint8_t kCtrlF1 = 94;     // Ctrl-F1..F10 = 94..103
-constexpr uint8_t kAltF1 = 104;     // Alt-F1..F10 = 104..113
+constexpr uint8_t kShiftF1 = 84;  // Shift-F1..F10 = 84..93
+constexpr uint8_t kCtrlF1 = 94;   // Ctrl-F1..F10 = 94..103
+constexpr uint8_t kAltF1 = 104;   // Alt-F1..F10 = 104..113
 constexpr uint8_t kCtrlLeft = 115;
 constexpr uint8_t kCtrlRight = 116;
 constexpr uint8_t kCtrlEnd = 117;
 constexpr uint8_t kCtrlPgDn = 118;
 constexpr uint8_t kCtrlHome = 119;
-constexpr uint8_t kAlt1 = 120;      // Alt-1..Alt-9, Alt-0 = 120..129
+constexpr uint8_t kAlt1 = 120;  // Alt-1..Alt-9, Alt-0 = 120..129
 constexpr uint8_t kCtrlPgUp = 132;
 constexpr uint8_t kF11 = 133;
 constexpr uint8_t kF12 = 134;

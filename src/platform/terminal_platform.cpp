@@ -100,12 +100,13 @@ std::string withoutPadding(const char* cap) {
 
 const char* terminfoString(const char* name) {
     char* value = tigetstr(const_cast<char*>(name));
-    return value == reinterpret_cast<char*>(-1) ? nullptr : value;  // NOLINT(performance-no-int-to-ptr): terminfo's "no string"
+    return value == reinterpret_cast<char*>(-1) ? nullptr
+                                                : value;  // NOLINT(performance-no-int-to-ptr): terminfo's "no string"
 }
 
 // DOS colour numbers in curses' order (curses has red and blue swapped).
-constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
-                                    COLOR_RED, COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 // xterm-style sequences for the keys the program needs, for terminals whose
 // terminfo entry leaves them out (tmux and screen under TERM=screen).
@@ -172,9 +173,11 @@ void TerminalPlatform::Impl::startCurses(const TerminalPlatform::Options& o) {
     if (o.requireTerminal) {
         const bool defaults = o.input == nullptr && o.output == nullptr;
         if (!::isatty(inFd))
-            throw std::runtime_error(std::string(defaults ? "standard input" : "the input") + " is not a terminal; qlptax runs in a terminal");
+            throw std::runtime_error(std::string(defaults ? "standard input" : "the input") +
+                                     " is not a terminal; qlptax runs in a terminal");
         if (!::isatty(outFd))
-            throw std::runtime_error(std::string(defaults ? "standard output" : "the output") + " is not a terminal; qlptax runs in a terminal");
+            throw std::runtime_error(std::string(defaults ? "standard output" : "the output") +
+                                     " is not a terminal; qlptax runs in a terminal");
     }
     ttyFd = ::isatty(outFd) ? outFd : inFd;
     haveTermios = ::tcgetattr(ttyFd, &savedTermios) == 0;
@@ -243,13 +246,30 @@ void TerminalPlatform::Impl::setUpKeys() {
     }
     if (decoder.scheme != FunctionKeyScheme::Xterm) return;
     static const FallbackKey fallbacks[] = {
-        {"\033[1;2P", 13, {}}, {"\033[1;2Q", 14, {}}, {"\033[1;2R", 15, {}}, {"\033[1;2S", 16, {}},
-        {"\033[15;2~", 17, {}}, {"\033[17;2~", 18, {}}, {"\033[18;2~", 19, {}}, {"\033[19;2~", 20, {}},
-        {"\033[20;2~", 21, {}}, {"\033[21;2~", 22, {}}, {"\033[23;2~", 23, {}}, {"\033[24;2~", 24, {}},
-        {"\033[1;3P", 49, {}}, {"\033[1;3Q", 50, {}}, {"\033[1;3R", 51, {}}, {"\033[1;3S", 52, {}},
-        {"\033[15;3~", 53, {}}, {"\033[17;3~", 54, {}}, {"\033[18;3~", 55, {}}, {"\033[19;3~", 56, {}},
-        {"\033[20;3~", 57, {}}, {"\033[21;3~", 58, {}},
-        {"\033[5;5~", 0, {0, scan::kCtrlPgUp}}, {"\033[6;5~", 0, {0, scan::kCtrlPgDn}},
+        {"\033[1;2P", 13, {}},
+        {"\033[1;2Q", 14, {}},
+        {"\033[1;2R", 15, {}},
+        {"\033[1;2S", 16, {}},
+        {"\033[15;2~", 17, {}},
+        {"\033[17;2~", 18, {}},
+        {"\033[18;2~", 19, {}},
+        {"\033[19;2~", 20, {}},
+        {"\033[20;2~", 21, {}},
+        {"\033[21;2~", 22, {}},
+        {"\033[23;2~", 23, {}},
+        {"\033[24;2~", 24, {}},
+        {"\033[1;3P", 49, {}},
+        {"\033[1;3Q", 50, {}},
+        {"\033[1;3R", 51, {}},
+        {"\033[1;3S", 52, {}},
+        {"\033[15;3~", 53, {}},
+        {"\033[17;3~", 54, {}},
+        {"\033[18;3~", 55, {}},
+        {"\033[19;3~", 56, {}},
+        {"\033[20;3~", 57, {}},
+        {"\033[21;3~", 58, {}},
+        {"\033[5;5~", 0, {0, scan::kCtrlPgUp}},
+        {"\033[6;5~", 0, {0, scan::kCtrlPgDn}},
     };
     int privateCode = kFirstPrivateKeyCode;
     for (const FallbackKey& fallback : fallbacks) {
@@ -372,7 +392,8 @@ void TerminalPlatform::Impl::queue(const std::optional<RawKey>& key) {
     if (tooSmall) {
         // The way out of a screen that cannot be made larger: the run ends
         // as when the terminal goes away, nothing saved.
-        if ((key->ch == 27 || key->ch == 3) && key->scan == 0) throw TerminalGone("the screen was too small; nothing was saved.");
+        if ((key->ch == 27 || key->ch == 3) && key->scan == 0)
+            throw TerminalGone("the screen was too small; nothing was saved.");
         beep();  // the user cannot see what a key would do
         return;
     }
@@ -535,8 +556,7 @@ bool TerminalPlatform::waitForKey(int timeoutMs) {
 bool TerminalPlatform::keyWaiting() { return waitForKey(0); }
 
 RawKey TerminalPlatform::readRawKey() {
-    while (!waitForKey(-1)) {
-    }
+    while (!waitForKey(-1)) {}
     RawKey key = impl_->pending.front();
     impl_->pending.pop_front();
     return key;

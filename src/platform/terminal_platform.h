@@ -15,9 +15,9 @@ class TerminalPlatform : public Platform {
 public:
     struct Options {
         std::map<std::string, std::string> devices;  // --device NAME=TARGET
-        FILE* input = nullptr;                        // defaults: stdin/stdout
+        FILE* input = nullptr;                       // defaults: stdin/stdout
         FILE* output = nullptr;
-        const char* terminalType = nullptr;           // default: $TERM
+        const char* terminalType = nullptr;  // default: $TERM
         // The program itself runs only where both streams are terminals: it
         // refuses to start otherwise, having written nothing. Off, the screen
         // can be rendered into a file.

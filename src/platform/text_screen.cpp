@@ -39,10 +39,12 @@ std::string TextScreen::rowText(int row) const {
 }
 
 std::string TextScreen::dump() const {
-    std::string text = "         1         2         3         4         5         6         7         8\n"
-                       "12345678901234567890123456789012345678901234567890123456789012345678901234567890\n";
+    std::string text =
+        "         1         2         3         4         5         6         7         8\n"
+        "12345678901234567890123456789012345678901234567890123456789012345678901234567890\n";
     for (int row = 1; row <= kRows; ++row) {
-        for (char c : rowText(row)) text.push_back(static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126 ? '.' : c);
+        for (char c : rowText(row))
+            text.push_back(static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126 ? '.' : c);
         text += "  " + std::to_string(row) + "\n";
     }
     return text;

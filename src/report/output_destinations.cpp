@@ -97,7 +97,9 @@ PrintJob selectDestination(const Settings& settings, const ReportDestination& wh
     case Destination::Screen: job.deviceName = std::string(kScreenReportFile); break;
     case Destination::File: job.deviceName = trimBlanks(where.fileName); break;
     case Destination::Printer1:
-    case Destination::Printer2: job.deviceName = printerDeviceName(printerSetup(settings, printerNumberOf(where.kind)).portCode); break;
+    case Destination::Printer2:
+        job.deviceName = printerDeviceName(printerSetup(settings, printerNumberOf(where.kind)).portCode);
+        break;
     }
     return job;
 }
@@ -147,7 +149,8 @@ int openReportOutput(Ui& p, PrintJob& job, std::unique_ptr<OutputDevice>& output
         const int error = openOnce(p, job, output);
         if (error == 0) return 0;
         job.errorNumber = error;
-        job.errorText = isDeviceName(job.deviceName) ? printerErrorText(error) : sharedFileErrorText(error, job.deviceName);
+        job.errorText =
+            isDeviceName(job.deviceName) ? printerErrorText(error) : sharedFileErrorText(error, job.deviceName);
         if (messageBox(p, job.errorText, kRetryLine, kQuestionMode) == keys::kEsc) return error;
     }
 }
@@ -165,8 +168,8 @@ std::string printerErrorText(int errorNumber) {
 
 bool sheetPrompt(Ui& p, int paperType) {
     if (paperType != 3) return true;
-    return messageBox(p, "Please insert a sheet into your printer", "and hit enter to continue.  Press ESC to Cancel.", kQuestionMode) !=
-           keys::kEsc;
+    return messageBox(p, "Please insert a sheet into your printer", "and hit enter to continue.  Press ESC to Cancel.",
+                      kQuestionMode) != keys::kEsc;
 }
 
 bool isScreenReportFile(Ui& p, std::string_view name) {

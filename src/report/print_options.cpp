@@ -124,13 +124,26 @@ void changeWorkingDate(Ui& p) {
 
 bool leavesChoice(int key) {
     switch (key) {
-    case keys::kEnter: case keys::kUp: case keys::kDown: case keys::kLeft: case keys::kRight:
-    case keys::kTab: case keys::kShiftTab: case keys::kHome: case keys::kEnd: case keys::kPgUp: case keys::kPgDn:
-    case keys::kF1: case keys::kF5: case keys::kF9: case keys::kF10: case keys::kShiftF10:
-    case keys::kEsc: case keys::kSpace: case keys::kBackspace:
-        return true;
-    default:
-        return false;
+    case keys::kEnter:
+    case keys::kUp:
+    case keys::kDown:
+    case keys::kLeft:
+    case keys::kRight:
+    case keys::kTab:
+    case keys::kShiftTab:
+    case keys::kHome:
+    case keys::kEnd:
+    case keys::kPgUp:
+    case keys::kPgDn:
+    case keys::kF1:
+    case keys::kF5:
+    case keys::kF9:
+    case keys::kF10:
+    case keys::kShiftF10:
+    case keys::kEsc:
+    case keys::kSpace:
+    case keys::kBackspace: return true;
+    default: return false;
     }
 }
 
@@ -211,7 +224,8 @@ OptionsForm readOptionsForm(Ui& p, int flag) {
         for (int k = 0; k < fields; ++k) group.fields.push_back(readField(p));
         if (flag != 99 && group.isDestinationGroup() && group.fields.empty()) buildDestinationGroup(p, form, group);
         group.choiceCount = std::clamp(group.choiceCount, 0, fieldCount(group));
-        for (int k = 0; k < group.choiceCount; ++k) group.initials += group.fields[static_cast<size_t>(k)].label.substr(0, 1);
+        for (int k = 0; k < group.choiceCount; ++k)
+            group.initials += group.fields[static_cast<size_t>(k)].label.substr(0, 1);
         form.groups.push_back(std::move(group));
     }
     const size_t resume = p.catalogue.readPosition;
@@ -246,9 +260,11 @@ void drawOptionsScreen(Ui& p, const OptionsForm& form) {
         for (int k = 1; k <= fieldCount(group); ++k) {
             const FormField& field = group.fields[static_cast<size_t>(k - 1)];
             if (k <= group.choiceCount)
-                printAt(p.console, field.row, field.col - 1, "[" + std::string(static_cast<size_t>(std::max(field.width, 1)), ' ') + "]" + field.label);
+                printAt(p.console, field.row, field.col - 1,
+                        "[" + std::string(static_cast<size_t>(std::max(field.width, 1)), ' ') + "]" + field.label);
             else
-                printAt(p.console, field.row, std::max(1, field.col - 1 - static_cast<int>(field.label.size())), field.label);
+                printAt(p.console, field.row, std::max(1, field.col - 1 - static_cast<int>(field.label.size())),
+                        field.label);
         }
     }
     applyCurrentColours(p.console);
@@ -313,9 +329,14 @@ void OptionsScreen::moveWithin(FormGroup& group, int to) {
 int OptionsScreen::editText(const FormGroup& group, FormField& field) {
     if (!buffered_) buffer_ = field.value;
     buffered_ = true;
-    const FieldResult edit =
-        editField(p_, {.row = field.row, .col = field.col, .type = field.type, .width = field.width, .maxLength = field.maxLength, .mask = field.mask},
-                  buffer_);
+    const FieldResult edit = editField(p_,
+                                       {.row = field.row,
+                                        .col = field.col,
+                                        .type = field.type,
+                                        .width = field.width,
+                                        .maxLength = field.maxLength,
+                                        .mask = field.mask},
+                                       buffer_);
     buffer_ = trimBlanks(edit.text);
     const int key = edit.exitKey;
     if (key == keys::kEsc || key == keys::kF1 || key == keys::kF9) return key;
@@ -379,7 +400,8 @@ void OptionsScreen::navigate(FormGroup& group, bool text, int key) {
 }
 
 int OptionsScreen::run() {
-    const bool anyField = std::any_of(form_.groups.begin(), form_.groups.end(), [](const FormGroup& group) { return !group.fields.empty(); });
+    const bool anyField = std::any_of(form_.groups.begin(), form_.groups.end(),
+                                      [](const FormGroup& group) { return !group.fields.empty(); });
     if (!anyField) return keys::kEsc;
     if (form_.repaintOnEntry) {
         paintFields(p_, form_);
@@ -427,7 +449,8 @@ PrintSelections collectSelections(Ui& p, const OptionsForm& form) {
                 const size_t choice = static_cast<size_t>(group.selected);
                 const bool printer = group.selected >= 1 && group.selected <= form.printerCount;
                 s.destination = printer ? form.printerNumbers[choice] : 0;
-                s.deviceName = printer ? printerDeviceName(form.printers[choice].portCode) : std::string(kScreenReportFile);
+                s.deviceName =
+                    printer ? printerDeviceName(form.printers[choice].portCode) : std::string(kScreenReportFile);
             }
             continue;
         }
@@ -440,7 +463,8 @@ PrintSelections collectSelections(Ui& p, const OptionsForm& form) {
                     row.from = field.value;
                     row.type = field.type;
                     for (size_t w = 0; w < form.keywords.size(); ++w)
-                        if (field.label.find(form.keywords[w]) != std::string::npos) row.keyword = static_cast<int>(w) + 1;
+                        if (field.label.find(form.keywords[w]) != std::string::npos)
+                            row.keyword = static_cast<int>(w) + 1;
                     s.ranges.push_back(row);
                     s.fromCode = trimBlanks(field.value);
                 } else {
@@ -491,7 +515,7 @@ bool validateSelections(Ui& p, const PrintSelections& s) {
     const bool exists = status == 0;
     // The reason is shown with the correction prompt, so that the user knows
     // what to correct.
-    const std::string line1 = exists                           ? "File " + name + " already exists."
+    const std::string line1 = exists                         ? "File " + name + " already exists."
                               : status == dos::kPathNotFound ? "*ERROR* Path Not Found - " + name
                                                              : sharedFileErrorText(status, name);
     const std::string line2 = exists ? "Press ENTER to overwrite the file." : "Press ENTER to correct filename.";

@@ -70,13 +70,13 @@ struct RangeRow {
 
 // What the user chose, as the report and the print command take it.
 struct PrintSelections {
-    std::string fromCode;          // empty: all tables
-    std::string toCode = "ZZZZ";   // "ZZZZ" unless the user typed one
+    std::string fromCode;         // empty: all tables
+    std::string toCode = "ZZZZ";  // "ZZZZ" unless the user typed one
     std::vector<RangeRow> ranges;
-    int destination = 1;           // 0 the screen, 1 printer 1 or a file, 2 printer 2
-    bool toFile = false;           // the "File:" choice
-    std::string deviceName;        // "LPT1:" .. "COM4:", "LP43:", REPORT.OUT or the user's file
-    ReportOutputChoice output;     // also left in Program::reportOutput
+    int destination = 1;        // 0 the screen, 1 printer 1 or a file, 2 printer 2
+    bool toFile = false;        // the "File:" choice
+    std::string deviceName;     // "LPT1:" .. "COM4:", "LP43:", REPORT.OUT or the user's file
+    ReportOutputChoice output;  // also left in Program::reportOutput
 
     bool allTables() const { return fromCode.empty(); }
 };

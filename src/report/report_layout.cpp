@@ -17,14 +17,19 @@ std::vector<ParsedTemplate> parseAll(const std::vector<std::string>& lines) {
 }  // namespace
 
 ParsedLayout::ParsedLayout(const ReportLayout& layout)
-    : header_(parseAll(layout.headerLines)), detail_(parseAll(layout.detailLines)), footer_(parseAll(layout.footerLines)) {}
+    : header_(parseAll(layout.headerLines)),
+      detail_(parseAll(layout.detailLines)),
+      footer_(parseAll(layout.footerLines)) {}
 
 const ParsedTemplate& ParsedLayout::line(LineKind kind, int number) const {
     static const ParsedTemplate kEmpty;
     const std::vector<ParsedTemplate>* lines = nullptr;
-    if (kind == LineKind::Header) lines = &header_;
-    else if (kind == LineKind::Detail) lines = &detail_;
-    else if (kind == LineKind::Footer) lines = &footer_;
+    if (kind == LineKind::Header)
+        lines = &header_;
+    else if (kind == LineKind::Detail)
+        lines = &detail_;
+    else if (kind == LineKind::Footer)
+        lines = &footer_;
     if (lines == nullptr || number < 1 || static_cast<size_t>(number) > lines->size()) return kEmpty;
     return (*lines)[static_cast<size_t>(number) - 1];
 }
@@ -58,7 +63,8 @@ void appendFilled(std::string& out, const ParsedTemplate& parsed, const FieldVal
         if (piece.fieldWidth == 0) continue;
         ++field;
         const size_t width = static_cast<size_t>(piece.fieldWidth);
-        const std::string_view value = field <= count ? std::string_view(values[static_cast<size_t>(field)]) : std::string_view();
+        const std::string_view value =
+            field <= count ? std::string_view(values[static_cast<size_t>(field)]) : std::string_view();
         const size_t shown = std::min(value.size(), width);
         out.append(value.data(), shown);
         out.append(width - shown, ' ');

@@ -42,7 +42,8 @@ ReportRun::ReportRun(Ui& p, const ReportDestination& where, const ReportLayout& 
 
 PrintStatus ReportRun::begin() {
     if (notSetUp_)
-        messageBox(p_, "Printer number " + std::to_string(notSetUpNumber_) + " not set up.", "Using default of LPT1:", kNoticeMode);
+        messageBox(p_, "Printer number " + std::to_string(notSetUpNumber_) + " not set up.",
+                   "Using default of LPT1:", kNoticeMode);
     for (int key = 1; key <= 10; ++key) setFkey(p_.keyboard, static_cast<FunctionKey>(key), false, "");
     setFkey(p_.keyboard, FunctionKey::F10, true, "Stop");
     drawFunctionKeyLine(p_.keyboard);
@@ -80,8 +81,8 @@ bool ReportRun::cancelRequested() {
     const RawKey raw = p_.platform.readRawKey();
     const int code = raw.ch != 0 ? raw.ch : 128 + raw.scan;
     if (code != keys::kEsc && code != keys::kF10 && code != keys::kF12) return false;
-    return messageBox(p_, "Print cancel was selected.", "Press ESC to cancel printing.  ENTER = Continue.", BoxKind::QuestionWithoutHint) ==
-           keys::kEsc;
+    return messageBox(p_, "Print cancel was selected.", "Press ESC to cancel printing.  ENTER = Continue.",
+                      BoxKind::QuestionWithoutHint) == keys::kEsc;
 }
 
 bool ReportRun::waitWritable(int fd) {
@@ -97,7 +98,8 @@ bool ReportRun::waitWritable(int fd) {
             since = Clock::now();  // the time in the cancel box is not the printer's
         }
         if (Clock::now() - since >= std::chrono::milliseconds(stuckMs_)) {
-            if (messageBox(p_, printerErrorText(dos::kDeviceTimeout), "Please correct the problem and press ENTER.", kQuestionMode) == keys::kEsc)
+            if (messageBox(p_, printerErrorText(dos::kDeviceTimeout), "Please correct the problem and press ENTER.",
+                           kQuestionMode) == keys::kEsc)
                 break;
             since = Clock::now();
         }

@@ -24,11 +24,15 @@ bool isScreenDevice(std::string_view name) { return upperCase(name) == "SCRN:"; 
 
 bool ejectsByCounting(const PrintJob& job) { return job.pageEject == "COUNT" || !isDeviceName(job.deviceName); }
 
-std::string_view lineEndOf(const PrintJob& job) { return job.lineEnd.empty() ? std::string_view("\r\n") : std::string_view(job.lineEnd); }
+std::string_view lineEndOf(const PrintJob& job) {
+    return job.lineEnd.empty() ? std::string_view("\r\n") : std::string_view(job.lineEnd);
+}
 
 }  // namespace
 
-std::string screenReportFirstLine() { return " " + std::string(32, kDoubleLine) + " TOP OF REPORT " + std::string(31, kDoubleLine); }
+std::string screenReportFirstLine() {
+    return " " + std::string(32, kDoubleLine) + " TOP OF REPORT " + std::string(31, kDoubleLine);
+}
 
 ReportWriter::ReportWriter(PrintJob job, const ReportLayout& layout, ReportUser& user)
     : job_(std::move(job)), layout_(layout), user_(user) {
@@ -138,7 +142,9 @@ void ReportWriter::checkCancelKey() {
 // costs more than writing a line, so the free space seen last stands while
 // the bytes composed since cannot have used it up.
 void ReportWriter::checkScreenDisk() {
-    if (diskChecked_ && freeAtCheck_ - composedSinceCheck_ >= kScreenDiskMargin && composedSinceCheck_ < kDiskRecheckBytes) return;
+    if (diskChecked_ && freeAtCheck_ - composedSinceCheck_ >= kScreenDiskMargin &&
+        composedSinceCheck_ < kDiskRecheckBytes)
+        return;
     freeAtCheck_ = user_.freeBytes() - static_cast<double>(pending_.size());
     composedSinceCheck_ = 0;
     diskChecked_ = freeAtCheck_ >= kScreenDiskMargin;
@@ -171,7 +177,8 @@ void ReportWriter::composeLine(const ReportLine& line, const FieldValues* values
         // The screen device wraps a full line by itself.
         if (line.lineEnd && !(width >= kScreenWidth && isScreenDevice(job_.deviceName))) {
             if (screen) {
-                if (job_.column < static_cast<int>(kScreenWidth)) pending_.append(kScreenWidth - static_cast<size_t>(job_.column), ' ');
+                if (job_.column < static_cast<int>(kScreenWidth))
+                    pending_.append(kScreenWidth - static_cast<size_t>(job_.column), ' ');
                 pending_ += "\r\n";
                 job_.column = 0;
             } else {
@@ -198,7 +205,9 @@ PrintStatus ReportWriter::writeLine(const ReportLine& line, const FieldValues* v
     return afterLine();
 }
 
-PrintStatus ReportWriter::printLine(const ReportLine& line, const FieldValues& values) { return writeLine(line, &values, {}); }
+PrintStatus ReportWriter::printLine(const ReportLine& line, const FieldValues& values) {
+    return writeLine(line, &values, {});
+}
 
 PrintStatus ReportWriter::printText(LineKind kind, int number, std::string_view text) {
     return writeLine({kind, number, 0, kind != LineKind::Text}, nullptr, text);

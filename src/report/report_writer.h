@@ -43,7 +43,9 @@ struct ReportDestination {
     std::string fileName;  // Destination::File only
 
     static ReportDestination screen() { return {}; }
-    static ReportDestination printerNumber(int n) { return {n == 2 ? Destination::Printer2 : Destination::Printer1, {}}; }
+    static ReportDestination printerNumber(int n) {
+        return {n == 2 ? Destination::Printer2 : Destination::Printer1, {}};
+    }
     static ReportDestination file(std::string name) { return {Destination::File, std::move(name)}; }
 };
 

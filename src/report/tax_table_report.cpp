@@ -102,7 +102,8 @@ std::string_view percentMask(TaxFileVersion version) {
 
 bool loadTaxTableLayout(TaxState& p, ReportLayout& layout) {
     layout = ReportLayout{};
-    return positionOnSection(p, kReportLayoutLabel) && loadReportLayout(layout, catalogueData(p), p.catalogue.readPosition);
+    return positionOnSection(p, kReportLayoutLabel) &&
+           loadReportLayout(layout, catalogueData(p), p.catalogue.readPosition);
 }
 
 std::string_view headerTemplate(const ReportLayout& layout, size_t n) { return lineOf(layout.headerLines, n); }
@@ -159,10 +160,12 @@ TaxTableReportResult printTaxTableReport(Ui& p, const PrintSelections& selection
     loadTaxTableLayout(p, layout);
 
     const ReportDestination where = selections.toFile ? ReportDestination::file(selections.deviceName)
-                                    : selections.destination == 0 ? ReportDestination::screen()
-                                                                  : ReportDestination::printerNumber(selections.destination);
+                                    : selections.destination == 0
+                                        ? ReportDestination::screen()
+                                        : ReportDestination::printerNumber(selections.destination);
     const bool screen = where.kind == Destination::Screen;
-    showPrompt(p.console, screen ? "Generating report - Please wait.  Press ESC to cancel." : "Printing report.  Press F10 to cancel printing.");
+    showPrompt(p.console, screen ? "Generating report - Please wait.  Press ESC to cancel."
+                                 : "Printing report.  Press F10 to cancel printing.");
     ReportRun run(p, where, layout, 2);
     std::string browseFile;
     if (run.begin() == PrintStatus::Cancelled) {
@@ -174,7 +177,8 @@ TaxTableReportResult printTaxTableReport(Ui& p, const PrintSelections& selection
     run.end(browseFile);
     result.cancelled = run.job().cancelled;
     // The screen report is a file of the run's own: it goes when it has been viewed.
-    if (screen && result.tablesPrinted > 0 && !browseFile.empty()) result.viewed = viewReport(p, browseFile, "TAX TABLE", true);
+    if (screen && result.tablesPrinted > 0 && !browseFile.empty())
+        result.viewed = viewReport(p, browseFile, "TAX TABLE", true);
     return result;
 }
 

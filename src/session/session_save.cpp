@@ -66,8 +66,9 @@ SaveResult saveSession(Ui& p, UpdateSession& session) {
             popWindow(p.console);
             return SaveResult::Failed;
         }
-        const int key = messageBox(p, "Tax tables NOT saved: " + writeFailureReason(error, p.files().newFileRefused()) + ".",
-                                   "PRTAX.DAT is unchanged (error " + std::to_string(error) + ").  Try the save again?", kQuestionMode);
+        const int key = messageBox(
+            p, "Tax tables NOT saved: " + writeFailureReason(error, p.files().newFileRefused()) + ".",
+            "PRTAX.DAT is unchanged (error " + std::to_string(error) + ").  Try the save again?", kQuestionMode);
         if (key != keys::kEnter && key != keys::kF10) {
             popWindow(p.console);
             return SaveResult::Failed;

@@ -82,7 +82,8 @@ bool checkBlankTables(Ui& p, const UpdateSession& session) {
         }
     }
     if (refused) {
-        messageBox(p, "Tax tables cannot have blank tables in between", "used tables.  Please use the next available table.", kNoticeMode);
+        messageBox(p, "Tax tables cannot have blank tables in between",
+                   "used tables.  Please use the next available table.", kNoticeMode);
     }
     return refused;
 }
@@ -95,7 +96,8 @@ namespace {
 // (the answer that lets a change go on: Enter, F10 or "!"), 0 after a refusal.
 int applyEntry(Ui& p, UpdateSession& session, int s, const std::string& entered, const std::string& previous, int key) {
     if (tableCodeOf(entered) != tableCodeOf(previous) && !previous.empty()) {
-        key = messageBox(p, "Changing an existing table will not automatically", "change any employee cards using that table.", kQuestionMode);
+        key = messageBox(p, "Changing an existing table will not automatically",
+                         "change any employee cards using that table.", kQuestionMode);
         if (key == keys::kEsc || key == keys::kSpace) {
             drawSlotRow(p, session.listRow, s);
             return 0;
@@ -105,7 +107,8 @@ int applyEntry(Ui& p, UpdateSession& session, int s, const std::string& entered,
     session.slotChanged[s] = true;
     const int status = findBuiltInTable(p, entered, "");
     if (status == kTableNotFound) {
-        messageBox(p, "The tax table name entered does not exist.", "Please select a table from the list.", kNoticeMode);
+        messageBox(p, "The tax table name entered does not exist.", "Please select a table from the list.",
+                   kNoticeMode);
         return 0;
     }
     if (status != kTableFound) {
@@ -177,8 +180,7 @@ bool navigateRows(Ui& p, UpdateSession& session, int s, int key) {
         session.listRow = listRows;
         redrawSlotList(p, session);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -191,7 +193,13 @@ bool editSlotRow(Ui& p, UpdateSession& session) {
 
     const std::string old = session.slotCode[s];
     // The catalogue's codes are upper case: letters are taken as such.
-    const FieldResult edit = editField(p, {.row = session.listRow + sl::kListRowOffset, .col = sl::kCodeCol, .type = FieldType::Text, .width = sl::kCodeWidth, .maxLength = sl::kCodeWidth}, old);
+    const FieldResult edit = editField(p,
+                                       {.row = session.listRow + sl::kListRowOffset,
+                                        .col = sl::kCodeCol,
+                                        .type = FieldType::Text,
+                                        .width = sl::kCodeWidth,
+                                        .maxLength = sl::kCodeWidth},
+                                       old);
     std::string entered = edit.text;
     int key = edit.exitKey;
 
@@ -208,7 +216,8 @@ bool editSlotRow(Ui& p, UpdateSession& session) {
         break;
     }
     case keys::kShiftF3:
-        if (messageBox(p, "Press ENTER to delete highlighted table.", "Press ESC to cancel.", kQuestionMode) == keys::kEnter) {
+        if (messageBox(p, "Press ENTER to delete highlighted table.", "Press ESC to cancel.", kQuestionMode) ==
+            keys::kEnter) {
             session.slotCode[s].clear();
             p.taxSet.slots[s].name.clear();
             drawSlotRow(p, session.listRow, s);
@@ -218,8 +227,7 @@ bool editSlotRow(Ui& p, UpdateSession& session) {
         }
         key = 0;
         break;
-    default:
-        break;
+    default: break;
     }
 
     key = applyEntry(p, session, s, trimBlanks(entered), trimBlanks(old), key);

@@ -31,12 +31,11 @@ Next ficaField(Ui& p, UpdateSession& session) {
     session.currentField = 1;
     showPrompt(p.console, "Do you wish to update the fica rates and limits. F10 = Save  ESC = Cancel");
     std::vector<std::string> texts = yesNoTexts();
-    const FieldResult answer = editChoice(p, session_layout::kAnswerRow, session_layout::kFicaAnswerCol, "NY", texts, trimBlanks(session.ficaAnswer));
+    const FieldResult answer = editChoice(p, session_layout::kAnswerRow, session_layout::kFicaAnswerCol, "NY", texts,
+                                          trimBlanks(session.ficaAnswer));
     session.exitKey = answer.exitKey;
     switch (session.exitKey) {
-    case keys::kF1:
-        showHelp(p, "QLPTAX", "FICA");
-        return Next::Loop;
+    case keys::kF1: showHelp(p, "QLPTAX", "FICA"); return Next::Loop;
     case keys::kRight: session.currentField = 2; break;
     case keys::kPgDn: session.exitKey = 0; break;
     default: break;
@@ -53,12 +52,11 @@ Next federalField(Ui& p, UpdateSession& session) {
         drawFunctionKeyLine(p.keyboard);
         showPrompt(p.console, "Do you want to update federal tables.  F10 = Save  ESC = Cancel");
         std::vector<std::string> texts = yesNoTexts();
-        const FieldResult choice = editChoice(p, session_layout::kAnswerRow, session_layout::kFederalAnswerCol, "NY", texts, trimBlanks(session.federalAnswer));
+        const FieldResult choice = editChoice(p, session_layout::kAnswerRow, session_layout::kFederalAnswerCol, "NY",
+                                              texts, trimBlanks(session.federalAnswer));
         session.exitKey = choice.exitKey;
         switch (session.exitKey) {
-        case keys::kF1:
-            showHelp(p, "QLPTAX", "FED");
-            return Next::Loop;
+        case keys::kF1: showHelp(p, "QLPTAX", "FED"); return Next::Loop;
         case keys::kLeft: session.currentField = std::max(session.currentField - 1, 1); break;
         case keys::kRight: session.exitKey = keys::kEnter; break;
         case keys::kPgDn: session.exitKey = 0; break;
@@ -85,8 +83,8 @@ bool sharedKeys(Ui& p, UpdateSession& session) {
     switch (session.exitKey) {
     case keys::kEsc:
         if (!anySlotChanged(session)) return true;
-        session.exitKey = messageBox(p, "Changes made during this session will be cancelled.", "Press ENTER to return to DOS, ESC to continue program.",
-                                     kQuestionMode);
+        session.exitKey = messageBox(p, "Changes made during this session will be cancelled.",
+                                     "Press ENTER to return to DOS, ESC to continue program.", kQuestionMode);
         if (session.exitKey == keys::kEnter || session.exitKey == keys::kSpace) {
             session.exitKey = keys::kEsc;
             return true;
@@ -98,9 +96,7 @@ bool sharedKeys(Ui& p, UpdateSession& session) {
         return false;
     case keys::kF10:
         switch (saveSession(p, session)) {
-        case SaveResult::Saved:
-            session.exitKey = keys::kF10;
-            return true;
+        case SaveResult::Saved: session.exitKey = keys::kF10; return true;
         case SaveResult::Refused:
         case SaveResult::Failed: return false;
         }
@@ -160,7 +156,8 @@ void runUpdateSession(Ui& p, UpdateSession& session) {
     }
 
     if (session.exitKey != keys::kEsc && session.somethingSaved)
-        messageBox(p, "Tax table changes have been recorded in Quillbook", "Plus Payroll.  Press any key to return to DOS.", kNoticeMode);
+        messageBox(p, "Tax table changes have been recorded in Quillbook",
+                   "Plus Payroll.  Press any key to return to DOS.", kNoticeMode);
     popWindow(p.console);
     setColours(p.console, remembered.fg, remembered.bg);
 }

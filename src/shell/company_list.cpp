@@ -53,8 +53,7 @@ void readCompanyList(Ui& p) {
     for (;;) {
         // Every failed open has shown its message; ENTER tries again (a file
         // that is not there may be restored meanwhile), ESC has ended the run.
-        while (openSharedFile(p, kControlFile, 2, "", kControlRecordLength) != 0) {
-        }
+        while (openSharedFile(p, kControlFile, 2, "", kControlRecordLength) != 0) {}
         list = CompanyList{};
         const int error = readCompanyRecords(p, list);
         p.closeFile(2);

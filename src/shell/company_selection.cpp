@@ -47,7 +47,8 @@ int openCompany(Ui& p) {
     if (!chooseCompany(p)) return -1;
     showTitleLine(p);
     if (!fileExists(p, p.settings.dataPath + "PRTAX.DAT")) {
-        messageBox(p, "There must be at least one employee card set up for", "this company before transfering your tax tables.", kNoticeMode);
+        messageBox(p, "There must be at least one employee card set up for",
+                   "this company before transfering your tax tables.", kNoticeMode);
         p.exitStatus = kExitError;
         return -1;
     }

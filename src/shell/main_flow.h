@@ -15,7 +15,8 @@ class Platform;
 [[noreturn]] void exitProgram(Ui& p);
 
 // Runs the program once on a platform with a catalogue; returns how it ended.
-ProgramExit runProgram(Platform& platform, const std::string& commandTail, CatalogueSource catalogue = builtInCatalogue());
+ProgramExit runProgram(Platform& platform, const std::string& commandTail,
+                       CatalogueSource catalogue = builtInCatalogue());
 // The same on a Program built by the caller (tests look at its state after).
 ProgramExit runProgram(Ui& p);
 

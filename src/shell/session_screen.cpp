@@ -31,11 +31,18 @@ void drawSessionScreen(Ui& p) {
     printText(p.console, centreText("PAYROLL TAX TABLES", 80));
 
     colour(p.console, p.settings.colours.frameColours);
-    printAt(p.console, session_layout::kFrameTopRow, 1, "\xC9" + repeat(40, '\xCD') + "\xCB" + repeat(37, '\xCD') + "\xBB");
-    printAt(p.console, session_layout::kAnswerRow, 1, "\xBA Update FICA Rates and Limits [ ] " + year + "\xBA Update Federal Tax Tables [ ] " + year + "\xBA");
-    printAt(p.console, session_layout::kListFrameRow, 1, "\xCC" + repeat(3, '\xCD') + "\xCB" + repeat(8, '\xCD') + "\xCB" + repeat(27, '\xCD') + "\xCA" + repeat(37, '\xCD') + "\xB9");
-    for (int row = session_layout::kListFrameRow + 1; row < session_layout::kListBottomRow; ++row) printAt(p.console, row, 1, "\xBA" + repeat(3, ' ') + "\xBA" + repeat(8, ' ') + "\xBA" + repeat(65, ' ') + "\xBA");
-    printAt(p.console, session_layout::kListBottomRow, 1, "\xC8" + repeat(3, '\xCD') + "\xCA" + repeat(8, '\xCD') + "\xCA" + repeat(65, '\xCD') + "\xBC");
+    printAt(p.console, session_layout::kFrameTopRow, 1,
+            "\xC9" + repeat(40, '\xCD') + "\xCB" + repeat(37, '\xCD') + "\xBB");
+    printAt(p.console, session_layout::kAnswerRow, 1,
+            "\xBA Update FICA Rates and Limits [ ] " + year + "\xBA Update Federal Tax Tables [ ] " + year + "\xBA");
+    printAt(p.console, session_layout::kListFrameRow, 1,
+            "\xCC" + repeat(3, '\xCD') + "\xCB" + repeat(8, '\xCD') + "\xCB" + repeat(27, '\xCD') + "\xCA" +
+                repeat(37, '\xCD') + "\xB9");
+    for (int row = session_layout::kListFrameRow + 1; row < session_layout::kListBottomRow; ++row)
+        printAt(p.console, row, 1,
+                "\xBA" + repeat(3, ' ') + "\xBA" + repeat(8, ' ') + "\xBA" + repeat(65, ' ') + "\xBA");
+    printAt(p.console, session_layout::kListBottomRow, 1,
+            "\xC8" + repeat(3, '\xCD') + "\xCA" + repeat(8, '\xCD') + "\xCA" + repeat(65, '\xCD') + "\xBC");
     applyCurrentColours(p.console);
 }
 

@@ -71,7 +71,9 @@ void showTitleScreen(Ui& p) {
     const std::string title = "Payroll Tax Tables";
     printAt(p.console, 13, titleColumn(title.size()), title);
     printAt(p.console, 15, titleColumn(p.settings.releaseDate.size()), p.settings.releaseDate);
-    printAt(p.console, 23, 12, "V" + p.settings.programVersion + "   Withholding tables of " + p.settings.releaseDate + " for Linux terminals");
+    printAt(p.console, 23, 12,
+            "V" + p.settings.programVersion + "   Withholding tables of " + p.settings.releaseDate +
+                " for Linux terminals");
     printAt(p.console, 24, 32, "Press ENTER to begin.");
     showCursor(p.console, false);
 }
@@ -79,8 +81,7 @@ void showTitleScreen(Ui& p) {
 void waitToBegin(Ui& p) {
     if (p.optionText == "/NOPIC") return;
     p.platform.present();
-    while (!p.platform.waitForKey(-1)) {
-    }
+    while (!p.platform.waitForKey(-1)) {}
     const RawKey key = p.platform.readRawKey();
     if (key.ch == 27) {
         colour(p.console, 7, 0);

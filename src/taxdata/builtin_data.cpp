@@ -93,7 +93,8 @@ size_t BuiltInData::find(std::string_view text, size_t from) const {
 
 size_t BuiltInData::findPrefix(std::string_view prefix, size_t from) const {
     for (size_t i = from; i < items_.size(); ++i)
-        if (items_[i].isText() && texts_.substr(items_[i].textStart, items_[i].textLength).starts_with(prefix)) return i;
+        if (items_[i].isText() && texts_.substr(items_[i].textStart, items_[i].textLength).starts_with(prefix))
+            return i;
     return npos;
 }
 

@@ -50,7 +50,8 @@ DataCursor tableCursor(TaxState& p) {
 // The item after the table that starts at table: the start of the next one
 // in storage order, or the "END:" item.
 size_t itemAfterTable(const CatalogueIndex& index, uint32_t table) {
-    const uint32_t opening[] = {index.federalTables[0], index.federalTables[1], index.emptyTable, index.firstStateTable};
+    const uint32_t opening[] = {index.federalTables[0], index.federalTables[1], index.emptyTable,
+                                index.firstStateTable};
     for (size_t i = 0; i + 1 < std::size(opening); ++i)
         if (table == opening[i]) return opening[i + 1];
     auto it = std::upper_bound(index.stateTables.begin(), index.stateTables.end(), table);

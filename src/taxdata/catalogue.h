@@ -36,8 +36,8 @@ struct CatalogueSource {
 CatalogueSource builtInCatalogue();
 
 struct CatalogueState {
-    std::vector<std::string> list;  // the catalogue list; position k is list[k - 1]
-    size_t readPosition = 0;        // the single read position in the catalogue's data
+    std::vector<std::string> list;                // the catalogue list; position k is list[k - 1]
+    size_t readPosition = 0;                      // the single read position in the catalogue's data
     CatalogueSource source = builtInCatalogue();  // the catalogue in use
 };
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 
 #include "base/text_helpers.h"
 #include "taxdata/tax_table.h"
@@ -28,7 +28,8 @@ constexpr std::string_view kListV25Label = "CATALOGUE LIST V25:";
 
 bool isEndOfTables(std::string_view name) {
     const size_t first = name.find_first_not_of(" \t");
-    return first != std::string_view::npos && name.substr(first, name.find_last_not_of(" \t") + 1 - first) == kEndOfTables;
+    return first != std::string_view::npos &&
+           name.substr(first, name.find_last_not_of(" \t") + 1 - first) == kEndOfTables;
 }
 
 // Skips one table at the cursor; false at "END:". Wrong kinds of item and
@@ -37,7 +38,7 @@ bool skipTable(const BuiltInData& data, DataCursor& cursor) {
     const size_t start = cursor.position();
     if (isEndOfTables(cursor.readTextView())) return false;
     cursor.readTextView();  // wageBasis
-    cursor.readNumber();  // basisPercent
+    cursor.readNumber();    // basisPercent
     cursor.readTextView();  // amountType
     for (int i = 0; i < 4; ++i) cursor.readNumber();
     for (int k = 1; k <= kMaxBrackets; ++k) {
@@ -62,9 +63,12 @@ void readChecked(const BuiltInData& data, const DataCursor& cursor, Reads reads,
         const std::string where = table != BuiltInData::npos && data.lineOf(table) > 0
                                       ? " (in the table of line " + std::to_string(data.lineOf(table)) + ")"
                                       : "";
-        if (cursor.atEnd()) badData(data, data.size() > 0 ? data.size() - 1 : BuiltInData::npos, "the data ends too soon" + where);
+        if (cursor.atEnd())
+            badData(data, data.size() > 0 ? data.size() - 1 : BuiltInData::npos, "the data ends too soon" + where);
         badData(data, cursor.position(),
-                (data.isText(cursor.position()) ? "a text where a number belongs" : "a number where a text belongs, or out of range") + where);
+                (data.isText(cursor.position()) ? "a text where a number belongs"
+                                                : "a number where a text belongs, or out of range") +
+                    where);
     }
 }
 
@@ -82,8 +86,10 @@ namespace {
 // Sorts a key list and refuses a key that occurs twice.
 void sortKeys(const BuiltInData& data, std::vector<CatalogueKey>& keys, std::string_view what) {
     std::sort(keys.begin(), keys.end(), [](const CatalogueKey& a, const CatalogueKey& b) { return a.key < b.key; });
-    auto twice = std::adjacent_find(keys.begin(), keys.end(), [](const CatalogueKey& a, const CatalogueKey& b) { return a.key == b.key; });
-    if (twice != keys.end()) badData(data, BuiltInData::npos, std::string(what) + " holds " + std::string(twice->key) + " twice");
+    auto twice = std::adjacent_find(keys.begin(), keys.end(),
+                                    [](const CatalogueKey& a, const CatalogueKey& b) { return a.key == b.key; });
+    if (twice != keys.end())
+        badData(data, BuiltInData::npos, std::string(what) + " holds " + std::string(twice->key) + " twice");
 }
 
 size_t sectionStart(const BuiltInData& data, std::string_view label, size_t from) {
@@ -93,14 +99,16 @@ size_t sectionStart(const BuiltInData& data, std::string_view label, size_t from
 }
 
 // The table of a full code; count and codes come from a section's items.
-uint32_t tableOfCode(const BuiltInData& data, const std::vector<CatalogueKey>& tableByCode, size_t item, std::string_view label) {
+uint32_t tableOfCode(const BuiltInData& data, const std::vector<CatalogueKey>& tableByCode, size_t item,
+                     std::string_view label) {
     const uint32_t table = CatalogueIndex::lookUp(tableByCode, data.text(item));
-    if (table == CatalogueIndex::npos32) badData(data, item, std::string(label) + " names no table " + std::string(data.text(item)));
+    if (table == CatalogueIndex::npos32)
+        badData(data, item, std::string(label) + " names no table " + std::string(data.text(item)));
     return table;
 }
 
-void readLookup(const BuiltInData& data, const std::vector<CatalogueKey>& tableByCode, std::string_view label, size_t from,
-                std::vector<CatalogueKey>& lookup) {
+void readLookup(const BuiltInData& data, const std::vector<CatalogueKey>& tableByCode, std::string_view label,
+                size_t from, std::vector<CatalogueKey>& lookup) {
     DataCursor cursor(data, sectionStart(data, label, from));
     readChecked(data, cursor, [&] {
         const int32_t count = cursor.readNumber();
@@ -114,8 +122,8 @@ void readLookup(const BuiltInData& data, const std::vector<CatalogueKey>& tableB
     sortKeys(data, lookup, label);
 }
 
-void readList(const BuiltInData& data, const std::vector<CatalogueKey>& tableByCode, std::string_view label, size_t from,
-              std::vector<uint32_t>& list) {
+void readList(const BuiltInData& data, const std::vector<CatalogueKey>& tableByCode, std::string_view label,
+              size_t from, std::vector<uint32_t>& list) {
     DataCursor cursor(data, sectionStart(data, label, from));
     readChecked(data, cursor, [&] {
         const int32_t count = cursor.readNumber();
@@ -166,9 +174,11 @@ void checkFormField(const BuiltInData& data, DataCursor& cursor) {
 
 void checkSections(const BuiltInData& data, const CatalogueIndex& index) {
     for (size_t s = 0; s < kSectionCount; ++s)
-        if (index.sections[s] == CatalogueIndex::npos32) badData(data, BuiltInData::npos, "no section " + std::string(kSectionLabels[s]));
+        if (index.sections[s] == CatalogueIndex::npos32)
+            badData(data, BuiltInData::npos, "no section " + std::string(kSectionLabels[s]));
     auto at = [&](std::string_view label) {
-        const size_t s = static_cast<size_t>(std::find(std::begin(kSectionLabels), std::end(kSectionLabels), label) - std::begin(kSectionLabels));
+        const size_t s = static_cast<size_t>(std::find(std::begin(kSectionLabels), std::end(kSectionLabels), label) -
+                                             std::begin(kSectionLabels));
         return static_cast<size_t>(index.sections[s]) + (label == kOptionsFormTitle ? 0 : 1);
     };
 
@@ -195,7 +205,8 @@ void checkSections(const BuiltInData& data, const CatalogueIndex& index) {
     });
 
     // The destination group takes the printers (1 or 2) and three more fields.
-    const std::pair<std::string_view, int> lists[] = {{kDestinationsOnePrinterLabel, 4}, {kDestinationsTwoPrintersLabel, 5}};
+    const std::pair<std::string_view, int> lists[] = {{kDestinationsOnePrinterLabel, 4},
+                                                      {kDestinationsTwoPrintersLabel, 5}};
     for (const auto& entry : lists) {
         DataCursor list(data, at(entry.first));
         const int fields = entry.second;
@@ -242,7 +253,8 @@ CatalogueIndexBuilder::CatalogueIndexBuilder(const BuiltInData& data) : lists_(s
     for (;;) {
         const size_t start = cursor.position();
         bool table = false;
-        readChecked(data, cursor, [&] { table = skipTable(data, cursor); }, start);
+        readChecked(
+            data, cursor, [&] { table = skipTable(data, cursor); }, start);
         if (!table) {
             index.endOfTables = toPosition(start);
             break;
@@ -251,7 +263,8 @@ CatalogueIndexBuilder::CatalogueIndexBuilder(const BuiltInData& data) : lists_(s
     }
     if (starts.size() < 3 || !fullTableCode(data.text(starts[0])).starts_with("FD01") ||
         !fullTableCode(data.text(starts[1])).starts_with("FD02") || !trimBlanks(data.text(starts[2])).empty())
-        badData(data, starts.empty() ? BuiltInData::npos : starts[0], "the federal tables and the empty table do not open the tables");
+        badData(data, starts.empty() ? BuiltInData::npos : starts[0],
+                "the federal tables and the empty table do not open the tables");
     index.federalTables[0] = starts[0];
     index.federalTables[1] = starts[1];
     index.emptyTable = starts[2];
@@ -297,7 +310,8 @@ bool CatalogueIndex::isTableStart(size_t position) const {
 }
 
 uint32_t CatalogueIndex::lookUp(std::span<const CatalogueKey> list, std::string_view key) {
-    auto it = std::lower_bound(list.begin(), list.end(), key, [](const CatalogueKey& entry, std::string_view k) { return entry.key < k; });
+    auto it = std::lower_bound(list.begin(), list.end(), key,
+                               [](const CatalogueKey& entry, std::string_view k) { return entry.key < k; });
     return it != list.end() && it->key == key ? it->table : npos32;
 }
 

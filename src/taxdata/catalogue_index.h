@@ -29,8 +29,8 @@ inline constexpr std::string_view kOptionsFormTitle = "PRINT TAX TABLES";
 inline constexpr std::string_view kDestinationsOnePrinterLabel = "DESTINATIONS ONE PRINTER:";
 inline constexpr std::string_view kDestinationsTwoPrintersLabel = "DESTINATIONS TWO PRINTERS:";
 inline constexpr std::string_view kKeywordsLabel = "KEYWORDS:";
-inline constexpr std::string_view kSectionLabels[] = {kReportLayoutLabel, kOptionsFormTitle, kDestinationsOnePrinterLabel,
-                                                      kDestinationsTwoPrintersLabel, kKeywordsLabel};
+inline constexpr std::string_view kSectionLabels[] = {
+    kReportLayoutLabel, kOptionsFormTitle, kDestinationsOnePrinterLabel, kDestinationsTwoPrintersLabel, kKeywordsLabel};
 constexpr size_t kSectionCount = std::size(kSectionLabels);
 
 // A key and the item where its table starts; lists of them are sorted by key.

@@ -18,9 +18,9 @@ namespace {
 // "FD" and the two-letter postal codes of the states, the District and the
 // territories that withhold.
 constexpr std::array<std::string_view, 57> kJurisdictions = {
-    "FD", "AL", "AK", "AZ", "AR", "CA", "CO", "CT", "DE", "DC", "FL", "GA", "HI", "ID", "IL", "IN", "IA", "KS", "KY", "LA",
-    "ME", "MD", "MA", "MI", "MN", "MS", "MO", "MT", "NE", "NV", "NH", "NJ", "NM", "NY", "NC", "ND", "OH", "OK", "OR", "PA",
-    "RI", "SC", "SD", "TN", "TX", "UT", "VT", "VA", "WA", "WV", "WI", "WY", "PR", "GU", "VI", "AS", "MP"};
+    "FD", "AL", "AK", "AZ", "AR", "CA", "CO", "CT", "DE", "DC", "FL", "GA", "HI", "ID", "IL", "IN", "IA", "KS", "KY",
+    "LA", "ME", "MD", "MA", "MI", "MN", "MS", "MO", "MT", "NE", "NV", "NH", "NJ", "NM", "NY", "NC", "ND", "OH", "OK",
+    "OR", "PA", "RI", "SC", "SD", "TN", "TX", "UT", "VT", "VA", "WA", "WV", "WI", "WY", "PR", "GU", "VI", "AS", "MP"};
 
 constexpr int64_t kLargestMoney = kNoUpperBound;  // 999,999.99
 constexpr int32_t kFullRate = 100000;             // 100.000 %, FICA rates
@@ -97,14 +97,14 @@ void checkFields(Findings& f, const TaxTable& table, TaxFileVersion version, boo
     const bool currentBasis = basis.size() == 1 && basis[0] >= '0' && basis[0] <= '6';
     const bool catalogueBasis = legacyBasis || (basis.size() == 1 && basis[0] >= '2' && basis[0] <= '6');
     if (isCatalogue ? !catalogueBasis : version == TaxFileVersion::V25 ? !legacyBasis : !(legacyBasis || currentBasis))
-        f.add("WAGE BASIS", "\"" + basis + "\" is not a wage basis code of this " + (isCatalogue ? "catalogue" : "layout"));
+        f.add("WAGE BASIS",
+              "\"" + basis + "\" is not a wage basis code of this " + (isCatalogue ? "catalogue" : "layout"));
     if (version == TaxFileVersion::V26 && (table.basisPercent < 0 || table.basisPercent > fullPercent(version)))
         f.add("PERCENTAGE OF BASIS", decimalText(table.basisPercent, 5) + " is outside 0 to 100 %");
-    const std::pair<const char*, int32_t> amounts[] = {
-        {"LIMIT", version == TaxFileVersion::V26 ? table.limit : 0},
-        {"STD DED", table.standardDeduction},
-        {"EXEMP", table.exemption},
-        {"CREDIT", table.credit}};
+    const std::pair<const char*, int32_t> amounts[] = {{"LIMIT", version == TaxFileVersion::V26 ? table.limit : 0},
+                                                       {"STD DED", table.standardDeduction},
+                                                       {"EXEMP", table.exemption},
+                                                       {"CREDIT", table.credit}};
     for (const auto& [field, value] : amounts)
         if (value < 0 || value > kLargestMoney) f.add(field, money(value) + " is outside 0.00 to 999,999.99");
 }
@@ -133,7 +133,8 @@ void checkBrackets(Findings& f, const TaxTable& table, TaxFileVersion version, b
         if (b.notOver <= lower)
             f.add(at + ", BUT NOT OVER", money(b.notOver) + " does not rise above " + money(lower));
         else if (b.notOver > kNoUpperBound)
-            f.add(at + ", BUT NOT OVER", money(b.notOver) + " is above 999,999.99, the bound that means no upper bound");
+            f.add(at + ", BUT NOT OVER",
+                  money(b.notOver) + " is above 999,999.99, the bound that means no upper bound");
         if (b.percent < 0 || b.percent > fullPercent(version))
             f.add(at + ", PLUS", decimalText(b.percent, percentDecimalsOf(version)) + " % is outside 0 to 100 %");
         if (b.baseAmount < -kLargestMoney || b.baseAmount > kLargestMoney)
@@ -149,7 +150,8 @@ void checkBrackets(Findings& f, const TaxTable& table, TaxFileVersion version, b
     }
     for (int k = last + 1; k <= most; ++k)
         if (table.brackets[k] != TaxBracket{})
-            f.add("BRACKET " + std::to_string(k), "holds figures after the last bracket (" + std::to_string(last) + ")");
+            f.add("BRACKET " + std::to_string(k),
+                  "holds figures after the last bracket (" + std::to_string(last) + ")");
 }
 
 std::vector<CheckFinding> checkOneTable(const TaxTable& table, TaxFileVersion version, const std::string& where,
@@ -171,13 +173,18 @@ void append(std::vector<CheckFinding>& to, std::vector<CheckFinding> more) {
 // blanks), each FICA rate is their sum and the FICA limit theirs.
 void checkFica(std::vector<CheckFinding>& list, const TaxTableSet& s, const std::string& where) {
     Findings f(list, where, "");
-    const std::pair<const char*, int32_t> rates[] = {{"FICA RATE 1", s.ficaRate1},           {"FICA RATE 2", s.ficaRate2},
-                                                     {"SOC SEC RATE 1", s.socialSecurityRate1}, {"SOC SEC RATE 2", s.socialSecurityRate2},
-                                                     {"MEDICARE RATE 1", s.medicareRate1},       {"MEDICARE RATE 2", s.medicareRate2}};
+    const std::pair<const char*, int32_t> rates[] = {{"FICA RATE 1", s.ficaRate1},
+                                                     {"FICA RATE 2", s.ficaRate2},
+                                                     {"SOC SEC RATE 1", s.socialSecurityRate1},
+                                                     {"SOC SEC RATE 2", s.socialSecurityRate2},
+                                                     {"MEDICARE RATE 1", s.medicareRate1},
+                                                     {"MEDICARE RATE 2", s.medicareRate2}};
     for (const auto& [field, value] : rates)
         if (value < 0 || value > kFullRate) f.add(field, decimalText(value, 3) + " % is outside 0 to 100 %");
-    const std::pair<const char*, int32_t> limits[] = {{"FICA LIMIT", s.ficaLimit}, {"FICA EXTRA LIMIT", s.ficaExtraLimit},
-                                                      {"SOC SEC LIMIT", s.socialSecurityLimit}, {"MEDICARE LIMIT", s.medicareLimit}};
+    const std::pair<const char*, int32_t> limits[] = {{"FICA LIMIT", s.ficaLimit},
+                                                      {"FICA EXTRA LIMIT", s.ficaExtraLimit},
+                                                      {"SOC SEC LIMIT", s.socialSecurityLimit},
+                                                      {"MEDICARE LIMIT", s.medicareLimit}};
     for (const auto& [field, value] : limits)
         if (value < 0 || value > kLargestMoney) f.add(field, money(value) + " is outside 0.00 to 999,999.99");
     if (s.ficaExtraLimit > s.ficaLimit)
@@ -214,12 +221,13 @@ bool isCatalogueTable(CatalogueSource catalogue, const TaxTable& table, TaxFileV
     TaxTable found;
     if (!catalogueTable(catalogue, table, version, found)) return false;
     const int count = version == TaxFileVersion::V26 ? kMaxBrackets : kLegacyBrackets;
-    const bool sameFields = found.name == table.name && found.wageBasis == table.wageBasis &&
-                            found.standardDeduction == table.standardDeduction && found.exemption == table.exemption &&
-                            found.credit == table.credit &&
-                            (version == TaxFileVersion::V25 ||
-                             (found.basisPercent == table.basisPercent && found.limit == table.limit));
-    return sameFields && std::equal(found.brackets.begin() + 1, found.brackets.begin() + 1 + count, table.brackets.begin() + 1);
+    const bool sameFields =
+        found.name == table.name && found.wageBasis == table.wageBasis &&
+        found.standardDeduction == table.standardDeduction && found.exemption == table.exemption &&
+        found.credit == table.credit &&
+        (version == TaxFileVersion::V25 || (found.basisPercent == table.basisPercent && found.limit == table.limit));
+    return sameFields &&
+           std::equal(found.brackets.begin() + 1, found.brackets.begin() + 1 + count, table.brackets.begin() + 1);
 }
 
 }  // namespace
@@ -262,7 +270,8 @@ std::set<std::string> notCumulativeKeys(std::string_view text) {
     return keys;
 }
 
-std::vector<CheckFinding> checkTable(const TaxTable& table, TaxFileVersion version, const std::string& where, bool checkCumulative) {
+std::vector<CheckFinding> checkTable(const TaxTable& table, TaxFileVersion version, const std::string& where,
+                                     bool checkCumulative) {
     return checkOneTable(table, version, where, checkCumulative, false);
 }
 
@@ -279,8 +288,9 @@ std::vector<CheckFinding> checkTaxSet(const TaxTableSet& set, CatalogueSource ca
         const std::string where = "SLOT " + std::to_string(n);
         if (trimBlanks(table.name).empty()) {
             if (n >= 3 && n < lastUsed)
-                list.push_back({where, "", "", "empty, with a table after it in slot " + std::to_string(lastUsed) +
-                                                   " (used slots must follow each other)"});
+                list.push_back({where, "", "",
+                                "empty, with a table after it in slot " + std::to_string(lastUsed) +
+                                    " (used slots must follow each other)"});
             continue;
         }
         const bool cumulative = !isCatalogueTable(catalogue, table, set.version);
@@ -316,7 +326,8 @@ std::vector<CheckFinding> checkCatalogue(CatalogueSource catalogue, const std::s
         append(list, checkOneTable(table, TaxFileVersion::V26, lineText(positions[i]), cumulative, true));
         const std::string expected = i == 0 ? "FD01" : i == 1 ? "FD02" : "";
         if (!expected.empty() && tableCodeOf(table.name) != expected)
-            list.push_back({lineText(positions[i]), codeOf(table.name), "CODE", "the federal table here must be " + expected});
+            list.push_back(
+                {lineText(positions[i]), codeOf(table.name), "CODE", "the federal table here must be " + expected});
     }
     return list;
 }

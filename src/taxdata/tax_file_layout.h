@@ -42,10 +42,10 @@ struct TaxFileLayout {
     std::string_view marker;  // the first 9 bytes, compared exactly
     size_t headerTextWidth;   // headerText1 and headerText2
     size_t headerNoteWidth;
-    size_t recordSpacing;     // record n starts at recordSpacing * n
-    int brackets;             // brackets 1..brackets of each column are stored
+    size_t recordSpacing;  // record n starts at recordSpacing * n
+    int brackets;          // brackets 1..brackets of each column are stored
     size_t noteWidth;
-    bool currentFields;       // basisPercent, amountType and limit are stored
+    bool currentFields;  // basisPercent, amountType and limit are stored
 
     // Bytes of one record's fields (one more than recordSpacing).
     constexpr size_t recordLength() const {
@@ -53,8 +53,7 @@ struct TaxFileLayout {
     }
     // Smallest file that holds the header and tableCount records.
     constexpr size_t requiredSize(int tableCount) const {
-        return tableCount <= 0 ? kTaxFileHeaderSize
-                               : recordSpacing * static_cast<size_t>(tableCount) + recordLength();
+        return tableCount <= 0 ? kTaxFileHeaderSize : recordSpacing * static_cast<size_t>(tableCount) + recordLength();
     }
     // Offset of tableCount in the header.
     constexpr size_t tableCountOffset() const { return 9 + 4 + 2 * headerTextWidth + 6 * 4; }

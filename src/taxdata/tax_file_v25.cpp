@@ -2,7 +2,9 @@
 
 namespace qlp {
 
-int decodeTaxFileV25(std::span<const uint8_t> bytes, TaxTableSet& set) { return decodeTaxFile(bytes, set, kTaxFileLayoutV25); }
+int decodeTaxFileV25(std::span<const uint8_t> bytes, TaxTableSet& set) {
+    return decodeTaxFile(bytes, set, kTaxFileLayoutV25);
+}
 
 std::vector<uint8_t> encodeTaxFileV25(const TaxTableSet& set, std::vector<uint8_t> oldBytes) {
     return encodeTaxFile(set, std::move(oldBytes), kTaxFileLayoutV25);

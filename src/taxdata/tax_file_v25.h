@@ -11,9 +11,11 @@
 
 namespace qlp {
 
-inline constexpr TaxFileLayout kTaxFileLayoutV25{TaxFileVersion::V25, "PRTAX.V25", 11, 171, 256, kLegacyBrackets, 66, false};
+inline constexpr TaxFileLayout kTaxFileLayoutV25{TaxFileVersion::V25, "PRTAX.V25", 11,   171, 256,
+                                                 kLegacyBrackets,     66,          false};
 static_assert(kTaxFileLayoutV25.recordLength() == kTaxFileLayoutV25.recordSpacing + 1);
-static_assert(kTaxFileLayoutV25.tableCountOffset() + 2 + 6 * 4 + kTaxFileLayoutV25.headerNoteWidth == kTaxFileHeaderSize);
+static_assert(kTaxFileLayoutV25.tableCountOffset() + 2 + 6 * 4 + kTaxFileLayoutV25.headerNoteWidth ==
+              kTaxFileHeaderSize);
 
 // 0, kTaxFileNotFound or kTaxFileCorrupted; the set is unchanged on failure.
 int decodeTaxFileV25(std::span<const uint8_t> bytes, TaxTableSet& set);

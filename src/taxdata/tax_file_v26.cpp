@@ -2,7 +2,9 @@
 
 namespace qlp {
 
-int decodeTaxFileV26(std::span<const uint8_t> bytes, TaxTableSet& set) { return decodeTaxFile(bytes, set, kTaxFileLayoutV26); }
+int decodeTaxFileV26(std::span<const uint8_t> bytes, TaxTableSet& set) {
+    return decodeTaxFile(bytes, set, kTaxFileLayoutV26);
+}
 
 std::vector<uint8_t> encodeTaxFileV26(const TaxTableSet& set, std::vector<uint8_t> oldBytes) {
     return encodeTaxFile(set, std::move(oldBytes), kTaxFileLayoutV26);

@@ -9,9 +9,11 @@
 
 namespace qlp {
 
-inline constexpr TaxFileLayout kTaxFileLayoutV26{TaxFileVersion::V26, "PRTAX.V26", 20, 153, 740, kMaxBrackets, 49, true};
+inline constexpr TaxFileLayout kTaxFileLayoutV26{TaxFileVersion::V26, "PRTAX.V26", 20,  153, 740,
+                                                 kMaxBrackets,        49,          true};
 static_assert(kTaxFileLayoutV26.recordLength() == kTaxFileLayoutV26.recordSpacing + 1);
-static_assert(kTaxFileLayoutV26.tableCountOffset() + 2 + 6 * 4 + kTaxFileLayoutV26.headerNoteWidth == kTaxFileHeaderSize);
+static_assert(kTaxFileLayoutV26.tableCountOffset() + 2 + 6 * 4 + kTaxFileLayoutV26.headerNoteWidth ==
+              kTaxFileHeaderSize);
 
 // 0, kTaxFileNotFound or kTaxFileCorrupted; the set is unchanged on failure.
 int decodeTaxFileV26(std::span<const uint8_t> bytes, TaxTableSet& set);

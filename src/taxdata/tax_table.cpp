@@ -1,6 +1,5 @@
 #include "taxdata/tax_table.h"
 
-
 namespace qlp {
 
 namespace {
@@ -28,13 +27,9 @@ void clearSlot(TaxTableSet& set, int slot) {
     clearTable(set.slots[slot]);
 }
 
-std::string tableCodeOf(std::string_view name) {
-    return std::string(trimBlanksTabs(name).substr(0, 4));
-}
+std::string tableCodeOf(std::string_view name) { return std::string(trimBlanksTabs(name).substr(0, 4)); }
 
-std::string_view fullTableCode(std::string_view name) {
-    return trimBlanksTabs(name.substr(0, name.find(':')));
-}
+std::string_view fullTableCode(std::string_view name) { return trimBlanksTabs(name.substr(0, name.find(':'))); }
 
 std::string_view wageBasisText(std::string_view code) {
     code = trimBlanksTabs(code);

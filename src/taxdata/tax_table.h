@@ -24,8 +24,8 @@ struct TaxBracket {
 };
 
 struct TaxTable {
-    std::string name;        // trimmed in memory; "" for an empty slot
-    std::string wageBasis;   // one character code, see wageBasisText; "" for a blank byte
+    std::string name;       // trimmed in memory; "" for an empty slot
+    std::string wageBasis;  // one character code, see wageBasisText; "" for a blank byte
     int32_t basisPercent = 0;
     std::string amountType = "0";  // "1" = percent, anything else dollars
     int32_t limit = 0;
@@ -33,7 +33,7 @@ struct TaxTable {
     int32_t exemption = 0;
     int32_t credit = 0;
     std::array<TaxBracket, kMaxBrackets + 1> brackets{};  // 1..50; 0 unused
-    std::string note;  // reserved bytes, carried unchanged
+    std::string note;                                     // reserved bytes, carried unchanged
     bool operator==(const TaxTable&) const = default;
 };
 

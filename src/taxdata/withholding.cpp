@@ -16,11 +16,11 @@ struct PeriodInfo {
     int perYear;
 };
 constexpr std::array<PeriodInfo, 6> kPeriods = {{{PayPeriod::Weekly, "weekly", 52},
-                                                  {PayPeriod::Biweekly, "biweekly", 26},
-                                                  {PayPeriod::Semimonthly, "semimonthly", 24},
-                                                  {PayPeriod::Monthly, "monthly", 12},
-                                                  {PayPeriod::Quarterly, "quarterly", 4},
-                                                  {PayPeriod::Annual, "annual", 1}}};
+                                                 {PayPeriod::Biweekly, "biweekly", 26},
+                                                 {PayPeriod::Semimonthly, "semimonthly", 24},
+                                                 {PayPeriod::Monthly, "monthly", 12},
+                                                 {PayPeriod::Quarterly, "quarterly", 4},
+                                                 {PayPeriod::Annual, "annual", 1}}};
 
 const PeriodInfo& infoOf(PayPeriod period) {
     return *std::find_if(kPeriods.begin(), kPeriods.end(), [&](const PeriodInfo& p) { return p.period == period; });
@@ -61,10 +61,13 @@ int64_t basisStep(const WithholdingInput& in, int64_t annualWage, std::vector<st
     }
     // The gross wage is the amount itself when a share or a limit applies.
     int64_t amount = std::max<int64_t>(kind == BasisAmount::None ? annualWage : in.basisAmount, 0);
-    std::string how = (kind == BasisAmount::None ? std::string("the annual wage ") : std::string(amountName(kind)) + " amount ") + money(amount);
+    std::string how =
+        (kind == BasisAmount::None ? std::string("the annual wage ") : std::string(amountName(kind)) + " amount ") +
+        money(amount);
     if (current && t.basisPercent != 0) {
         amount = scaled(amount, t.basisPercent, fullPercent(in.version));
-        how += ", PERCENTAGE OF BASIS " + decimalText(t.basisPercent, 5) + " % of it (taken as the share used): " + money(amount);
+        how += ", PERCENTAGE OF BASIS " + decimalText(t.basisPercent, 5) +
+               " % of it (taken as the share used): " + money(amount);
     }
     if (current && t.limit > 0 && amount > t.limit) {
         amount = t.limit;
@@ -74,15 +77,17 @@ int64_t basisStep(const WithholdingInput& in, int64_t annualWage, std::vector<st
     }
     const bool net = basis == "1" || basis == "N" || basis == "2" || basis == "3";
     const int64_t result = net ? std::max<int64_t>(annualWage - amount, 0) : amount;
-    steps.push_back(text + ": " + how + (net ? "; " + money(annualWage) + " - " + money(amount) + " = " + money(result)
-                                             : "; the basis is " + money(result)));
+    steps.push_back(text + ": " + how +
+                    (net ? "; " + money(annualWage) + " - " + money(amount) + " = " + money(result)
+                         : "; the basis is " + money(result)));
     return result;
 }
 
 // The bracket that holds taxable: the first whose upper bound it does not
 // pass; its lower bound is the bound of the bracket before.
 int bracketOf(const TaxTable& t, int64_t taxable, TaxFileVersion version, int64_t& lower) {
-    const int last = version == TaxFileVersion::V26 ? bracketsInForce(t) : std::min(bracketsInForce(t), kLegacyBrackets);
+    const int last =
+        version == TaxFileVersion::V26 ? bracketsInForce(t) : std::min(bracketsInForce(t), kLegacyBrackets);
     lower = 0;
     for (int k = 1; k < last; ++k) {
         if (taxable <= t.brackets[k].notOver) return k;
@@ -122,13 +127,15 @@ WithholdingResult workWithholding(const WithholdingInput& in) {
 
     const int64_t allowances = int64_t{std::max(in.allowances, 0)} * t.exemption;
     const int64_t taxable = std::max<int64_t>(basis - t.standardDeduction - allowances, 0);
-    steps.push_back("less STD DED " + money(t.standardDeduction) + " and " + std::to_string(in.allowances) + " x EXEMP " +
-                    money(t.exemption) + " = " + money(allowances) + ", not below zero: " + money(taxable));
+    steps.push_back("less STD DED " + money(t.standardDeduction) + " and " + std::to_string(in.allowances) +
+                    " x EXEMP " + money(t.exemption) + " = " + money(allowances) +
+                    ", not below zero: " + money(taxable));
 
     int64_t lower = 0;
     const int k = bracketOf(t, taxable, in.version, lower);
     const TaxBracket& b = t.brackets[k];
-    steps.push_back("bracket " + std::to_string(k) + ": over " + money(lower) + (b.notOver == kNoUpperBound ? " with no upper bound" : " but not over " + money(b.notOver)));
+    steps.push_back("bracket " + std::to_string(k) + ": over " + money(lower) +
+                    (b.notOver == kNoUpperBound ? " with no upper bound" : " but not over " + money(b.notOver)));
 
     // Kept in cents times 100 % on the table's scale until the end, so that
     // nothing is rounded before the result.
@@ -137,13 +144,14 @@ WithholdingResult workWithholding(const WithholdingInput& in) {
     const int64_t exact = int64_t{b.baseAmount} * full + excess * b.percent;
     steps.push_back(money(b.baseAmount) + " + " + decimalText(b.percent, percentDecimals(in.version)) + " % of (" +
                     money(taxable) + " - " + money(lower) + ") = " + money(b.baseAmount) + " + " +
-                    money(scaled(excess, b.percent, full)) + " = " + money(scaled(std::max<int64_t>(exact, 0), 1, full)) + " a year");
+                    money(scaled(excess, b.percent, full)) + " = " +
+                    money(scaled(std::max<int64_t>(exact, 0), 1, full)) + " a year");
     const int64_t afterCredit = std::max<int64_t>(exact - int64_t{t.credit} * full, 0);
     r.annual = scaled(afterCredit, 1, full);
     steps.push_back("less CREDIT " + money(t.credit) + ", not below zero: " + money(r.annual) + " a year");
     r.perPeriod = scaled(afterCredit, 1, full * periods);
-    steps.push_back("made " + std::string(periodName(in.period)) + ": " + money(r.annual) + " / " + std::to_string(periods) +
-                    ", rounded to the cent = " + money(r.perPeriod));
+    steps.push_back("made " + std::string(periodName(in.period)) + ": " + money(r.annual) + " / " +
+                    std::to_string(periods) + ", rounded to the cent = " + money(r.perPeriod));
     if (trimBlanks(t.amountType) == "1")
         steps.push_back("TYPE % (percent): the brackets were used as for a $ table; the type is shown, not applied");
     return r;
@@ -152,17 +160,19 @@ WithholdingResult workWithholding(const WithholdingInput& in) {
 int64_t annualFica(const TaxTableSet& s, int64_t annualWage, std::string& step) {
     constexpr int64_t kFullRate = 100000;
     if (s.socialSecurityRate1 || s.medicareRate1) {
-        const int64_t social = scaled(std::min<int64_t>(annualWage, s.socialSecurityLimit), s.socialSecurityRate1, kFullRate);
+        const int64_t social =
+            scaled(std::min<int64_t>(annualWage, s.socialSecurityLimit), s.socialSecurityRate1, kFullRate);
         const int64_t medicare = scaled(std::min<int64_t>(annualWage, s.medicareLimit), s.medicareRate1, kFullRate);
         step = "FICA: SOC SEC RATE 1 " + decimalText(s.socialSecurityRate1, 3) + " % of " +
-               money(std::min<int64_t>(annualWage, s.socialSecurityLimit)) + " = " + money(social) + ", MEDICARE RATE 1 " +
-               decimalText(s.medicareRate1, 3) + " % of " + money(std::min<int64_t>(annualWage, s.medicareLimit)) + " = " +
-               money(medicare) + "; together " + money(social + medicare);
+               money(std::min<int64_t>(annualWage, s.socialSecurityLimit)) + " = " + money(social) +
+               ", MEDICARE RATE 1 " + decimalText(s.medicareRate1, 3) + " % of " +
+               money(std::min<int64_t>(annualWage, s.medicareLimit)) + " = " + money(medicare) + "; together " +
+               money(social + medicare);
         return social + medicare;
     }
     const int64_t fica = scaled(std::min<int64_t>(annualWage, s.ficaLimit), s.ficaRate1, kFullRate);
-    step = "FICA: FICA RATE 1 " + decimalText(s.ficaRate1, 3) + " % of " + money(std::min<int64_t>(annualWage, s.ficaLimit)) +
-           " = " + money(fica);
+    step = "FICA: FICA RATE 1 " + decimalText(s.ficaRate1, 3) + " % of " +
+           money(std::min<int64_t>(annualWage, s.ficaLimit)) + " = " + money(fica);
     return fica;
 }
 

@@ -27,7 +27,8 @@ bool checkDiskSpace(Ui& p, double bytesNeeded, std::string_view what) {
 }
 
 void diskSpaceNotice(Ui& p, std::string_view what) {
-    messageBox(p, "There is insufficient disk space for " + std::string(what) + ".", "Please exit the program and make more room.", kNoticeMode);
+    messageBox(p, "There is insufficient disk space for " + std::string(what) + ".",
+               "Please exit the program and make more room.", kNoticeMode);
 }
 
 }  // namespace qlp

@@ -152,8 +152,15 @@ std::string pictureText(double number, std::string_view mask) {
 class FieldEdit {
 public:
     FieldEdit(Ui& p, const FieldSpec& field, std::string_view value)
-        : p_(p), row_(field.row), col_(field.col), type_(field.type), width_(field.width), maxLength_(field.maxLength),
-          mask_(field.mask), value_(value), displayOnly_(field.displayOnly) {}
+        : p_(p),
+          row_(field.row),
+          col_(field.col),
+          type_(field.type),
+          width_(field.width),
+          maxLength_(field.maxLength),
+          mask_(field.mask),
+          value_(value),
+          displayOnly_(field.displayOnly) {}
 
     FieldResult run();
 
@@ -240,7 +247,9 @@ void FieldEdit::prepare() {
     }
 
     const size_t point = mask_.find('.');
-    decimals_ = point == std::string::npos ? 0 : static_cast<int>(std::count(mask_.begin() + static_cast<long>(point), mask_.end(), '#'));
+    decimals_ = point == std::string::npos
+                    ? 0
+                    : static_cast<int>(std::count(mask_.begin() + static_cast<long>(point), mask_.end(), '#'));
     scale_ = std::pow(10.0, decimals_);
     negativesAllowed_ = mask_.find('-') != std::string::npos;
 
@@ -402,7 +411,8 @@ void FieldEdit::insertCharacter(int key) {
     } else if (decimalState_ >= 0) {
         ++decimalState_;
         const int position = count_ - decimals_ + decimalState_ - 1;
-        if (position >= 0 && position < static_cast<int>(buffer_.size())) buffer_[static_cast<size_t>(position)] = static_cast<char>(key);
+        if (position >= 0 && position < static_cast<int>(buffer_.size()))
+            buffer_[static_cast<size_t>(position)] = static_cast<char>(key);
     } else {
         buffer_ += static_cast<char>(key);
         ++count_;
@@ -623,9 +633,11 @@ void showField(Ui& p, const FieldSpec& field, std::string_view value, double sca
             // separators, using the separators' places for digits.
             const size_t point = mask.find('.');
             const std::string_view wholePart = mask.substr(0, point);
-            const std::string_view fractionPart = point == std::string_view::npos ? std::string_view() : mask.substr(point + 1);
+            const std::string_view fractionPart =
+                point == std::string_view::npos ? std::string_view() : mask.substr(point + 1);
             auto positions = [](std::string_view part) {
-                return static_cast<size_t>(std::count(part.begin(), part.end(), '#') + std::count(part.begin(), part.end(), ','));
+                return static_cast<size_t>(std::count(part.begin(), part.end(), '#') +
+                                           std::count(part.begin(), part.end(), ','));
             };
             std::string format(positions(wholePart), '#');
             if (point != std::string_view::npos) format += "." + std::string(positions(fractionPart), '#');
@@ -658,7 +670,8 @@ FieldResult editField(Ui& p, const FieldSpec& field, std::string_view value) {
     return edit.run();
 }
 
-FieldResult editChoice(Ui& p, int row, int col, std::string_view keys, std::vector<std::string>& texts, std::string_view value) {
+FieldResult editChoice(Ui& p, int row, int col, std::string_view keys, std::vector<std::string>& texts,
+                       std::string_view value) {
     p.keyboard.upperCaseKeys = false;
     if (texts.empty()) texts.resize(1);
     size_t textWidth = 0;
@@ -688,7 +701,11 @@ FieldResult editChoice(Ui& p, int row, int col, std::string_view keys, std::vect
             show(p.console.currentColours);
             showCursor(p.console, false);
             applyCurrentColours(p.console);
-            return FieldResult{.text = choice == '\0' ? std::string() : std::string(1, choice), .amount = 0, .exitKey = key, .width = 0, .maxLength = 0};
+            return FieldResult{.text = choice == '\0' ? std::string() : std::string(1, choice),
+                               .amount = 0,
+                               .exitKey = key,
+                               .width = 0,
+                               .maxLength = 0};
         }
         if (key > 0 && key < 128 && keys.find(static_cast<char>(key)) != std::string_view::npos) {
             choice = static_cast<char>(key);
@@ -700,6 +717,5 @@ FieldResult editChoice(Ui& p, int row, int col, std::string_view keys, std::vect
         }
     }
 }
-
 
 }  // namespace qlp

@@ -43,7 +43,7 @@ struct FieldSpec {
 };
 
 struct FieldResult {
-    std::string text;  // the value as edited (a date as YYMMDD, a signed amount with "-")
+    std::string text;   // the value as edited (a date as YYMMDD, a signed amount with "-")
     double amount = 0;  // its numeric value, in units of the mask's last decimal
     int exitKey = 0;    // the key that ended the edit; 0 for a display-only field
     // The field as edited: a code field of a six-digit installation is
@@ -65,7 +65,8 @@ void showField(Ui& p, const FieldSpec& field, std::string_view value, double sca
 // Edits a one-key choice: keys holds the allowed characters, texts[i] the
 // text shown for the i-th of them (1-based); texts[0] is overwritten with
 // blanks. Returns the chosen character as text, and the exit key.
-FieldResult editChoice(Ui& p, int row, int col, std::string_view keys, std::vector<std::string>& texts, std::string_view value);
+FieldResult editChoice(Ui& p, int row, int col, std::string_view keys, std::vector<std::string>& texts,
+                       std::string_view value);
 
 // The numeric value of a text as the field editor reads it: blanks are
 // ignored, then an optional sign, digits and one point; anything else ends

@@ -21,7 +21,11 @@ namespace {
 class Picker {
 public:
     Picker(Ui& p, const std::vector<std::string>& items, int itemCount, const PickerOptions& options)
-        : p_(p), items_(items), itemCount_(itemCount), selection_(options.selection), search_(items, itemCount, options.wordColumn) {}
+        : p_(p),
+          items_(items),
+          itemCount_(itemCount),
+          selection_(options.selection),
+          search_(items, itemCount, options.wordColumn) {}
 
     void setUp(const PickerOptions& options);
     PickResult run();
@@ -147,7 +151,9 @@ void Picker::drawFrame(std::string_view title, std::string_view footer) {
     colour(p_.console, list_);
     drawBox(p_.console, left_, right_, top_, bottom_);
     printAt(p_.console, top_ + 1, roundHalfEven(left_ + 2 + (width_ - static_cast<double>(title.size())) / 2.0), title);
-    if (hasFooter_) printAt(p_.console, bottom_ - 1, roundHalfEven(left_ + 2 + (width_ - static_cast<double>(footer.size())) / 2.0), footer);
+    if (hasFooter_)
+        printAt(p_.console, bottom_ - 1, roundHalfEven(left_ + 2 + (width_ - static_cast<double>(footer.size())) / 2.0),
+                footer);
 }
 
 void Picker::placeList() {
@@ -163,12 +169,14 @@ void Picker::placeList() {
 void Picker::showSearchLine() {
     colour(p_.console, list_);
     if (!searchText_.empty()) {
-        printAt(p_.console, bottom_, left_ + 2, "\xAE" + std::string(static_cast<size_t>(right_ - left_ - 5), ' ') + "\xAF");
+        printAt(p_.console, bottom_, left_ + 2,
+                "\xAE" + std::string(static_cast<size_t>(right_ - left_ - 5), ' ') + "\xAF");
         printAt(p_.console, bottom_, left_ + 3, " SEARCH: " + searchText_ + "_");
         searchShown_ = true;
         enableFkey(p_.keyboard, FunctionKey::F8, true);
     } else {
-        if (searchShown_) printAt(p_.console, bottom_, left_ + 2, std::string(static_cast<size_t>(right_ - left_ - 3), '\xCD'));
+        if (searchShown_)
+            printAt(p_.console, bottom_, left_ + 2, std::string(static_cast<size_t>(right_ - left_ - 3), '\xCD'));
         searchShown_ = false;
         searchStart_ = 1;
         enableFkey(p_.keyboard, FunctionKey::F8, false);
@@ -179,7 +187,8 @@ void Picker::paintItem(int item, const ColourPair& colours) {
     const int screenRow = top_ + 2 + (item - topItem_ + 1);
     std::string text;
     if (style_ == PickerStyle::SmallCodes) {
-        text = padOrCut(itemText(item).substr(0, 8), 8) + std::string(static_cast<size_t>(std::max(itemWidth_ - 7, 0)), ' ');
+        text = padOrCut(itemText(item).substr(0, 8), 8) +
+               std::string(static_cast<size_t>(std::max(itemWidth_ - 7, 0)), ' ');
     } else {
         text = padOrCut(itemText(item), static_cast<size_t>(itemWidth_) + 1);
     }
@@ -251,8 +260,7 @@ bool Picker::moveByKey(int key) {
         selection_ = std::min(selection_ + visibleRows_, itemCount_);
         topItem_ = std::max(std::min(topItem_ + visibleRows_, itemCount_ - visibleRows_ + 1), 1);
         break;
-    default:
-        return false;
+    default: return false;
     }
     clearSearch();
     return true;

@@ -20,14 +20,14 @@ enum class PickerStyle { Full, Small, Large, SmallCodes, Sized, Medium };
 
 struct PickerOptions {
     PickerStyle style = PickerStyle::Full;
-    int width = 70;          // of a Sized box
-    int selection = 1;       // the item highlighted first
-    bool centre = false;     // items centred on the longest
-    int wordColumn = 0;      // above 1: a search may also match a word from this character on
+    int width = 70;       // of a Sized box
+    int selection = 1;    // the item highlighted first
+    bool centre = false;  // items centred on the longest
+    int wordColumn = 0;   // above 1: a search may also match a word from this character on
     ColourPair colours;
     std::string_view title;
     std::string_view footer;
-    int row = 0;             // the box's top and left; 0: the style's place
+    int row = 0;  // the box's top and left; 0: the style's place
     int col = 0;
 };
 

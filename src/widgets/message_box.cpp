@@ -48,7 +48,8 @@ void drawFrame(Ui& p, BoxSpan span, ColourPair box) {
         return;
     }
     colour(p.console, 0, 0);
-    for (int row = 11; row <= 16; ++row) printAt(p.console, row, 1, std::string(static_cast<size_t>(span.right - 2), ' '));
+    for (int row = 11; row <= 16; ++row)
+        printAt(p.console, row, 1, std::string(static_cast<size_t>(span.right - 2), ' '));
     colour(p.console, box.fg, box.bg);
     drawBox(p.console, span.left, span.right, 10, 15);
 }
@@ -58,7 +59,7 @@ void showTitleLine(Ui& p) {
     colour(p.console, p.settings.colours.titleLineColours);
     locate(p.console, 1, 1);
     printText(p.console, " Quillbook Plus Payroll \xBA" + centreText(p.settings.companyName, 30) + "\xBA" +
-                     centreText(dateText(p.settings.workingDate), 24));
+                             centreText(dateText(p.settings.workingDate), 24));
     locate(p.console, 2, 1);
     applyCurrentColours(p.console);
 }

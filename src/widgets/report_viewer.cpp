@@ -112,14 +112,16 @@ bool viewReport(Ui& p, std::string_view fileName, std::string_view title, bool d
     colour(p.console, 0, 0);
     clearScreen(p.console);
     colour(p.console, viewer);
-    for (int row = kFirstRow; row < kFirstRow + kPageRows; ++row) printAt(p.console, row, 1, std::string(TextScreen::kCols, ' '));
+    for (int row = kFirstRow; row < kFirstRow + kPageRows; ++row)
+        printAt(p.console, row, 1, std::string(TextScreen::kCols, ' '));
     showTitleLine(p);
     pushKeys(p.keyboard);
     drawFunctionKeyLine(p.keyboard);
     const ColourPair prompt = p.settings.colours.promptColours;
     colour(p.console, prompt);
     printAt(p.console, 2, 1, centreText(heading, 80));
-    printAt(p.console, 23, 1, centreText("Use cursor keys to view report (PgUp, PgDown, Home, End, Arrows).  ESC = Exit", 79));
+    printAt(p.console, 23, 1,
+            centreText("Use cursor keys to view report (PgUp, PgDown, Home, End, Arrows).  ESC = Exit", 79));
     locate(p.console, 1, 1);
 
     std::vector<char> page(static_cast<size_t>(kPageRows) * static_cast<size_t>(shape.recordLength));

@@ -13,7 +13,7 @@ struct Ui;
 // The shape of a browse file as the viewer reads it: every line as long as
 // the first one and ended by CR LF.
 struct BrowseFileShape {
-    int recordLength = 0;  // length of the first line + 2
+    int recordLength = 0;   // length of the first line + 2
     int64_t lineCount = 0;  // (size + 1) / recordLength, halves to even
 };
 

@@ -30,7 +30,8 @@ TablePick pickTaxTable(Ui& p) {
     const std::string& chosen = p.catalogue.list.at(static_cast<size_t>(pick.item - 1));
     p.tableListSelection = std::min(pick.item + 1, count);
     // A table picked with F10 saves the session at once.
-    return TablePick{.code = trimBlanks(chosen.substr(0, chosen.find(':'))), .exitKey = pick.byF10 ? keys::kF10 : keys::kEnter};
+    return TablePick{.code = trimBlanks(chosen.substr(0, chosen.find(':'))),
+                     .exitKey = pick.byF10 ? keys::kF10 : keys::kEnter};
 }
 
 }  // namespace qlp

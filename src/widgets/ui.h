@@ -11,7 +11,8 @@
 namespace qlp {
 
 struct Ui : Program {
-    explicit Ui(Platform& platform) : Program(platform), console(platform, settings.colours), keyboard(platform, console, settings) {}
+    explicit Ui(Platform& platform)
+        : Program(platform), console(platform, settings.colours), keyboard(platform, console, settings) {}
 
     Console console;
     Keyboard keyboard;

@@ -44,11 +44,12 @@ bool setWorkingDate(Ui& p, std::string_view programName, const WorkingDateStore&
     while (!stored) {
         applyCurrentColours(p.console);
         printAt(p.console, 11, 22, "WORKING DATE:      " + dateText(candidate));
-        printAt(p.console, 13, 22, "CURRENT PERIOD:    " + dateText(periodStartOf(s, period)) + " - " + dateText(periodEndOf(s, period)));
+        printAt(p.console, 13, 22,
+                "CURRENT PERIOD:    " + dateText(periodStartOf(s, period)) + " - " + dateText(periodEndOf(s, period)));
         printAt(p.console, 15, 22, "SOFTWARE VERSION:  " + std::string(programName) + " 2.06H.02");
         showPrompt(p.console, "Enter a date in the current period. Change periods from any menu. ESC = Cancel.");
-        const FieldResult entry =
-            editField(p, {.row = 11, .col = 41, .type = FieldType::Date, .width = 8, .maxLength = 6}, std::to_string(candidate));
+        const FieldResult entry = editField(
+            p, {.row = 11, .col = 41, .type = FieldType::Date, .width = 8, .maxLength = 6}, std::to_string(candidate));
 
         const int key = entry.exitKey;
         if (key == keys::kF1) {
@@ -56,8 +57,9 @@ bool setWorkingDate(Ui& p, std::string_view programName, const WorkingDateStore&
         } else if (key == keys::kF10 || key == keys::kEnter) {
             const int32_t date = static_cast<int32_t>(std::lround(entry.amount));
             if (periodOfDate(p, date) != s.currentPeriod) {
-                messageBox(p, "Please enter a date between " + dateText(periodStartOf(s, s.currentPeriod)) + " and " +
-                                  dateText(periodEndOf(s, s.currentPeriod)) + ".",
+                messageBox(p,
+                           "Please enter a date between " + dateText(periodStartOf(s, s.currentPeriod)) + " and " +
+                               dateText(periodEndOf(s, s.currentPeriod)) + ".",
                            "To change periods, go back to menu.", kNoticeMode);
             } else if (store(p, date)) {
                 p.settings.workingDate = date;

@@ -29,7 +29,7 @@ TEST(FormatAmount, MasksOfTheFieldsAndTheReport) {
         {125, "#.#", "%12.5"},  // never rounds: the digits are placed as they are
         {1999, "##.#", "%199.9"},
         {1234567890, "###,###.##", "%12345678.90"},  // separators would not fit
-        {123456789, "###,###.##", "1234567.89"},  // without separators it still fits
+        {123456789, "###,###.##", "1234567.89"},     // without separators it still fits
         {-123456, "#,###,###.##", "   -1,234.56"},
         {-5, "-###.##", "  -0.05"},
         {123456, "$#,###.##", "$1,234.56"},
@@ -38,7 +38,8 @@ TEST(FormatAmount, MasksOfTheFieldsAndTheReport) {
         {42, "#####", "   42"},
         {5, "#####################.##", "                    0.05"},
     };
-    for (const Case& c : cases) EXPECT_EQ(formatAmount(c.amount, 2, c.mask), c.text) << c.amount << " with '" << c.mask << "'";
+    for (const Case& c : cases)
+        EXPECT_EQ(formatAmount(c.amount, 2, c.mask), c.text) << c.amount << " with '" << c.mask << "'";
 }
 
 TEST(FormatAmount, RefusesMasksOverTwentyFourCharacters) {

@@ -42,7 +42,8 @@ TEST(CatalogueCommands, ShowExportAndPrintUseTheCataloguesFigures) {
     const std::string printed = run({"--print-tables", "--range", "WI04:WI04"}, user.source());
     EXPECT_NE(printed.find("PLUS    5.00000"), std::string::npos);
     EXPECT_NE(printed.find("  IF THE WAGES ARE:"), std::string::npos);
-    EXPECT_EQ(run({"--print-tables", "--range", "WI04:WI04"}, builtInCatalogue()).find("PLUS    5.00000"), std::string::npos);
+    EXPECT_EQ(run({"--print-tables", "--range", "WI04:WI04"}, builtInCatalogue()).find("PLUS    5.00000"),
+              std::string::npos);
 }
 
 // A catalogue's own templates reach --show made safe for a terminal, as the
@@ -50,7 +51,9 @@ TEST(CatalogueCommands, ShowExportAndPrintUseTheCataloguesFigures) {
 TEST(CatalogueCommands, ShowWritesTheCataloguesTemplatesAsSymbols) {
     std::string text = test::builtInDataText();
     const std::string heading = "\"  IF THE AMOUNT OF WAGES IS:    THE AMOUNT OF INCOME TAX\"";
-    text.replace(text.find(heading), heading.size(), "\"  IF THE WAGES \x1B]0;OWNED\x07" "ARE: \xDC\"");
+    text.replace(text.find(heading), heading.size(),
+                 "\"  IF THE WAGES \x1B]0;OWNED\x07"
+                 "ARE: \xDC\"");
     const CatalogueFile user(text);
     test::TempDir dir;
     test::writeFile(dir.file("PRTAX.DAT"), test::currentLayoutFile());

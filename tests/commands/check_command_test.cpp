@@ -72,16 +72,21 @@ TEST(CheckCommand, FindsAPlantedFaultOfEachKind) {
         {"bounds that do not rise", V26, [](TaxTableSet& s) { s.slots[3].brackets[2].notOver = 100000; },
          "SLOT 3 (WI990192): BRACKET 2, BUT NOT OVER: 1000.00 does not rise above 1000.00"},
         {"a bound past the open bound", V26, [](TaxTableSet& s) { s.slots[3].brackets[2].notOver = kNoUpperBound + 1; },
-         "SLOT 3 (WI990192): BRACKET 2, BUT NOT OVER: 1000000.00 is above 999,999.99, the bound that means no upper bound"},
+         "SLOT 3 (WI990192): BRACKET 2, BUT NOT OVER: 1000000.00 is above 999,999.99, the bound that means no upper "
+         "bound"},
         {"no open last bracket", V26, [](TaxTableSet& s) { s.slots[3].brackets[3].notOver = 300000; },
          "SLOT 3 (WI990192): BRACKETS: no bracket ends at 999,999.99 within 50"},
         {"no open bracket within the legacy 9", V25, [](TaxTableSet& s) { s.slots[3].brackets[3].notOver = 300000; },
          "SLOT 3 (WI990192): BRACKETS: no bracket ends at 999,999.99 within 9"},
-        {"figures after the last bracket", V26, [](TaxTableSet& s) { s.slots[3].brackets[5] = {500, 0, 0}; },
+        {"figures after the last bracket", V26,
+         [](TaxTableSet& s) {
+             s.slots[3].brackets[5] = {500, 0, 0};
+         },
          "SLOT 3 (WI990192): BRACKET 5: holds figures after the last bracket (3)"},
         {"an amount that does not add up", V26, [](TaxTableSet& s) { s.slots[3].brackets[2].baseAmount = 10001; },
          "SLOT 3 (WI990192): BRACKET 2, TO BE WITHHELD: 100.01, the brackets below give 100.00"},
-        {"an amount that does not add up, legacy scale", V25, [](TaxTableSet& s) { s.slots[3].brackets[3].baseAmount = 29999; },
+        {"an amount that does not add up, legacy scale", V25,
+         [](TaxTableSet& s) { s.slots[3].brackets[3].baseAmount = 29999; },
          "SLOT 3 (WI990192): BRACKET 3, TO BE WITHHELD: 299.99, the brackets below give 300.00"},
         {"a negative rate", V26, [](TaxTableSet& s) { s.slots[3].brackets[3].percent = -1; },
          "SLOT 3 (WI990192): BRACKET 3, PLUS: -0.00001 % is outside 0 to 100 %"},
@@ -152,8 +157,11 @@ TEST(CheckCommand, TheBuiltInCatalogueAndItsNotCumulativeNotes) {
     test::writeFile(dir.file("limit.dat"), test::withLine(builtIn, limits, "\"G\" 0 \"0\" 100 520000 0 0"));
     const CommandRun limited = test::runCommand({"--check", dir.file("limit.dat")});
     EXPECT_EQ(limited.status, 1);
-    EXPECT_NE(limited.out.find(" (WI010681): CODE: needs the current layout (basis, basis percentage, limit or brackets) but has no H\n"),
-              std::string::npos) << limited.out;
+    EXPECT_NE(
+        limited.out.find(
+            " (WI010681): CODE: needs the current layout (basis, basis percentage, limit or brackets) but has no H\n"),
+        std::string::npos)
+        << limited.out;
 
     // Without its note, a table that is not cumulative is listed.
     std::string unnoted = builtIn;
@@ -194,14 +202,17 @@ TEST(AuthoringCommands, UsageErrorsGiveStatusTwo) {
     } cases[] = {
         {{"--check"}, "--check needs a file"},
         {{"--check", "A", "B"}, "too many files for --check: 'B'"},
-        {{"--outdated", "A", "--check", "B"}, "one of --show, --export, --export-builtin, --diff, --print-tables, --import, --check, --outdated and --withhold at a time"},
+        {{"--outdated", "A", "--check", "B"},
+         "one of --show, --export, --export-builtin, --diff, --print-tables, --import, --check, --outdated and "
+         "--withhold at a time"},
         {{"--import", "A"}, "--import needs --into PRTAX.DAT, the company file to write"},
         {{"--import", "A", "--into", "B", "--company-version", "V27"}, "--company-version takes V26 or V25, not 'V27'"},
         {{"--check", "A", "--married"}, "--married goes with --withhold, not --check"},
         {{"--check", "A", "--wage", "5"}, "--wage goes with --withhold, not --check"},
         {{"--withhold", "--wage", "5"}, "--withhold needs a table, e.g. --withhold FD01"},
         {{"--withhold", "FD01", "--wage", "5", "--wage=6"}, "--wage given twice"},
-        {{"--withhold", "FD01", "--wage", "5", "--allowances", "-1"}, "--allowances takes a number from 0 to 99, not '-1'"},
+        {{"--withhold", "FD01", "--wage", "5", "--allowances", "-1"},
+         "--allowances takes a number from 0 to 99, not '-1'"},
         {{"--check", "A", "--format", "csv"}, "--format goes with --export or --export-builtin, not --check"},
     };
     for (const auto& c : cases) {
@@ -216,7 +227,8 @@ TEST(AuthoringCommands, UsageErrorsGiveStatusTwo) {
     EXPECT_EQ(test::runCommand({"--check=" + dir.file("builtin.dat")}).status, 0);
     const CommandRun operand = test::runCommand({"--withhold", "FD01", "--wage=500", "--", dir.file("builtin.dat")});
     EXPECT_EQ(operand.status, 2);
-    EXPECT_EQ(operand.err.rfind("qlptax: " + dir.file("builtin.dat") + ": not a payroll tax table file", 0), 0u) << operand.err;
+    EXPECT_EQ(operand.err.rfind("qlptax: " + dir.file("builtin.dat") + ": not a payroll tax table file", 0), 0u)
+        << operand.err;
 }
 
 }  // namespace

@@ -57,8 +57,8 @@ TEST(CommandLine, RangeCodesAreTakenInEitherCase) {
 }
 
 TEST(CommandLine, EveryOptionOfTheCommandsStartsACommandAndNothingElseDoes) {
-    for (const char* option : {"--show", "--export=F", "--export-builtin", "--diff", "--print-tables", "--format=csv", "--output",
-                               "--range", "--company-version=V25"})
+    for (const char* option : {"--show", "--export=F", "--export-builtin", "--diff", "--print-tables", "--format=csv",
+                               "--output", "--range", "--company-version=V25"})
         EXPECT_TRUE(isTableCommandOption(option)) << option;
     for (const char* other : {"--showing", "--sh", "--catalogue", "--drive", "-h", "/NOPIC", "show", "-"})
         EXPECT_FALSE(isTableCommandOption(other)) << other;
@@ -77,7 +77,8 @@ TEST(CommandLine, MessagesNameTheRealCause) {
         {{"--show", folder}, folder + ": cannot read it: is a directory"},
         {{"--show", "/dev/null"}, "/dev/null: cannot read it: is not a regular file"},
         {{"--diff", dir.file("A.DAT"), "/dev/null"}, "/dev/null: cannot read it: is not a regular file"},
-        {{"--show", missing + "/PRTAX.DAT"}, missing + "/PRTAX.DAT: cannot read it: the folder " + missing + " does not exist"},
+        {{"--show", missing + "/PRTAX.DAT"},
+         missing + "/PRTAX.DAT: cannot read it: the folder " + missing + " does not exist"},
         {{"--show", dir.file("NONE.DAT")}, dir.file("NONE.DAT") + ": cannot read it: no such file"},
         {{"--export", dir.file("A.DAT"), "--output", missing + "/x.json"},
          missing + "/x.json: cannot write it: the folder " + missing + " does not exist"},

@@ -11,8 +11,8 @@
 #include "commands/table_commands.h"
 #include "commands/table_export.h"
 #include "commands/table_file.h"
-#include "platform/dos_files.h"
 #include "commands/table_fixtures.h"
+#include "platform/dos_files.h"
 #include "taxdata/catalogue_file.h"
 #include "test_support.h"
 

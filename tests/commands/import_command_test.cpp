@@ -24,7 +24,8 @@ CommandRun run(const std::vector<std::string>& arguments) { return test::runComm
 // The demo installation's company files: CO1 of the current layout, CO2 of
 // the legacy one.
 void writeDemo(const TempDir& dir) {
-    ASSERT_EQ(std::system((std::string("'") + QLPTAX_DEMO_TOOL + "' '" + dir.file("demo") + "' >/dev/null").c_str()), 0);
+    ASSERT_EQ(std::system((std::string("'") + QLPTAX_DEMO_TOOL + "' '" + dir.file("demo") + "' >/dev/null").c_str()),
+              0);
 }
 
 // Every field at the edge of what a file and --check allow, and every byte
@@ -39,8 +40,8 @@ std::vector<uint8_t> extremesFile(TaxFileVersion version) {
     set.headerNumber3 = -1;
     const size_t textWidth = current ? 20 : 11;
     for (size_t i = 0; i < textWidth; ++i) {
-        set.headerText1 += static_cast<char>(i);          // NUL and control bytes
-        set.headerText2 += static_cast<char>(0xEC + i);   // up to 0xFF
+        set.headerText1 += static_cast<char>(i);         // NUL and control bytes
+        set.headerText2 += static_cast<char>(0xEC + i);  // up to 0xFF
     }
     for (int b = 0; b < (current ? 153 : 171); ++b) set.headerNote += static_cast<char>(255 - b);
     TaxTable& t = set.slots[3];
@@ -58,7 +59,8 @@ std::vector<uint8_t> extremesFile(TaxFileVersion version) {
     const int32_t full = current ? 10000000 : 100000;
     for (int k = 1; k <= brackets; ++k) {
         // Each bracket at 100 %: its amount is the bound below it.
-        t.brackets[k] = {k == brackets ? kNoUpperBound : k * 1000000, k == 1 ? -99999999 : (k - 1) * 1000000 - 99999999, full};
+        t.brackets[k] = {k == brackets ? kNoUpperBound : k * 1000000, k == 1 ? -99999999 : (k - 1) * 1000000 - 99999999,
+                         full};
     }
     for (int c = 0; c < (current ? 49 : 66); ++c) t.note += static_cast<char>(c * 5);
     set.tableCount = 3;
@@ -97,13 +99,15 @@ TEST(ImportCommand, AnExportRebuildsItsFileByteForByte) {
         CommandRun imported = run({"--import", dir.file("tables.json"), "--into", dir.file("NEW.DAT")});
         ASSERT_EQ(imported.status, 0) << imported.err;
         EXPECT_EQ(test::readFile(dir.file("NEW.DAT")), c.bytes);
-        test::writeFile(dir.file("OLD.DAT"), test::fileOf(test::cleanSet(c.bytes[8] == '6' ? TaxFileVersion::V26 : TaxFileVersion::V25, {})));
+        test::writeFile(dir.file("OLD.DAT"), test::fileOf(test::cleanSet(
+                                                 c.bytes[8] == '6' ? TaxFileVersion::V26 : TaxFileVersion::V25, {})));
         imported = run({"--import", dir.file("tables.json"), "--into", dir.file("OLD.DAT")});
         ASSERT_EQ(imported.status, 0) << imported.err;
         EXPECT_EQ(test::readFile(dir.file("OLD.DAT")), c.bytes);
 
         // A CSV holds the tables only; into a copy of its file it changes nothing.
-        ASSERT_EQ(run({"--export", dir.file("PRTAX.DAT"), "--format", "csv", "--output", dir.file("tables.csv")}).status, 0);
+        ASSERT_EQ(
+            run({"--export", dir.file("PRTAX.DAT"), "--format", "csv", "--output", dir.file("tables.csv")}).status, 0);
         test::writeFile(dir.file("COPY.DAT"), c.bytes);
         imported = run({"--import", dir.file("tables.csv"), "--into", dir.file("COPY.DAT")});
         ASSERT_EQ(imported.status, 0) << imported.err;
@@ -132,10 +136,12 @@ TEST(ImportCommand, AnEditedExportImportsIntoExactlyThatEdit) {
     const CommandRun diff = run({"--diff", dir.file("BEFORE.DAT"), company});
     EXPECT_EQ(diff.status, 1);
     std::vector<std::string> lines;
-    for (size_t at = 0, end; (end = diff.out.find('\n', at)) != std::string::npos; at = end + 1) lines.push_back(diff.out.substr(at, end - at));
+    for (size_t at = 0, end; (end = diff.out.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(diff.out.substr(at, end - at));
     ASSERT_EQ(lines.size(), 3u) << diff.out;  // the two file names and one difference
     EXPECT_NE(lines[2].find("SLOT 3"), std::string::npos) << lines[2];
-    EXPECT_NE(lines[2].find("BRACKET " + std::to_string(table.at("brackets").size()) + ", PLUS"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[2].find("BRACKET " + std::to_string(table.at("brackets").size()) + ", PLUS"), std::string::npos)
+        << lines[2];
     EXPECT_EQ(code, "WI010681");
 }
 
@@ -159,20 +165,30 @@ TEST(ImportCommand, AnythingWrongWritesNothingAndNamesTableAndField) {
         std::string message;  // a line of the error output
     } cases[] = {
         {"ten brackets in a legacy file",
-         edited(legacyJson, [](json& j) { for (int i = 0; i < 6; ++i) j["tables"][2]["brackets"].insert(j["tables"][2]["brackets"].begin(), j["tables"][2]["brackets"][0]); }),
+         edited(legacyJson,
+                [](json& j) {
+                    for (int i = 0; i < 6; ++i)
+                        j["tables"][2]["brackets"].insert(j["tables"][2]["brackets"].begin(),
+                                                          j["tables"][2]["brackets"][0]);
+                }),
          "LEG.DAT", "SLOT 3 (AZ010492), brackets: 10 brackets, a legacy file holds 9"},
-        {"a current-only field in a legacy file", edited(legacyJson, [](json& j) { j["tables"][2]["limit"] = 0; }), "LEG.DAT",
-         "SLOT 3 (AZ010492), limit: a field of the current layout, which a legacy file cannot hold"},
-        {"the other layout", currentJson.dump(), "LEG.DAT", "layout: the export is of a V26 file, the company's file is V25"},
-        {"an amount that does not add up", edited(currentJson, [](json& j) { j["tables"][2]["brackets"][1]["base"] = 1; }), "CUR.DAT",
+        {"a current-only field in a legacy file", edited(legacyJson, [](json& j) { j["tables"][2]["limit"] = 0; }),
+         "LEG.DAT", "SLOT 3 (AZ010492), limit: a field of the current layout, which a legacy file cannot hold"},
+        {"the other layout", currentJson.dump(), "LEG.DAT",
+         "layout: the export is of a V26 file, the company's file is V25"},
+        {"an amount that does not add up",
+         edited(currentJson, [](json& j) { j["tables"][2]["brackets"][1]["base"] = 1; }), "CUR.DAT",
          "SLOT 3 (WI010681): BRACKET 2, TO BE WITHHELD: 0.01, the brackets below give 367.50"},
-        {"a character the code page lacks", edited(currentJson, [](json& j) { j["tables"][2]["name"] = "WI010681: \u20ac"; }), "CUR.DAT",
+        {"a character the code page lacks",
+         edited(currentJson, [](json& j) { j["tables"][2]["name"] = "WI010681: \u20ac"; }), "CUR.DAT",
          "SLOT 3 (WI010681), name: holds \"\u20ac\", which code page 437 has no byte for"},
-        {"a name too long for the file", edited(currentJson, [](json& j) { j["tables"][2]["name"] = "WI010681: " + std::string(61, 'X'); }),
-         "CUR.DAT", "SLOT 3 (WI010681), name: 71 characters, the file holds 70"},
-        {"a number out of range", edited(currentJson, [](json& j) { j["fica"]["ficaLimit"] = 4294967296LL; }), "CUR.DAT",
-         "fica, ficaLimit: not a whole number from -2147483648 to 2147483647"},
-        {"a slot twice", edited(currentJson, [](json& j) { j["tables"][1]["slot"] = 1; }), "CUR.DAT", "SLOT 1 (FD020392): a second table for the slot"},
+        {"a name too long for the file",
+         edited(currentJson, [](json& j) { j["tables"][2]["name"] = "WI010681: " + std::string(61, 'X'); }), "CUR.DAT",
+         "SLOT 3 (WI010681), name: 71 characters, the file holds 70"},
+        {"a number out of range", edited(currentJson, [](json& j) { j["fica"]["ficaLimit"] = 4294967296LL; }),
+         "CUR.DAT", "fica, ficaLimit: not a whole number from -2147483648 to 2147483647"},
+        {"a slot twice", edited(currentJson, [](json& j) { j["tables"][1]["slot"] = 1; }), "CUR.DAT",
+         "SLOT 1 (FD020392): a second table for the slot"},
         {"not JSON", "{\"layout\": ", "CUR.DAT", "not JSON: "},
         {"a CSV without its heading", "slot,name\n3,X\n", "CUR.DAT", "CSV heading: no column \"wageBasis\""},
         {"a CSV for a file that is not there", "slot,name\n", "NONE.DAT", "CSV: a CSV export holds the tables only"},
@@ -192,7 +208,8 @@ TEST(ImportCommand, AnythingWrongWritesNothingAndNamesTableAndField) {
     test::writeFile(dir.file("README"), std::string("notes on the payroll of 1992\n"));
     const CommandRun notTaxFile = run({"--import", dir.file("input"), "--into", dir.file("README")});
     EXPECT_EQ(notTaxFile.status, 1);
-    EXPECT_EQ(notTaxFile.err.rfind("qlptax: " + dir.file("README") + ": not a payroll tax table file", 0), 0u) << notTaxFile.err;
+    EXPECT_EQ(notTaxFile.err.rfind("qlptax: " + dir.file("README") + ": not a payroll tax table file", 0), 0u)
+        << notTaxFile.err;
     EXPECT_EQ(test::readFile(dir.file("README")), test::bytesOf("notes on the payroll of 1992\n"));
 }
 

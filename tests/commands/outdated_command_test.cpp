@@ -47,13 +47,19 @@ TEST(OutdatedCommand, ListsExactlyTheTablesThatDifferWithTheirDifferences) {
     EXPECT_EQ(lineWith(r.out, "SLOT 2 "), "SLOT 2 (FD020392): up to date");
     EXPECT_EQ(lineWith(r.out, "SLOT 3 (WI"), "SLOT 3 (WI010681): differs from the catalogue's WI010681");
     const std::string bracket = lineWith(r.out, "BRACKET " + std::to_string(top) + ", PLUS");
-    EXPECT_NE(bracket.find(amountText(topRate - 10000, percent) + " -> " + amountText(topRate, percent)), std::string::npos) << r.out;
+    EXPECT_NE(bracket.find(amountText(topRate - 10000, percent) + " -> " + amountText(topRate, percent)),
+              std::string::npos)
+        << r.out;
     EXPECT_EQ(lineWith(r.out, "SLOT 4 (MN"), "SLOT 4 (MN010192): differs from the catalogue's MN010192");
     const std::string exemp = lineWith(r.out, "EXEMP");
-    EXPECT_NE(exemp.find(amountText(exemption + 5000, kTableAmountMask) + " -> " + amountText(exemption, kTableAmountMask)),
-              std::string::npos) << r.out;
+    EXPECT_NE(
+        exemp.find(amountText(exemption + 5000, kTableAmountMask) + " -> " + amountText(exemption, kTableAmountMask)),
+        std::string::npos)
+        << r.out;
     EXPECT_EQ(lineWith(r.out, "SLOT 5 (IL"), "SLOT 5 (IL010188): the catalogue has " + ilName.substr(0, 8));
-    EXPECT_NE(lineWith(r.out, "NAME").find("\"IL010188: ILLINOIS WITHHOLDING\" -> \"" + ilName + "\""), std::string::npos) << r.out;
+    EXPECT_NE(lineWith(r.out, "NAME").find("\"IL010188: ILLINOIS WITHHOLDING\" -> \"" + ilName + "\""),
+              std::string::npos)
+        << r.out;
     EXPECT_EQ(lineWith(r.out, "SLOT 6 "), "SLOT 6 (WI020681): up to date");
     // The FICA block, six slots and the three difference lines, nothing else.
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1 + 6 + 3) << r.out;
@@ -61,12 +67,15 @@ TEST(OutdatedCommand, ListsExactlyTheTablesThatDifferWithTheirDifferences) {
 
 TEST(OutdatedCommand, TheDemoCompaniesAndAnOldFicaBlock) {
     TempDir dir;
-    ASSERT_EQ(std::system((std::string("'") + QLPTAX_DEMO_TOOL + "' '" + dir.file("demo") + "' >/dev/null").c_str()), 0);
+    ASSERT_EQ(std::system((std::string("'") + QLPTAX_DEMO_TOOL + "' '" + dir.file("demo") + "' >/dev/null").c_str()),
+              0);
     for (const char* company : {"demo/CO1/PRTAX.DAT", "demo/CO2/PRTAX.DAT"}) {
         const CommandRun r = test::runCommand({"--outdated", dir.file(company)});
         EXPECT_EQ(r.status, 0) << r.out << r.err;
         EXPECT_EQ(r.out.find("differs"), std::string::npos) << r.out;
-        EXPECT_EQ(r.out.find("FICA BLOCK: up to date\nSLOT 1 (FD010392): up to date\nSLOT 2 (FD020392): up to date\n"), 0u) << r.out;
+        EXPECT_EQ(r.out.find("FICA BLOCK: up to date\nSLOT 1 (FD010392): up to date\nSLOT 2 (FD020392): up to date\n"),
+                  0u)
+            << r.out;
     }
     // A legacy file of an earlier release, with blanks for social security.
     test::writeFile(dir.file("OLD.DAT"), test::legacyLayoutFile());

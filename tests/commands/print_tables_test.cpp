@@ -46,7 +46,9 @@ Settings printerSettings() {
     printer.lastLine = 26;
     printer.setupText = "\x1b@";
     printer.lineEndText = "\n";
-    s.printModes[2] = {3, 2, "\x1b" "E"};
+    s.printModes[2] = {3, 2,
+                       "\x1b"
+                       "E"};
     return s;
 }
 
@@ -57,7 +59,8 @@ void writeExtendedCommon(const test::TempDir& dir, const Settings& settings) {
 
 // The interactive way: the session's Shift-F10, the options screen with a
 // From/To range and the File: destination, back to the session and out.
-std::string printedFromTheSession(const test::Installation& installation, int company, const std::string& from, const std::string& to) {
+std::string printedFromTheSession(const test::Installation& installation, int company, const std::string& from,
+                                  const std::string& to) {
     HeadlessPlatform platform;
     if (company == 2) platform.key(keys::kDown);
     platform.key(keys::kEnter).key(keys::kEnter).key(keys::kEnter);  // company, FICA, federal
@@ -90,7 +93,8 @@ TEST(PrintTablesCommand, WritesTheBytesOfTheOptionsScreensFileDestination) {
         // Printed with printer 1's set-up text, and the tables of the company's version.
         ASSERT_EQ(interactive.substr(0, 2), "\x1b@");
         EXPECT_NE(interactive.find(c.holds), std::string::npos) << c.holds;
-        const CommandRun r = run({"--print-tables", "--range", std::string(c.from) + ":" + c.to, "--company-version", c.version});
+        const CommandRun r =
+            run({"--print-tables", "--range", std::string(c.from) + ":" + c.to, "--company-version", c.version});
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
         EXPECT_TRUE(r.out == interactive) << c.version << " " << c.from << ":" << c.to << ": the bytes differ";
@@ -116,10 +120,13 @@ TEST(PrintTablesCommand, AllTablesOfBothVersionsAsTheReportWritesThem) {
         std::string bytes, reason;
         DosFileSystem files;
         int error = 0;
-        ASSERT_EQ(printTables(files, request, builtInCatalogue(), std::make_unique<StringOutput>(bytes), reason, error), PrintTablesResult::Printed) << reason;
+        ASSERT_EQ(printTables(files, request, builtInCatalogue(), std::make_unique<StringOutput>(bytes), reason, error),
+                  PrintTablesResult::Printed)
+            << reason;
         EXPECT_TRUE(bytes == fileText(dir.file("ALL.PRN"))) << "version " << static_cast<int>(version);
         // The legacy company's percentages have three decimals.
-        EXPECT_NE(bytes.find(version == TaxFileVersion::V26 ? "PLUS    4.90000" : "PLUS    4.900  "), std::string::npos);
+        EXPECT_NE(bytes.find(version == TaxFileVersion::V26 ? "PLUS    4.90000" : "PLUS    4.900  "),
+                  std::string::npos);
     }
 }
 
@@ -135,10 +142,14 @@ TEST(PrintTablesCommand, PrinterSettingsShapeTheBytes) {
     ASSERT_EQ(set.status, 0) << set.err;
     // Set-up and mode texts, the top margin's two lines, then the title
     // after the left margin; every line ends in the printer's line end.
-    const std::string start = "\x1b@\x1b" "E    \n    \n   " + std::string(20, ' ') + "FD010392: FEDERAL WITHHOLDING - SINGLE";
+    const std::string start =
+        "\x1b@\x1b"
+        "E    \n    \n   " +
+        std::string(20, ' ') + "FD010392: FEDERAL WITHHOLDING - SINGLE";
     EXPECT_EQ(set.out.substr(0, start.size()), start);
     EXPECT_EQ(set.out.find("\r\n"), std::string::npos);
-    EXPECT_NE(set.out.find("\n      47,450.00     999,999.99       9,961.00 PLUS   31.00000     47,450.00 \n"), std::string::npos);
+    EXPECT_NE(set.out.find("\n      47,450.00     999,999.99       9,961.00 PLUS   31.00000     47,450.00 \n"),
+              std::string::npos);
 }
 
 TEST(PrintTablesCommand, ADamagedCommonFileIsRefused) {

@@ -121,8 +121,7 @@ TEST(ShowCommand, PrintsALegacyFileWithoutTheCurrentOnlyFields) {
                          "SLOT 2: XX010192: CAF\u00e9 TAX\n"
                          "  WAGE BASIS: NET OF FEDERAL\n"
                          "  STD DED:  1,000.00   EXEMP:      0.00  CREDIT:      0.00\n" +
-                         kHeadings +
-                         "        0.00     999,999.99           0.00 PLUS    1.500            0.00\n");
+                         kHeadings + "        0.00     999,999.99           0.00 PLUS    1.500            0.00\n");
 }
 
 TEST(ShowCommand, ControlBytesOfAFileNeverReachTheTerminal) {
@@ -162,7 +161,8 @@ TaxTable tableFromJson(const json& j, bool current) {
     for (const json& b : j.at("brackets")) {
         ++k;
         EXPECT_EQ(b.at("over").get<int32_t>(), previous) << t.name << " bracket " << k;
-        t.brackets[static_cast<size_t>(k)] = {b.at("notOver").get<int32_t>(), b.at("base").get<int32_t>(), b.at("percent").get<int32_t>()};
+        t.brackets[static_cast<size_t>(k)] = {b.at("notOver").get<int32_t>(), b.at("base").get<int32_t>(),
+                                              b.at("percent").get<int32_t>()};
         previous = t.brackets[static_cast<size_t>(k)].notOver;
     }
     if (j.contains("note")) t.note = j.at("note").get<std::string>();
@@ -182,7 +182,8 @@ TaxTableSet setFromJson(const json& j) {
     set.headerNote = h.at("headerNote");
     set.tableCount = j.at("tableCount");
     for (const FicaField& field : ficaFields()) set.*field.value = j.at("fica").at(std::string(field.name));
-    for (const json& table : j.at("tables")) set.slots[table.at("slot").get<size_t>()] = tableFromJson(table, set.version == TaxFileVersion::V26);
+    for (const json& table : j.at("tables"))
+        set.slots[table.at("slot").get<size_t>()] = tableFromJson(table, set.version == TaxFileVersion::V26);
     return set;
 }
 
@@ -216,7 +217,8 @@ TEST(ExportCommand, JsonOfALegacyFileMatchesItsLayout) {
       "layout": "V25", "marker": "PRTAX.V25",
       "scales": {"money": 2, "rate": 3, "percent": 3},
       "header": {"headerNumber1": 0, "headerText1": "           ", "headerText2": "           ",
-                 "headerNumber2": 0, "headerNumber3": 0, "headerNote": ")j" + std::string(171, ' ') + R"j("},
+                 "headerNumber2": 0, "headerNumber3": 0, "headerNote": ")j" +
+                                      std::string(171, ' ') + R"j("},
       "tableCount": 2,
       "fica": {"ficaRate1": 7650, "ficaRate2": 7650, "ficaLimit": 5550000, "ficaExtraLimit": 700000,
                "socialSecurityRate1": 0, "socialSecurityRate2": 0, "socialSecurityLimit": 0,
@@ -228,11 +230,13 @@ TEST(ExportCommand, JsonOfALegacyFileMatchesItsLayout) {
                       {"over": 245000, "notOver": 2275000, "base": 0, "percent": 3300},
                       {"over": 2275000, "notOver": 4745000, "base": 66990, "percent": 6160},
                       {"over": 4745000, "notOver": 99999999, "base": 219142, "percent": 6820}],
-         "note": ")j" + std::string(65, ' ') + R"j(X"},
+         "note": ")j" + std::string(65, ' ') +
+                                      R"j(X"},
         {"slot": 2, "code": "XX010192", "name": "XX010192: CAFé TAX",
          "wageBasis": "N", "wageBasisText": "NET OF FEDERAL", "standardDeduction": 100000, "exemption": 0, "credit": 0,
          "brackets": [{"over": 0, "notOver": 99999999, "base": 0, "percent": 1500}],
-         "note": ")j" + std::string(66, ' ') + R"j("}
+         "note": ")j" + std::string(66, ' ') +
+                                      R"j("}
       ],
       "reserved": [{"at": 61, "file": "202020202020202020202020202020202020202020202020", "fields": "000000000000000000000000000000000000000000000000"}]
       })j");
@@ -245,21 +249,31 @@ TEST(ExportCommand, CsvHasOneRowPerBracketWithExactDecimals) {
     const CommandRun r = run({"--export", dir.file("PRTAX.DAT"), "--format=csv"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
-              "slot,code,name,wageBasis,wageBasisText,basisPercent,amountType,limit,standardDeduction,exemption,credit,bracket,over,notOver,base,percent\n"
-              "1,FD010392,FD010392: FEDERAL WITHHOLDING - SINGLE,0,GROSS,0.00000,0,0.00,0.00,2300.00,0.00,1,0.00,2450.00,0.00,0.00000\n"
-              "1,FD010392,FD010392: FEDERAL WITHHOLDING - SINGLE,0,GROSS,0.00000,0,0.00,0.00,2300.00,0.00,2,2450.00,22750.00,0.00,15.00000\n"
-              "1,FD010392,FD010392: FEDERAL WITHHOLDING - SINGLE,0,GROSS,0.00000,0,0.00,0.00,2300.00,0.00,3,22750.00,47450.00,3045.00,28.00000\n"
-              "1,FD010392,FD010392: FEDERAL WITHHOLDING - SINGLE,0,GROSS,0.00000,0,0.00,0.00,2300.00,0.00,4,47450.00,999999.99,9961.00,31.00000\n"
-              "3,UT010192H,UT010192H: UTAH WITHHOLDING - SINGLE,1,NET OF FEDERAL,50.00000,1,3000.00,1000.00,1730.00,90.00,1,0.00,1300.00,0.00,0.00000\n"
-              "3,UT010192H,UT010192H: UTAH WITHHOLDING - SINGLE,1,NET OF FEDERAL,50.00000,1,3000.00,1000.00,1730.00,90.00,2,1300.00,999999.99,-5.94,7.20000\n");
+              "slot,code,name,wageBasis,wageBasisText,basisPercent,amountType,limit,standardDeduction,exemption,credit,"
+              "bracket,over,notOver,base,percent\n"
+              "1,FD010392,FD010392: FEDERAL WITHHOLDING - "
+              "SINGLE,0,GROSS,0.00000,0,0.00,0.00,2300.00,0.00,1,0.00,2450.00,0.00,0.00000\n"
+              "1,FD010392,FD010392: FEDERAL WITHHOLDING - "
+              "SINGLE,0,GROSS,0.00000,0,0.00,0.00,2300.00,0.00,2,2450.00,22750.00,0.00,15.00000\n"
+              "1,FD010392,FD010392: FEDERAL WITHHOLDING - "
+              "SINGLE,0,GROSS,0.00000,0,0.00,0.00,2300.00,0.00,3,22750.00,47450.00,3045.00,28.00000\n"
+              "1,FD010392,FD010392: FEDERAL WITHHOLDING - "
+              "SINGLE,0,GROSS,0.00000,0,0.00,0.00,2300.00,0.00,4,47450.00,999999.99,9961.00,31.00000\n"
+              "3,UT010192H,UT010192H: UTAH WITHHOLDING - SINGLE,1,NET OF "
+              "FEDERAL,50.00000,1,3000.00,1000.00,1730.00,90.00,1,0.00,1300.00,0.00,0.00000\n"
+              "3,UT010192H,UT010192H: UTAH WITHHOLDING - SINGLE,1,NET OF "
+              "FEDERAL,50.00000,1,3000.00,1000.00,1730.00,90.00,2,1300.00,999999.99,-5.94,7.20000\n");
 
     test::writeFile(dir.file("OLD.DAT"), test::legacyLayoutFile());
     const CommandRun legacy = run({"--format", "CSV", "--export", dir.file("OLD.DAT")});
     ASSERT_EQ(legacy.status, 0) << legacy.err;
     const std::vector<std::string> rows = linesOf(legacy.out);
     ASSERT_EQ(rows.size(), 6u);
-    EXPECT_EQ(rows[2], "1,AZ010492,AZ010492: ARIZONA WITHHOLDING - SINGLE (22% RATE),G,GROSS,,,,0.00,2300.00,0.00,2,2450.00,22750.00,0.00,3.300");
-    EXPECT_EQ(rows[5], "2,XX010192,XX010192: CAF\u00e9 TAX,N,NET OF FEDERAL,,,,1000.00,0.00,0.00,1,0.00,999999.99,0.00,1.500");
+    EXPECT_EQ(rows[2],
+              "1,AZ010492,AZ010492: ARIZONA WITHHOLDING - SINGLE (22% "
+              "RATE),G,GROSS,,,,0.00,2300.00,0.00,2,2450.00,22750.00,0.00,3.300");
+    EXPECT_EQ(rows[5],
+              "2,XX010192,XX010192: CAF\u00e9 TAX,N,NET OF FEDERAL,,,,1000.00,0.00,0.00,1,0.00,999999.99,0.00,1.500");
 }
 
 TEST(ExportCommand, OutputFileIsWrittenWholeAndNeverReplacesATaxFile) {
@@ -273,12 +287,14 @@ TEST(ExportCommand, OutputFileIsWrittenWholeAndNeverReplacesATaxFile) {
     // Pointed at the tax file itself (or a backup of one), the export refuses.
     const CommandRun onto = run({"--export", dir.file("PRTAX.DAT"), "--output", dir.file("PRTAX.DAT")});
     EXPECT_EQ(onto.status, 1);
-    EXPECT_EQ(onto.err, "qlptax: " + dir.file("PRTAX.DAT") + ": it is a payroll tax table file; an export never replaces one\n");
+    EXPECT_EQ(onto.err,
+              "qlptax: " + dir.file("PRTAX.DAT") + ": it is a payroll tax table file; an export never replaces one\n");
     EXPECT_EQ(test::readFile(dir.file("PRTAX.DAT")), test::currentLayoutFile());
 
     const CommandRun nowhere = run({"--export-builtin", "--output", dir.file("missing/tables.csv"), "--format", "csv"});
     EXPECT_EQ(nowhere.status, 1);
-    EXPECT_EQ(nowhere.err, "qlptax: " + dir.file("missing/tables.csv") + ": cannot write it: the folder " + dir.file("missing") + " does not exist\n");
+    EXPECT_EQ(nowhere.err, "qlptax: " + dir.file("missing/tables.csv") + ": cannot write it: the folder " +
+                               dir.file("missing") + " does not exist\n");
 
     // Only the input and the one export are left: no temporary file.
     size_t entries = 0;
@@ -310,11 +326,13 @@ TEST(ExportBuiltInCommand, JsonHoldsEveryBuiltInTableInStorageOrder) {
             if (t.at("code") == code) return t;
         return json();
     };
-    EXPECT_EQ(byCode("AZ010492H"), json::parse(R"j({"code": "AZ010492H", "name": "AZ010492H: ARIZONA WITHHOLDING (22% RATE)",
+    EXPECT_EQ(byCode("AZ010492H"),
+              json::parse(R"j({"code": "AZ010492H", "name": "AZ010492H: ARIZONA WITHHOLDING (22% RATE)",
         "wageBasis": "4", "wageBasisText": "FEDERAL", "basisPercent": 0, "amountType": "0", "limit": 0,
         "standardDeduction": 0, "exemption": 0, "credit": 0,
         "brackets": [{"over": 0, "notOver": 99999999, "base": 0, "percent": 2200000}]})j"));
-    EXPECT_EQ(byCode("AZ010492").at("brackets"), json::parse(R"j([{"over": 0, "notOver": 245000, "base": 0, "percent": 0},
+    EXPECT_EQ(byCode("AZ010492").at("brackets"),
+              json::parse(R"j([{"over": 0, "notOver": 245000, "base": 0, "percent": 0},
         {"over": 245000, "notOver": 2275000, "base": 0, "percent": 330000},
         {"over": 2275000, "notOver": 4745000, "base": 66990, "percent": 616000},
         {"over": 4745000, "notOver": 99999999, "base": 219142, "percent": 682000}])j"));
@@ -337,10 +355,18 @@ TEST(ExportBuiltInCommand, CsvHasARowForEveryBuiltInBracket) {
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> rows = linesOf(r.out);
     ASSERT_GT(rows.size(), 5u);
-    EXPECT_EQ(rows[0], "code,name,wageBasis,wageBasisText,basisPercent,amountType,limit,standardDeduction,exemption,credit,bracket,over,notOver,base,percent");
-    EXPECT_EQ(rows[1], "FD010392,FD010392: FEDERAL WITHHOLDING - SINGLE,G,GROSS,0.00000,0,0.00,0.00,2300.00,0.00,1,0.00,2450.00,0.00,0.00000");
-    EXPECT_EQ(rows[5], "FD020392,\"FD020392: FEDERAL WITHHOLDING - MARRIED, JOINT\",G,GROSS,0.00000,0,0.00,0.00,2300.00,0.00,1,0.00,6000.00,0.00,0.00000");
-    EXPECT_EQ(rows.back(), "WY010000,WY010000: WYOMING WITHHOLDING - (NO TAX),G,GROSS,0.00000,0,0.00,0.00,0.00,0.00,1,0.00,999999.99,0.00,0.00000");
+    EXPECT_EQ(rows[0],
+              "code,name,wageBasis,wageBasisText,basisPercent,amountType,limit,standardDeduction,exemption,credit,"
+              "bracket,over,notOver,base,percent");
+    EXPECT_EQ(rows[1],
+              "FD010392,FD010392: FEDERAL WITHHOLDING - "
+              "SINGLE,G,GROSS,0.00000,0,0.00,0.00,2300.00,0.00,1,0.00,2450.00,0.00,0.00000");
+    EXPECT_EQ(rows[5],
+              "FD020392,\"FD020392: FEDERAL WITHHOLDING - MARRIED, "
+              "JOINT\",G,GROSS,0.00000,0,0.00,0.00,2300.00,0.00,1,0.00,6000.00,0.00,0.00000");
+    EXPECT_EQ(rows.back(),
+              "WY010000,WY010000: WYOMING WITHHOLDING - (NO "
+              "TAX),G,GROSS,0.00000,0,0.00,0.00,0.00,0.00,1,0.00,999999.99,0.00,0.00000");
     size_t brackets = 0;
     const json exported = json::parse(run({"--export-builtin"}).out);
     for (const json& t : exported.at("tables")) brackets += t.at("brackets").size();
@@ -381,16 +407,19 @@ TEST(DiffCommand, ReportsTablesAddedAndReplacedAndLayoutsThatDiffer) {
     EXPECT_EQ(r.out, "--- " + dir.file("A.DAT") + "\n+++ " + dir.file("B.DAT") +
                          "\n"
                          "TABLES IN USE: 3 -> 4\n"
-                         "SLOT 3 (UT010192H), NAME: \"UT010192H: UTAH WITHHOLDING - SINGLE\" -> \"UT020192H: UTAH WITHHOLDING - MARRIED\"\n"
+                         "SLOT 3 (UT010192H), NAME: \"UT010192H: UTAH WITHHOLDING - SINGLE\" -> \"UT020192H: UTAH "
+                         "WITHHOLDING - MARRIED\"\n"
                          "SLOT 4: only in the second file: \"WY010000: WYOMING WITHHOLDING - (NO TAX)\"\n");
 
     test::writeFile(dir.file("OLD.DAT"), test::legacyLayoutFile());
     const CommandRun layouts = run({"--diff", dir.file("A.DAT"), dir.file("OLD.DAT")});
     EXPECT_EQ(layouts.status, 1);
     EXPECT_NE(layouts.out.find("\nLAYOUT: V26 -> V25\n"), std::string::npos) << layouts.out;
-    EXPECT_NE(layouts.out.find("\nSLOT 1 (FD010392), NAME: \"FD010392: FEDERAL WITHHOLDING - SINGLE\" -> \"AZ010492: ARIZONA WITHHOLDING - SINGLE (22% RATE)\"\n"),
+    EXPECT_NE(layouts.out.find("\nSLOT 1 (FD010392), NAME: \"FD010392: FEDERAL WITHHOLDING - SINGLE\" -> \"AZ010492: "
+                               "ARIZONA WITHHOLDING - SINGLE (22% RATE)\"\n"),
               std::string::npos);
-    EXPECT_NE(layouts.out.find("\nSLOT 3: only in the first file: \"UT010192H: UTAH WITHHOLDING - SINGLE\"\n"), std::string::npos);
+    EXPECT_NE(layouts.out.find("\nSLOT 3: only in the first file: \"UT010192H: UTAH WITHHOLDING - SINGLE\"\n"),
+              std::string::npos);
 }
 
 TEST(DiffCommand, TheTwoLayoutsCompareByValue) {
@@ -408,8 +437,10 @@ TEST(DiffCommand, TheTwoLayoutsCompareByValue) {
 
     current.slots[1].brackets[2].percent = 330001;
     current.slots[2].wageBasis = "2";
-    EXPECT_EQ(diffTaxSets(legacy, current), (std::vector<std::string>{"LAYOUT: V25 -> V26", "SLOT 1 (AZ010492), BRACKET 2, PLUS: 3.300 -> 3.30001",
-                                                                     "SLOT 2 (XX010192), WAGE BASIS: \"N\" (NET OF FEDERAL) -> \"2\" (NET OF FICA)"}));
+    EXPECT_EQ(
+        diffTaxSets(legacy, current),
+        (std::vector<std::string>{"LAYOUT: V25 -> V26", "SLOT 1 (AZ010492), BRACKET 2, PLUS: 3.300 -> 3.30001",
+                                  "SLOT 2 (XX010192), WAGE BASIS: \"N\" (NET OF FEDERAL) -> \"2\" (NET OF FICA)"}));
 }
 
 TEST(TableCommands, FilesThatCannotBeUsedGiveOneLineAndWriteNothing) {
@@ -429,7 +460,8 @@ TEST(TableCommands, FilesThatCannotBeUsedGiveOneLineAndWriteNothing) {
     } cases[] = {
         {"EMPTY.DAT", {}, "the file is empty"},
         {"SHORT.DAT", {'P', 'R', 'T', 'A', 'X'}, "too short for a payroll tax table file (5 bytes)"},
-        {"FOREIGN.DAT", std::vector<uint8_t>(300, 'x'), "not a payroll tax table file (it starts with neither \"PRTAX.V26\" nor \"PRTAX.V25\")"},
+        {"FOREIGN.DAT", std::vector<uint8_t>(300, 'x'),
+         "not a payroll tax table file (it starts with neither \"PRTAX.V26\" nor \"PRTAX.V25\")"},
         {"LOWER.DAT", lowerCase, "corrupted: its marker is not exactly \"PRTAX.V26\""},
         {"HEADER.DAT", header, "corrupted: it ends inside the header (100 of 256 bytes)"},
         {"COUNT.DAT", tooMany, "corrupted: it claims 27 tables, a file holds 0 to 26"},
@@ -471,14 +503,18 @@ TEST(TableCommands, UsageErrorsGiveStatusTwo) {
         {{"--export", "A", "--output"}, "--output needs a value"},
         {{"--show", "A", "--format", "csv"}, "--format goes with --export or --export-builtin, not --show"},
         {{"--print-tables", "--format", "csv"}, "--format goes with --export or --export-builtin, not --print-tables"},
-        {{"--diff", "A", "B", "--output", "X"}, "--output goes with --export, --export-builtin or --print-tables, not --diff"},
+        {{"--diff", "A", "B", "--output", "X"},
+         "--output goes with --export, --export-builtin or --print-tables, not --diff"},
         {{"--output", "X"}, "--format and --output go with --export, --export-builtin or --print-tables"},
         {{"--range", "AL:AM"}, "--range goes with --print-tables"},
-        {{"--export-builtin", "--company-version", "V25"}, "--company-version goes with --print-tables or --import, not --export-builtin"},
+        {{"--export-builtin", "--company-version", "V25"},
+         "--company-version goes with --print-tables or --import, not --export-builtin"},
         {{"--print-tables", "--range", "AL"}, "--range takes FROM:TO, e.g. --range AL:AM"},
         {{"--print-tables", "--company-version", "V24"}, "--company-version takes V26 or V25, not 'V24'"},
         {{"--print-tables", "FILE"}, "too many files for --print-tables: 'FILE'"},
-        {{"--show", "A", "--export", "B"}, "one of --show, --export, --export-builtin, --diff, --print-tables, --import, --check, --outdated and --withhold at a time"},
+        {{"--show", "A", "--export", "B"},
+         "one of --show, --export, --export-builtin, --diff, --print-tables, --import, --check, --outdated and "
+         "--withhold at a time"},
         {{"--show", "A", "--bogus"}, "unknown option --bogus"},
         {{"--export-builtin=A"}, "unknown option --export-builtin=A"},
     };

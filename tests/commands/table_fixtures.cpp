@@ -17,7 +17,8 @@ void putBlanks(std::vector<uint8_t>& b, size_t at, size_t width) { putText(b, at
 
 // Brackets as notOver, baseAmount, percent, stored column by column from the
 // three column offsets.
-void putBrackets(std::vector<uint8_t>& b, std::array<size_t, 3> columns, std::initializer_list<std::array<int32_t, 3>> brackets) {
+void putBrackets(std::vector<uint8_t>& b, std::array<size_t, 3> columns,
+                 std::initializer_list<std::array<int32_t, 3>> brackets) {
     size_t k = 0;
     for (const auto& bracket : brackets) {
         for (size_t c = 0; c < 3; ++c) putInt32(b, columns[c] + 4 * k, bracket[c]);
@@ -53,7 +54,8 @@ std::vector<uint8_t> currentLayoutFile() {
     b[740 + 70] = '0';
     b[740 + 75] = '0';
     putInt32(b, 740 + 84, 230000);
-    putBrackets(b, {740 + 92, 740 + 292, 740 + 492}, {{245000, 0, 0}, {2275000, 0, 1500000}, {4745000, 304500, 2800000}, {99999999, 996100, 3100000}});
+    putBrackets(b, {740 + 92, 740 + 292, 740 + 492},
+                {{245000, 0, 0}, {2275000, 0, 1500000}, {4745000, 304500, 2800000}, {99999999, 996100, 3100000}});
     putBlanks(b, 740 + 692, 49);
 
     // Record 2 at 1480: an empty slot.
@@ -96,7 +98,8 @@ std::vector<uint8_t> legacyLayoutFile() {
     putText(b, 256, "AZ010492: ARIZONA WITHHOLDING - SINGLE (22% RATE)", 70);
     b[256 + 70] = 'G';
     putInt32(b, 256 + 75, 230000);
-    putBrackets(b, {256 + 83, 256 + 119, 256 + 155}, {{245000, 0, 0}, {2275000, 0, 3300}, {4745000, 66990, 6160}, {99999999, 219142, 6820}});
+    putBrackets(b, {256 + 83, 256 + 119, 256 + 155},
+                {{245000, 0, 0}, {2275000, 0, 3300}, {4745000, 66990, 6160}, {99999999, 219142, 6820}});
     putBlanks(b, 256 + 191, 66);
 
     // Record 2 at 512: one bracket, a code page 437 letter in the name.

@@ -31,9 +31,9 @@ TEST(PeriodOfDate, PeriodBoundsAndDatesOutsideThem) {
         int32_t date;
         int period;
     } cases[] = {
-        {920101, 0}, {920131, 0}, {920201, 1}, {920215, 1}, {920331, 2},
-        {911231, 0},   // before the first period: taken as the first
-        {920401, -1},  // after the last one: none
+        {920101, 0},  {920131, 0}, {920201, 1},
+        {920215, 1},  {920331, 2}, {911231, 0},  // before the first period: taken as the first
+        {920401, -1},                            // after the last one: none
     };
     for (const Case& c : cases) EXPECT_EQ(periodOfDate(p, c.date), c.period) << c.date;
 

@@ -1,7 +1,7 @@
 // The real binary started the way a shell starts it, without a terminal:
 // options, usage errors, the version, and the refusal to run on a file.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -96,9 +96,14 @@ TEST(CommandLine, HelpVersionAndUsageErrors) {
         {{"--help"}, 0, "Usage: qlptax [OPTION]... [/M | /C | /NOPIC]\n", ""},
         {{"--bogus"}, 2, "", "qlptax: unknown option --bogus\n" + kTryHelp},
         {{"/NOPIC", "-q"}, 2, "", "qlptax: unknown option -q\n" + kTryHelp},
-        {{"--device", "PRN=/tmp/x"}, 2, "",
+        {{"--device", "PRN=/tmp/x"},
+         2,
+         "",
          "qlptax: --device PRN=/tmp/x: PRN is not a device (LPT1, LPT2, LPT3, LP43, COM1 to COM4, SCRN)\n" + kTryHelp},
-        {{"--drive", "C=/no/such/folder"}, 2, "", "qlptax: --drive C=/no/such/folder: /no/such/folder is not a folder\n" + kTryHelp},
+        {{"--drive", "C=/no/such/folder"},
+         2,
+         "",
+         "qlptax: --drive C=/no/such/folder: /no/such/folder is not a folder\n" + kTryHelp},
     };
     for (const Case& c : cases) {
         const Outcome o = runQlptax(c.arguments, dir.path());
@@ -119,7 +124,8 @@ TEST(CommandLine, HelpVersionAndUsageErrors) {
 // the command line holds after "--".
 TEST(CommandLine, NoTerminalNoRun) {
     test::TempDir dir;
-    ASSERT_EQ(std::system((std::string("'") + QLPTAX_DEMO_TOOL + "' '" + dir.file("demo") + "' >/dev/null").c_str()), 0);
+    ASSERT_EQ(std::system((std::string("'") + QLPTAX_DEMO_TOOL + "' '" + dir.file("demo") + "' >/dev/null").c_str()),
+              0);
     const auto commonBefore = test::readFile(dir.file("demo/COMMON.DAT"));
     for (const std::vector<std::string>& arguments : {std::vector<std::string>{"/NOPIC"}, {"--", "--bogus"}}) {
         const Outcome o = runQlptax(arguments, dir.file("demo"));

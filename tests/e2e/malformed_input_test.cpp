@@ -51,8 +51,12 @@ void replaceBy(const std::string& path, const std::function<void(const std::stri
     fs::remove(path);
     make(path);
 }
-void fifo(const std::string& path) { replaceBy(path, [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }); }
-void directory(const std::string& path) { replaceBy(path, [](const std::string& p) { fs::create_directory(p); }); }
+void fifo(const std::string& path) {
+    replaceBy(path, [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); });
+}
+void directory(const std::string& path) {
+    replaceBy(path, [](const std::string& p) { fs::create_directory(p); });
+}
 void linkTo(const std::string& path, const std::string& target) {
     replaceBy(path, [&](const std::string& p) { fs::create_symlink(target, p); });
 }
@@ -75,7 +79,8 @@ std::string headOf(const std::string& path, size_t n) { return e2e::fileText(pat
 // of files small enough to compare whole (the start of larger ones).
 std::map<std::string, std::string> snapshot(const std::string& dir) {
     std::map<std::string, std::string> entries;
-    for (auto it = fs::recursive_directory_iterator(dir, fs::directory_options::none); it != fs::recursive_directory_iterator(); ++it) {
+    for (auto it = fs::recursive_directory_iterator(dir, fs::directory_options::none);
+         it != fs::recursive_directory_iterator(); ++it) {
         const fs::file_status st = it->symlink_status();
         std::string what;
         if (fs::is_symlink(st)) {
@@ -102,7 +107,7 @@ std::map<std::string, std::string> snapshot(const std::string& dir) {
 }
 
 // The way to each file's first use.
-const std::vector<std::string> kBegin = {"Enter"};                 // past the title screen
+const std::vector<std::string> kBegin = {"Enter"};  // past the title screen
 const std::string kTitle = "Press ENTER to begin.";
 const std::string kList = "CHOOSE A COMPANY";
 const std::string kSession = "Do you wish to update the fica rates";
@@ -129,17 +134,31 @@ std::string controlRecords(int16_t count) {
 const std::vector<MalformedCase>& cases() {
     static const std::vector<MalformedCase> all = {
         // COMMON.DAT, read before the title screen.
-        {"CommonMissing", [](const std::string& d) { fs::remove(common(d)); }, {{{}, "*ERROR* File Not Found - COMMON.DAT"}}},
+        {"CommonMissing",
+         [](const std::string& d) { fs::remove(common(d)); },
+         {{{}, "*ERROR* File Not Found - COMMON.DAT"}}},
         {"CommonEmpty", [](const std::string& d) { write(common(d), ""); }, {{{}, "(0 bytes, 432 needed)."}}},
-        {"CommonShort", [](const std::string& d) { write(common(d), headOf(common(d), 100)); }, {{{}, "(100 bytes, 432 needed)."}}},
-        {"CommonGarbage", [](const std::string& d) { write(common(d), garbage(432)); }, {{{}, kTitle}, {{"Escape"}, "Program cancelled by user"}}},
-        {"CommonDirectory", [](const std::string& d) { directory(common(d)); }, {{{}, "COMMON.DAT is a directory, not a file.  Nothing was changed."}}},
-        {"CommonPipe", [](const std::string& d) { fifo(common(d)); }, {{{}, "COMMON.DAT is a pipe or a device, not a file.  Nothing was changed."}}},
-        {"CommonNoPermission", [](const std::string& d) { unreadable(common(d)); },
+        {"CommonShort",
+         [](const std::string& d) { write(common(d), headOf(common(d), 100)); },
+         {{{}, "(100 bytes, 432 needed)."}}},
+        {"CommonGarbage",
+         [](const std::string& d) { write(common(d), garbage(432)); },
+         {{{}, kTitle}, {{"Escape"}, "Program cancelled by user"}}},
+        {"CommonDirectory",
+         [](const std::string& d) { directory(common(d)); },
+         {{{}, "COMMON.DAT is a directory, not a file.  Nothing was changed."}}},
+        {"CommonPipe",
+         [](const std::string& d) { fifo(common(d)); },
+         {{{}, "COMMON.DAT is a pipe or a device, not a file.  Nothing was changed."}}},
+        {"CommonNoPermission",
+         [](const std::string& d) { unreadable(common(d)); },
          {{{}, isRoot() ? kTitle : "Error 75 opening file COMMON.DAT."}, {{"Escape"}, "EXIT-STATUS"}}},
         {"CommonLinkLoop", [](const std::string& d) { loop(common(d)); }, {{{}, "Error 64 opening file COMMON.DAT."}}},
-        {"CommonDanglingLink", [](const std::string& d) { linkTo(common(d), "GONE.DAT"); }, {{{}, "*ERROR* File Not Found - COMMON.DAT"}}},
-        {"CommonHugeSparse", [](const std::string& d) { sparse(common(d), headOf(common(d), 432), off_t{8} << 30); },
+        {"CommonDanglingLink",
+         [](const std::string& d) { linkTo(common(d), "GONE.DAT"); },
+         {{{}, "*ERROR* File Not Found - COMMON.DAT"}}},
+        {"CommonHugeSparse",
+         [](const std::string& d) { sparse(common(d), headOf(common(d), 432), off_t{8} << 30); },
          {{{}, kTitle}, {{"Escape"}, "Program cancelled by user"}}},
         {"CommonExtendedShort",
          [](const std::string& d) {
@@ -161,29 +180,52 @@ const std::vector<MalformedCase>& cases() {
          {{{}, "COMMON.DAT is a directory, not a file."}}},
 
         // CONTROL.DAT, read after the title screen.
-        {"ControlMissing", [](const std::string& d) { fs::remove(control(d)); }, {{kBegin, "*ERROR* File Not Found - CONTROL.DAT"}, kCancel}},
-        {"ControlEmpty", [](const std::string& d) { write(control(d), ""); }, {{kBegin, "There are no items to display."}, {{"Enter"}, "EXIT-STATUS"}}},
-        {"ControlShortHeader", [](const std::string& d) { write(control(d), "\x02"); }, {{kBegin, "There are no items to display."}, {{"Enter"}, "EXIT-STATUS"}}},
-        {"ControlNegativeCount", [](const std::string& d) { write(control(d), controlRecords(-5)); },
+        {"ControlMissing",
+         [](const std::string& d) { fs::remove(control(d)); },
+         {{kBegin, "*ERROR* File Not Found - CONTROL.DAT"}, kCancel}},
+        {"ControlEmpty",
+         [](const std::string& d) { write(control(d), ""); },
          {{kBegin, "There are no items to display."}, {{"Enter"}, "EXIT-STATUS"}}},
-        {"ControlCountBeyondRecords", [](const std::string& d) { write(control(d), controlRecords(30000)); },
+        {"ControlShortHeader",
+         [](const std::string& d) { write(control(d), "\x02"); },
+         {{kBegin, "There are no items to display."}, {{"Enter"}, "EXIT-STATUS"}}},
+        {"ControlNegativeCount",
+         [](const std::string& d) { write(control(d), controlRecords(-5)); },
+         {{kBegin, "There are no items to display."}, {{"Enter"}, "EXIT-STATUS"}}},
+        {"ControlCountBeyondRecords",
+         [](const std::string& d) { write(control(d), controlRecords(30000)); },
          {{kBegin, "Pine Ridge Tool Supply"}, {{"Escape"}, "EXIT-STATUS"}}},
-        {"ControlGarbage", [](const std::string& d) { write(control(d), "\x03" + garbage(5000)); }, {kToList, {{"Escape"}, "EXIT-STATUS"}}},
-        {"ControlDirectory", [](const std::string& d) { directory(control(d)); }, {{kBegin, "Error 75 opening file CONTROL.DAT."}, kCancel}},
-        {"ControlPipe", [](const std::string& d) { fifo(control(d)); }, {{kBegin, "Error 75 opening file CONTROL.DAT."}, kCancel}},
-        {"ControlNoPermission", [](const std::string& d) { unreadable(control(d)); },
+        {"ControlGarbage",
+         [](const std::string& d) { write(control(d), "\x03" + garbage(5000)); },
+         {kToList, {{"Escape"}, "EXIT-STATUS"}}},
+        {"ControlDirectory",
+         [](const std::string& d) { directory(control(d)); },
+         {{kBegin, "Error 75 opening file CONTROL.DAT."}, kCancel}},
+        {"ControlPipe",
+         [](const std::string& d) { fifo(control(d)); },
+         {{kBegin, "Error 75 opening file CONTROL.DAT."}, kCancel}},
+        {"ControlNoPermission",
+         [](const std::string& d) { unreadable(control(d)); },
          {{kBegin, isRoot() ? kList : "Error 75 opening file CONTROL.DAT."}, {{"Escape"}, "EXIT-STATUS"}}},
-        {"ControlLinkLoop", [](const std::string& d) { loop(control(d)); }, {{kBegin, "Error 64 opening file CONTROL.DAT."}, kCancel}},
-        {"ControlHugeSparse", [](const std::string& d) { sparse(control(d), controlRecords(2), off_t{8} << 30); },
+        {"ControlLinkLoop",
+         [](const std::string& d) { loop(control(d)); },
+         {{kBegin, "Error 64 opening file CONTROL.DAT."}, kCancel}},
+        {"ControlHugeSparse",
+         [](const std::string& d) { sparse(control(d), controlRecords(2), off_t{8} << 30); },
          {{kBegin, "Pine Ridge Tool Supply"}, {{"Escape"}, "EXIT-STATUS"}}},
 
         // PRTAX.DAT, read when the company is opened.
-        {"TaxFileMissing", [](const std::string& d) { fs::remove(taxFile(d)); }, {kToList, {{"Enter"}, kNoCard}, {{"Enter"}, "EXIT-STATUS"}}},
-        {"TaxFileEmpty", [](const std::string& d) { write(taxFile(d), ""); },
+        {"TaxFileMissing",
+         [](const std::string& d) { fs::remove(taxFile(d)); },
+         {kToList, {{"Enter"}, kNoCard}, {{"Enter"}, "EXIT-STATUS"}}},
+        {"TaxFileEmpty",
+         [](const std::string& d) { write(taxFile(d), ""); },
          {kToList, {{"Enter"}, "Payroll tax table file not found."}, {{"Enter"}, "EXIT-STATUS"}}},
-        {"TaxFileShort", [](const std::string& d) { write(taxFile(d), "PRTAX.V26 and no more"); },
+        {"TaxFileShort",
+         [](const std::string& d) { write(taxFile(d), "PRTAX.V26 and no more"); },
          {kToList, {{"Enter"}, kCorrupted}, {{"Enter"}, "EXIT-STATUS"}}},
-        {"TaxFileGarbage", [](const std::string& d) { write(taxFile(d), garbage(4000)); },
+        {"TaxFileGarbage",
+         [](const std::string& d) { write(taxFile(d), garbage(4000)); },
          {kToList, {{"Enter"}, kCorrupted}, {{"Enter"}, "EXIT-STATUS"}}},
         {"TaxFileBadCount",
          [](const std::string& d) {
@@ -201,13 +243,22 @@ const std::vector<MalformedCase>& cases() {
              write(taxFile(d), bytes);
          },
          {kToList, {{"Enter"}, kCorrupted}, {{"Enter"}, "EXIT-STATUS"}}},
-        {"TaxFileDirectory", [](const std::string& d) { directory(taxFile(d)); }, {kToList, {{"Enter"}, kNoCard}, {{"Enter"}, "EXIT-STATUS"}}},
-        {"TaxFilePipe", [](const std::string& d) { fifo(taxFile(d)); }, {kToList, {{"Enter"}, kNoCard}, {{"Enter"}, "EXIT-STATUS"}}},
-        {"TaxFileNoPermission", [](const std::string& d) { unreadable(taxFile(d)); },
-         {kToList, {{"Enter"}, isRoot() ? kSession : "Payroll tax table file could not be read."},
+        {"TaxFileDirectory",
+         [](const std::string& d) { directory(taxFile(d)); },
+         {kToList, {{"Enter"}, kNoCard}, {{"Enter"}, "EXIT-STATUS"}}},
+        {"TaxFilePipe",
+         [](const std::string& d) { fifo(taxFile(d)); },
+         {kToList, {{"Enter"}, kNoCard}, {{"Enter"}, "EXIT-STATUS"}}},
+        {"TaxFileNoPermission",
+         [](const std::string& d) { unreadable(taxFile(d)); },
+         {kToList,
+          {{"Enter"}, isRoot() ? kSession : "Payroll tax table file could not be read."},
           {{"Escape"}, "EXIT-STATUS"}}},
-        {"TaxFileLinkLoop", [](const std::string& d) { loop(taxFile(d)); }, {kToList, {{"Enter"}, kNoCard}, {{"Enter"}, "EXIT-STATUS"}}},
-        {"TaxFileDanglingLink", [](const std::string& d) { linkTo(taxFile(d), "GONE.DAT"); },
+        {"TaxFileLinkLoop",
+         [](const std::string& d) { loop(taxFile(d)); },
+         {kToList, {{"Enter"}, kNoCard}, {{"Enter"}, "EXIT-STATUS"}}},
+        {"TaxFileDanglingLink",
+         [](const std::string& d) { linkTo(taxFile(d), "GONE.DAT"); },
          {kToList, {{"Enter"}, kNoCard}, {{"Enter"}, "EXIT-STATUS"}}},
         {"TaxFileHugeSparse",
          [](const std::string& d) { sparse(taxFile(d), e2e::fileText(taxFile(d)), off_t{1} << 30); },
@@ -233,37 +284,65 @@ const std::vector<MalformedCase>& cases() {
          [](const std::string& d) { return "--drive X=" + e2e::fileText(d + "/drive-x"); }},
 
         // Help files, read on F1 in the session.
-        {"HelpMissing", [](const std::string& d) { fs::remove(help(d)); }, {kToList, kToSession, {{"F1"}, kNoHelp}, {{"Escape"}, kSession}, kLeaveSession}},
-        {"HelpEmpty", [](const std::string& d) { write(help(d), ""); }, {kToList, kToSession, {{"F1"}, kNoHelp}, {{"Escape"}, kSession}, kLeaveSession}},
-        {"HelpGarbage", [](const std::string& d) { write(help(d), garbage(6000)); }, {kToList, kToSession, {{"F1"}, kNoHelp}, {{"Escape"}, kSession}, kLeaveSession}},
-        {"HelpDirectory", [](const std::string& d) { directory(help(d)); }, {kToList, kToSession, {{"F1"}, kNoHelp}, {{"Escape"}, kSession}, kLeaveSession}},
-        {"HelpPipe", [](const std::string& d) { fifo(help(d)); }, {kToList, kToSession, {{"F1"}, kNoHelp}, {{"Escape"}, kSession}, kLeaveSession}},
-        {"HelpEndlessDevice", [](const std::string& d) { linkTo(help(d), "/dev/zero"); },
+        {"HelpMissing",
+         [](const std::string& d) { fs::remove(help(d)); },
          {kToList, kToSession, {{"F1"}, kNoHelp}, {{"Escape"}, kSession}, kLeaveSession}},
-        {"HelpHugeSparse", [](const std::string& d) { sparse(help(d), "", off_t{1} << 30); },
+        {"HelpEmpty",
+         [](const std::string& d) { write(help(d), ""); },
          {kToList, kToSession, {{"F1"}, kNoHelp}, {{"Escape"}, kSession}, kLeaveSession}},
-        {"HelpLinkLoop", [](const std::string& d) { loop(help(d)); }, {kToList, kToSession, {{"F1"}, kNoHelp}, {{"Escape"}, kSession}, kLeaveSession}},
+        {"HelpGarbage",
+         [](const std::string& d) { write(help(d), garbage(6000)); },
+         {kToList, kToSession, {{"F1"}, kNoHelp}, {{"Escape"}, kSession}, kLeaveSession}},
+        {"HelpDirectory",
+         [](const std::string& d) { directory(help(d)); },
+         {kToList, kToSession, {{"F1"}, kNoHelp}, {{"Escape"}, kSession}, kLeaveSession}},
+        {"HelpPipe",
+         [](const std::string& d) { fifo(help(d)); },
+         {kToList, kToSession, {{"F1"}, kNoHelp}, {{"Escape"}, kSession}, kLeaveSession}},
+        {"HelpEndlessDevice",
+         [](const std::string& d) { linkTo(help(d), "/dev/zero"); },
+         {kToList, kToSession, {{"F1"}, kNoHelp}, {{"Escape"}, kSession}, kLeaveSession}},
+        {"HelpHugeSparse",
+         [](const std::string& d) { sparse(help(d), "", off_t{1} << 30); },
+         {kToList, kToSession, {{"F1"}, kNoHelp}, {{"Escape"}, kSession}, kLeaveSession}},
+        {"HelpLinkLoop",
+         [](const std::string& d) { loop(help(d)); },
+         {kToList, kToSession, {{"F1"}, kNoHelp}, {{"Escape"}, kSession}, kLeaveSession}},
 
         // Macro files, played with Alt-A in the session: refused with a beep,
         // the session goes on (F1 still answers).
-        {"MacroPipe", [](const std::string& d) { fifo(macro(d)); }, {kToList, kToSession, {{"M-a", "F1"}, "HELP"}, {{"Escape"}, kSession}, kLeaveSession}},
-        {"MacroDirectory", [](const std::string& d) { directory(macro(d)); }, {kToList, kToSession, {{"M-a", "F1"}, "HELP"}, {{"Escape"}, kSession}, kLeaveSession}},
-        {"MacroEmpty", [](const std::string& d) { write(macro(d), ""); }, {kToList, kToSession, {{"M-a", "F1"}, "HELP"}, {{"Escape"}, kSession}, kLeaveSession}},
-        {"MacroEndlessDevice", [](const std::string& d) { linkTo(macro(d), "/dev/zero"); },
+        {"MacroPipe",
+         [](const std::string& d) { fifo(macro(d)); },
          {kToList, kToSession, {{"M-a", "F1"}, "HELP"}, {{"Escape"}, kSession}, kLeaveSession}},
-        {"MacroCountBeyondItsKeys", [](const std::string& d) { write(macro(d), std::string("\x30\x75N", 3)); },
+        {"MacroDirectory",
+         [](const std::string& d) { directory(macro(d)); },
+         {kToList, kToSession, {{"M-a", "F1"}, "HELP"}, {{"Escape"}, kSession}, kLeaveSession}},
+        {"MacroEmpty",
+         [](const std::string& d) { write(macro(d), ""); },
+         {kToList, kToSession, {{"M-a", "F1"}, "HELP"}, {{"Escape"}, kSession}, kLeaveSession}},
+        {"MacroEndlessDevice",
+         [](const std::string& d) { linkTo(macro(d), "/dev/zero"); },
+         {kToList, kToSession, {{"M-a", "F1"}, "HELP"}, {{"Escape"}, kSession}, kLeaveSession}},
+        {"MacroCountBeyondItsKeys",
+         [](const std::string& d) { write(macro(d), std::string("\x30\x75N", 3)); },
          // Plays the one key it holds ("N" in the FICA question), then the keyboard again.
          {kToList, kToSession, {{"M-a", "F1"}, "HELP"}, {{"Escape"}, kSession}, kLeaveSession}},
         // A macro name planted as a link to another file: recording is
         // refused like a pipe, and the file it points to keeps its bytes.
-        {"MacroRecordThroughALink", [](const std::string& d) { linkTo(d + "/CO1/MACRO.Q", "../COMMON.DAT"); },
+        {"MacroRecordThroughALink",
+         [](const std::string& d) { linkTo(d + "/CO1/MACRO.Q", "../COMMON.DAT"); },
          {kToList, kToSession, {{"C-r", "q", "F1"}, "HELP"}, {{"Escape"}, kSession}, kLeaveSession}},
 
         // The printer, opened when a report starts (Shift-F10, then F10 prints
         // every table to printer 1): a pipe nobody reads is no printer.
-        {"PrinterPipeWithoutReader", [](const std::string& d) { fifo(d + "/printer.fifo"); },
-         {kToList, kToSession, {{"S-F10"}, "Use arrow keys to select options."}, {{"F10"}, "Printer error 68 - Device unavailable."},
-          {{"Escape", "Escape"}, "F10 Save"}, kLeaveSession},
+        {"PrinterPipeWithoutReader",
+         [](const std::string& d) { fifo(d + "/printer.fifo"); },
+         {kToList,
+          kToSession,
+          {{"S-F10"}, "Use arrow keys to select options."},
+          {{"F10"}, "Printer error 68 - Device unavailable."},
+          {{"Escape", "Escape"}, "F10 Save"},
+          kLeaveSession},
          {},
          [](const std::string& d) { return "--device LPT1=" + d + "/printer.fifo"; }},
     };
@@ -296,15 +375,19 @@ TEST_P(MalformedInput, EndsInTheProgramsOwnMessageAndChangesNothing) {
         EXPECT_EQ(after.count(name), 1u) << name;
         after.erase(name);
     }
-    for (const auto& [name, what] : before) EXPECT_EQ(after[name].substr(0, 200), what.substr(0, 200)) << c.name << ": " << name;
+    for (const auto& [name, what] : before)
+        EXPECT_EQ(after[name].substr(0, 200), what.substr(0, 200)) << c.name << ": " << name;
     EXPECT_EQ(after, before) << c.name << ": a file changed";
     // The demo's files must be removable again.
     for (const auto& entry : fs::recursive_directory_iterator(t.demo()))
-        if (fs::is_regular_file(entry.symlink_status())) fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
+        if (fs::is_regular_file(entry.symlink_status()))
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MalformedInput, ::testing::Range<size_t>(0, cases().size()),
-                         [](const ::testing::TestParamInfo<size_t>& info) { return std::string(cases()[info.param].name); });
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             return std::string(cases()[info.param].name);
+                         });
 
 }  // namespace
 }  // namespace qlp

@@ -24,7 +24,8 @@ struct BinaryRun {
 // current directory) in the shell.
 BinaryRun runBinary(const std::string& arguments) {
     BinaryRun r;
-    const std::string line = std::string("'") + QLPTAX_BINARY + "' " + arguments + " >stdout.txt 2>stderr.txt </dev/null";
+    const std::string line =
+        std::string("'") + QLPTAX_BINARY + "' " + arguments + " >stdout.txt 2>stderr.txt </dev/null";
     const int status = std::system(line.c_str());
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     const auto text = [](const char* name) {
@@ -87,10 +88,13 @@ TEST(TableCommandsBinary, HelpListsTheTableCommands) {
     test::TempDir dir;
     const BinaryRun help = runBinary("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* option : {"--show FILE", "--export FILE", "--export-builtin", "--diff FILE1 FILE2", "--output OUT", "--format json|csv",
-                               "--print-tables", "--range FROM:TO", "--company-version V26|V25", "--catalogue FILE"})
+    for (const char* option :
+         {"--show FILE", "--export FILE", "--export-builtin", "--diff FILE1 FILE2", "--output OUT", "--format json|csv",
+          "--print-tables", "--range FROM:TO", "--company-version V26|V25", "--catalogue FILE"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
-    EXPECT_NE(help.out.find("--diff: 0 the files hold the same tables, 1 they differ, 2 a file could\nnot be read."), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("--diff: 0 the files hold the same tables, 1 they differ, 2 a file could\nnot be read."),
+              std::string::npos)
+        << help.out;
 }
 
 TEST(TableCommandsBinary, PrintTablesWithACatalogueFile) {
@@ -140,10 +144,13 @@ TEST(TableCommandsBinary, AuthoringCommandsThroughTheShell) {
     // A file of neither kind, and a command without its target.
     const BinaryRun bad = runBinary("--check co2.json");
     EXPECT_EQ(bad.status, 2);
-    EXPECT_EQ(bad.err.rfind("qlptax: co2.json: neither a payroll tax table file nor a catalogue file (", 0), 0u) << bad.err;
+    EXPECT_EQ(bad.err.rfind("qlptax: co2.json: neither a payroll tax table file nor a catalogue file (", 0), 0u)
+        << bad.err;
     const BinaryRun usage = runBinary("--import co2.json");
     EXPECT_EQ(usage.status, 2);
-    EXPECT_EQ(usage.err, "qlptax: --import needs --into PRTAX.DAT, the company file to write\nTry 'qlptax --help' for more information.\n");
+    EXPECT_EQ(usage.err,
+              "qlptax: --import needs --into PRTAX.DAT, the company file to write\nTry 'qlptax --help' for more "
+              "information.\n");
 }
 
 }  // namespace

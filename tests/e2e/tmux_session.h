@@ -3,8 +3,8 @@
 // in with send-keys and the screen comes back with capture-pane.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,8 +52,7 @@ inline CommandResult run(const std::vector<std::string>& words) {
     posix_spawn_file_actions_destroy(&actions);
     if (rc == 0) {
         int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         char buffer[4096];
         ssize_t n;
@@ -120,8 +119,7 @@ public:
     std::string row(int n) {
         std::istringstream lines(screen());
         std::string line;
-        for (int i = 1; i <= n && std::getline(lines, line); ++i) {
-        }
+        for (int i = 1; i <= n && std::getline(lines, line); ++i) {}
         return line;
     }
     std::string query(const std::string& format) {
@@ -174,7 +172,6 @@ private:
     std::string socket_;
     std::string demo_;
 };
-
 
 }  // namespace qlp::e2e
 

@@ -1,8 +1,8 @@
 // The real program in a real terminal: qlptax runs in a detached tmux
 // session of 80 x 25 on a private server, keys go in with send-keys and the
 // screen comes back with capture-pane.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -88,7 +88,8 @@ TEST(EndToEnd, OutputIntoAFileIsRefused) {
     TmuxSession t;
     t.startShell(std::string("'") + QLPTAX_BINARY + "' > screen.out; echo \"EXIT-STATUS $?\"");
     EXPECT_EQ(t.exitStatus(), 1) << t.everything();
-    EXPECT_NE(t.everything().find("qlptax: standard output is not a terminal; qlptax runs in a terminal"), std::string::npos)
+    EXPECT_NE(t.everything().find("qlptax: standard output is not a terminal; qlptax runs in a terminal"),
+              std::string::npos)
         << t.everything();
     EXPECT_EQ(fileText(t.demo() + "/screen.out"), "");
 }
@@ -285,9 +286,10 @@ TEST(EndToEnd, SmallTerminalNoticeIsLeftWithEscOrCtrlC) {
     for (const char* key : {"Escape", "C-c"}) {
         TmuxSession t;
         const std::string before = fileText(t.demo() + "/CO1/PRTAX.DAT");
-        t.startShell(std::string("env LANG=C.UTF-8 LC_ALL=C.UTF-8 '") + QLPTAX_BINARY +
-                     "'; echo \"EXIT-STATUS $?\"; stty -a | tr ' ;' '\\n\\n' | grep -x -e -icanon -e icanon -e -echo -e echo;"
-                     " echo SHELL-DONE");
+        t.startShell(
+            std::string("env LANG=C.UTF-8 LC_ALL=C.UTF-8 '") + QLPTAX_BINARY +
+            "'; echo \"EXIT-STATUS $?\"; stty -a | tr ' ;' '\\n\\n' | grep -x -e -icanon -e icanon -e -echo -e echo;"
+            " echo SHELL-DONE");
         ASSERT_TRUE(t.waitForText(kTitlePrompt)) << t.screen();
         t.keys({"Enter"});
         ASSERT_TRUE(t.waitForText("CHOOSE A COMPANY")) << t.screen();
@@ -305,7 +307,8 @@ TEST(EndToEnd, SmallTerminalNoticeIsLeftWithEscOrCtrlC) {
         EXPECT_EQ(t.exitStatus(), 1) << key << "\n" << t.everything();
         const std::string after = t.everything();
         EXPECT_NE(after.find("the screen was too small; nothing was saved."), std::string::npos) << after;
-        EXPECT_EQ(after.find("needs a screen of 80 x 25"), std::string::npos) << "the notice was left behind:\n" << after;
+        EXPECT_EQ(after.find("needs a screen of 80 x 25"), std::string::npos) << "the notice was left behind:\n"
+                                                                              << after;
         std::istringstream lines(after);
         std::vector<std::string> modes;
         for (std::string line; std::getline(lines, line);) {
@@ -321,7 +324,8 @@ TEST(EndToEnd, TerminationSignalLeavesTheTerminalSane) {
     TmuxSession t;
     // A job started with & reads /dev/null unless told otherwise.
     t.startShell(std::string("env LANG=C.UTF-8 ") + QLPTAX_BINARY +
-                 " </dev/tty & echo $! > qlptax.pid; wait; stty -a | tr ' ;' '\\n\\n' | grep -x -e -icanon -e icanon -e -echo -e echo;"
+                 " </dev/tty & echo $! > qlptax.pid; wait; stty -a | tr ' ;' '\\n\\n' | grep -x -e -icanon -e icanon "
+                 "-e -echo -e echo;"
                  " echo SHELL-DONE");
     ASSERT_TRUE(t.waitForText(kTitlePrompt)) << t.screen();
     const int pid = std::stoi(fileText(t.demo() + "/qlptax.pid"));
@@ -419,7 +423,8 @@ TEST(EndToEnd, LegacyCompanyInstallsByCodeAndFromTheListAndSaves) {
     p.taxSet.version = TaxFileVersion::V25;
     ASSERT_EQ(findBuiltInTable(p, "RI02", ""), kTableFound);
     loadBuiltInTable(p, 5);
-    for (int k = 1; k <= kLegacyBrackets; ++k) EXPECT_EQ(set.slots[5].brackets[k], p.taxSet.slots[5].brackets[k]) << "bracket " << k;
+    for (int k = 1; k <= kLegacyBrackets; ++k)
+        EXPECT_EQ(set.slots[5].brackets[k], p.taxSet.slots[5].brackets[k]) << "bracket " << k;
     EXPECT_EQ(set.slots[5].wageBasis, p.taxSet.slots[5].wageBasis);
 }
 
@@ -436,7 +441,8 @@ TEST(EndToEnd, ReportViewerPagesThroughABrowseFile) {
     }
     test::writeFile(t.demo() + "/REPORT.OUT", report);
     auto rowStarts = [&](int row, const std::string& text) { return t.row(row).rfind(text, 0) == 0; };
-    t.startShell(std::string("env LANG=C.UTF-8 LC_ALL=C.UTF-8 '") + QLPTAX_VIEW_TOOL + "' REPORT.OUT; echo \"EXIT-STATUS $?\"");
+    t.startShell(std::string("env LANG=C.UTF-8 LC_ALL=C.UTF-8 '") + QLPTAX_VIEW_TOOL +
+                 "' REPORT.OUT; echo \"EXIT-STATUS $?\"");
     ASSERT_TRUE(t.waitForText("VIEW TAX TABLE REPORT")) << t.screen();
     ASSERT_TRUE(t.waitFor([&](const std::string&) { return rowStarts(3, "REPORT LINE 2 ."); })) << t.screen();
     EXPECT_TRUE(rowStarts(22, "REPORT LINE 21 .")) << t.screen();
@@ -468,8 +474,8 @@ TEST(EndToEnd, ReportWriterCancelAndContinueOnAPrinter) {
     SKIP_WITHOUT_TMUX();
     TmuxSession t;
     const std::string out = t.demo() + "/lpt1.prn";
-    t.startShell(std::string("env LANG=C.UTF-8 LC_ALL=C.UTF-8 '") + QLPTAX_PRINT_TOOL + "' --pause 150 --device LPT1=" + out +
-                 " 2 40; echo \"EXIT-STATUS $?\"");
+    t.startShell(std::string("env LANG=C.UTF-8 LC_ALL=C.UTF-8 '") + QLPTAX_PRINT_TOOL +
+                 "' --pause 150 --device LPT1=" + out + " 2 40; echo \"EXIT-STATUS $?\"");
     ASSERT_TRUE(t.waitForText("Printer number 2 not set up.")) << t.screen();
     EXPECT_TRUE(t.waitForText("Using default of LPT1:")) << t.screen();
     t.keys({"Enter"});
@@ -478,7 +484,9 @@ TEST(EndToEnd, ReportWriterCancelAndContinueOnAPrinter) {
     ASSERT_TRUE(t.waitForText("Print cancel was selected.")) << t.screen();
     EXPECT_TRUE(t.waitForText("Press ESC to cancel printing.  ENTER = Continue.")) << t.screen();
     t.keys({"Enter"});
-    ASSERT_TRUE(t.waitFor([](const std::string& s) { return s.find("Print cancel was selected.") == std::string::npos; })) << t.screen();
+    ASSERT_TRUE(t.waitFor([](const std::string& s) {
+        return s.find("Print cancel was selected.") == std::string::npos;
+    })) << t.screen();
     t.keys({"F10"});
     ASSERT_TRUE(t.waitForText("Print cancel was selected.")) << t.screen();
     t.keys({"Escape"});
@@ -562,8 +570,11 @@ TEST(EndToEnd, TwoSessionsOnOneCompanyKeepBothUpdates) {
     ASSERT_NO_FATAL_FAILURE(openSession(t));
     ASSERT_NO_FATAL_FAILURE(toFirstTableSlot(t));
 
-    const std::string program = std::string("env LANG=C.UTF-8 LC_ALL=C.UTF-8 '") + QLPTAX_BINARY + "'; echo \"EXIT-STATUS $?\"";
-    ASSERT_EQ(t.tmux({"new-session", "-d", "-x", "80", "-y", "25", "-s", "second", "-c", t.demo(), "sh", "-c", program}).status, 0);
+    const std::string program =
+        std::string("env LANG=C.UTF-8 LC_ALL=C.UTF-8 '") + QLPTAX_BINARY + "'; echo \"EXIT-STATUS $?\"";
+    ASSERT_EQ(t.tmux({"new-session", "-d", "-x", "80", "-y", "25", "-s", "second", "-c", t.demo(), "sh", "-c", program})
+                  .status,
+              0);
     // With the lines scrolled off: the exit status scrolls up when the pane ends.
     auto second = [&] { return t.tmux({"capture-pane", "-p", "-S", "-", "-t", "second"}).output; };
     auto secondKeys = [&](std::vector<std::string> keys) {

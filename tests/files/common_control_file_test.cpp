@@ -60,7 +60,7 @@ std::vector<uint8_t> extendedFixture(const std::string& dataPath = "CO1\\") {
     putInt16(b, 295, 6);   // code field digits
     putInt16(b, 297, 1);   // display type
     for (int i = 0; i < 9; ++i) {
-        putInt16(b, 299 + 4 * i, i + 1);  // foregrounds 1..9
+        putInt16(b, 299 + 4 * i, i + 1);   // foregrounds 1..9
         putInt16(b, 301 + 4 * i, 15 - i);  // backgrounds 15..7
     }
     putInt16(b, 335, 0);  // sound off
@@ -71,14 +71,28 @@ std::vector<uint8_t> extendedFixture(const std::string& dataPath = "CO1\\") {
     putText(b, 430, "", 1);
     putInt16(b, 445, 0);
     putText(b, 447, "", 5);
-    putPrinter(b, 453, {"Office laser", 1, 80, 66, 60, "\x1b" "E", "", "", "D"});
-    putPrinter(b, 552, {"Cheque printer", 4, 132, 42, 40, "\x1b" "(s12H", "CNT", "\r", "S"});
+    putPrinter(b, 453,
+               {"Office laser", 1, 80, 66, 60,
+                "\x1b"
+                "E",
+                "", "", "D"});
+    putPrinter(b, 552,
+               {"Cheque printer", 4, 132, 42, 40,
+                "\x1b"
+                "(s12H",
+                "CNT", "\r", "S"});
     putInt16(b, 652, 5);  // left margin, mode 1
     putInt16(b, 654, 8);  // left margin, mode 2
     putInt16(b, 656, 2);  // top margin, mode 1
     putInt16(b, 658, 3);  // top margin, mode 2
-    putText(b, 660, "\x1b" "&l6D", 12);
-    putText(b, 672, "\x1b" "&l8D", 12);
+    putText(b, 660,
+            "\x1b"
+            "&l6D",
+            12);
+    putText(b, 672,
+            "\x1b"
+            "&l8D",
+            12);
     putInt16(b, 701, 0);
     putText(b, 1508, "CLNT", 4);
     putText(b, 1543, "SUPP", 4);
@@ -139,7 +153,9 @@ TEST(ExtendedCommonFile, ReadsEveryFieldThisProgramUses) {
     EXPECT_EQ(p1.lineWidth, 80);
     EXPECT_EQ(p1.pageLength, 66);
     EXPECT_EQ(p1.lastLine, 60);
-    EXPECT_EQ(p1.setupText, "\x1b" "E");
+    EXPECT_EQ(p1.setupText,
+              "\x1b"
+              "E");
     EXPECT_EQ(p1.pageEjectText, "");
     EXPECT_EQ(p1.lineEndText, "");
     EXPECT_EQ(p1.paperType, "D");
@@ -149,7 +165,9 @@ TEST(ExtendedCommonFile, ReadsEveryFieldThisProgramUses) {
     EXPECT_EQ(p2.lineWidth, 132);
     EXPECT_EQ(p2.pageLength, 42);
     EXPECT_EQ(p2.lastLine, 40);
-    EXPECT_EQ(p2.setupText, "\x1b" "(s12H");
+    EXPECT_EQ(p2.setupText,
+              "\x1b"
+              "(s12H");
     EXPECT_EQ(p2.pageEjectText, "CNT");
     EXPECT_EQ(p2.lineEndText, "\r");
     EXPECT_EQ(p2.paperType, "S");
@@ -159,8 +177,12 @@ TEST(ExtendedCommonFile, ReadsEveryFieldThisProgramUses) {
     EXPECT_EQ(s.printModes[2].leftMargin, 8);
     EXPECT_EQ(s.printModes[1].topMargin, 2);
     EXPECT_EQ(s.printModes[2].topMargin, 3);
-    EXPECT_EQ(s.printModes[1].modeText, "\x1b" "&l6D");
-    EXPECT_EQ(s.printModes[2].modeText, "\x1b" "&l8D");
+    EXPECT_EQ(s.printModes[1].modeText,
+              "\x1b"
+              "&l6D");
+    EXPECT_EQ(s.printModes[2].modeText,
+              "\x1b"
+              "&l8D");
 
     EXPECT_EQ(s.f4Allowed, 0);
     EXPECT_EQ(s.customerTerm, "CLNT");
@@ -249,8 +271,8 @@ TEST(ExtendedCommonFile, ShortFilesAreRefusedAndChangeNothing) {
         bool stops;
         bool accepted;
     } cases[] = {
-        {0, false, false},    {290, false, false}, {451, true, false}, {452, true, true},
-        {452, false, false},  {1546, false, false}, {1547, false, true},
+        {0, false, false},   {290, false, false},  {451, true, false},  {452, true, true},
+        {452, false, false}, {1546, false, false}, {1547, false, true},
     };
     for (const Case& c : cases) {
         Rig rig;
@@ -264,8 +286,8 @@ TEST(ExtendedCommonFile, ShortFilesAreRefusedAndChangeNothing) {
         EXPECT_EQ(lines.empty(), c.accepted) << c.size;
         if (!c.accepted) {
             ASSERT_EQ(lines.size(), 2u);
-            EXPECT_EQ(lines[0], "COMMON.DAT is too short to be a common control file (" + std::to_string(c.size) + " bytes, " +
-                                    std::to_string(c.stops ? 452 : 1547) + " needed).");
+            EXPECT_EQ(lines[0], "COMMON.DAT is too short to be a common control file (" + std::to_string(c.size) +
+                                    " bytes, " + std::to_string(c.stops ? 452 : 1547) + " needed).");
             EXPECT_EQ(lines[1], "Nothing was changed.");
             EXPECT_EQ(rig.p.settings.companyName, "Before");
             EXPECT_EQ(rig.p.settings.colours, ColourScheme::colour());
@@ -287,14 +309,16 @@ TEST(ExtendedCommonFile, MissingOrUnreadableFileEndsWithAMessage) {
         Rig rig;
         rig.write(extendedFixture());
         rig.p.files().failOperation(1, dos::kDriveNotReady);  // the open
-        EXPECT_EQ(rig.readEnding(), (std::vector<std::string>{"Please insert data disk in drive C and close door.", "Nothing was changed."}));
+        EXPECT_EQ(rig.readEnding(), (std::vector<std::string>{"Please insert data disk in drive C and close door.",
+                                                              "Nothing was changed."}));
     }
     {
         Rig rig;
         rig.write(extendedFixture());
         rig.p.settings.companyName = "Before";
         rig.p.files().failOperation(2, dos::kDeviceIoError);  // the read
-        EXPECT_EQ(rig.readEnding(), (std::vector<std::string>{"Error 57 reading file COMMON.DAT.", "Nothing was changed."}));
+        EXPECT_EQ(rig.readEnding(),
+                  (std::vector<std::string>{"Error 57 reading file COMMON.DAT.", "Nothing was changed."}));
         EXPECT_EQ(rig.p.settings.companyName, "Before");
         EXPECT_FALSE(rig.p.openFiles[1]);
     }

@@ -54,13 +54,20 @@ TEST(SharedFileOpen, ModeTextsChooseTheKindExactly) {
         const char* mode;
         SharedFileKind kind;
     } cases[] = {
-        {"BINARY", SharedFileKind::Binary},       {"NETWORK BINARY", SharedFileKind::Binary},
-        {"NETWORK RETRY BINARY", SharedFileKind::Binary}, {"INPUT", SharedFileKind::Input},
-        {"NETWORK INPUT", SharedFileKind::Input}, {"NETWORK RETRY INPUT", SharedFileKind::Input},
-        {"OUTPUT", SharedFileKind::Output},       {"NETWORK OUTPUT", SharedFileKind::Output},
-        {"NETWORK RETRY OUTPUT", SharedFileKind::Output}, {"NETWORK RANDOM", SharedFileKind::Random},
-        {"NETWORK RETRY RANDOM", SharedFileKind::Random}, {"COM", SharedFileKind::Random},
-        {"", SharedFileKind::Random},             {"binary", SharedFileKind::Random},
+        {"BINARY", SharedFileKind::Binary},
+        {"NETWORK BINARY", SharedFileKind::Binary},
+        {"NETWORK RETRY BINARY", SharedFileKind::Binary},
+        {"INPUT", SharedFileKind::Input},
+        {"NETWORK INPUT", SharedFileKind::Input},
+        {"NETWORK RETRY INPUT", SharedFileKind::Input},
+        {"OUTPUT", SharedFileKind::Output},
+        {"NETWORK OUTPUT", SharedFileKind::Output},
+        {"NETWORK RETRY OUTPUT", SharedFileKind::Output},
+        {"NETWORK RANDOM", SharedFileKind::Random},
+        {"NETWORK RETRY RANDOM", SharedFileKind::Random},
+        {"COM", SharedFileKind::Random},
+        {"", SharedFileKind::Random},
+        {"binary", SharedFileKind::Random},
         {"NETWORK  BINARY", SharedFileKind::Random},
     };
     for (const Case& c : cases) EXPECT_EQ(sharedFileKindOf(c.mode), c.kind) << "'" << c.mode << "'";
@@ -123,7 +130,8 @@ TEST(SharedFileOpen, SilentDiskErrorsComeBackNegated) {
     struct Case {
         int injected;
         int status;
-    } cases[] = {{dos::kWriteProtected, -70}, {dos::kDriveNotReady, -71}, {dos::kPathFileAccess, 75}, {dos::kDiskFull, 61}};
+    } cases[] = {
+        {dos::kWriteProtected, -70}, {dos::kDriveNotReady, -71}, {dos::kPathFileAccess, 75}, {dos::kDiskFull, 61}};
     const auto before = rig.snapshot();
     for (const Case& c : cases) {
         rig.p.files().failOperation(1, c.injected);
@@ -167,8 +175,11 @@ TEST(SharedFileOpen, NotFoundAndOtherErrorsReturnAfterTheMessage) {
     Rig rig;
     ::mkdir(rig.dir.file("REPORTS.PRN").c_str(), 0755);  // a directory cannot be opened as a file
     bool shownMissing = false, shownOther = false;
-    rig.platform.key(keys::kEnter, [&](const TextScreen& s) { shownMissing = screenShows(s, "*ERROR* File Not Found - MISSING.DAT"); });
-    rig.platform.key(' ', [&](const TextScreen& s) { shownOther = screenShows(s, "Error 75 opening file REPORTS.PRN."); });
+    rig.platform.key(keys::kEnter, [&](const TextScreen& s) {
+        shownMissing = screenShows(s, "*ERROR* File Not Found - MISSING.DAT");
+    });
+    rig.platform.key(' ',
+                     [&](const TextScreen& s) { shownOther = screenShows(s, "Error 75 opening file REPORTS.PRN."); });
     EXPECT_EQ(openSharedFile(rig.p, "MISSING.DAT", 2, "INPUT", 0), dos::kFileNotFound);
     EXPECT_EQ(openSharedFile(rig.p, "REPORTS.PRN", 2, "OUTPUT", 0), dos::kPathFileAccess);
     EXPECT_TRUE(shownMissing);
@@ -186,7 +197,8 @@ TEST(SharedFileOpen, EscEndsTheProgramOnAClearedScreenWithAllFilesClosed) {
         openSharedFile(rig.p, "B:\\DATA.DAT", 2, "NETWORK BINARY", 0);
         FAIL() << "the open returned";
     } catch (const ProgramExit& exit) {
-        EXPECT_EQ(exit.lines, (std::vector<std::string>{"Please insert data disk in drive B and close door.", "", "cancelled by user."}));
+        EXPECT_EQ(exit.lines, (std::vector<std::string>{"Please insert data disk in drive B and close door.", "",
+                                                        "cancelled by user."}));
         EXPECT_NE(exit.status, 0);
     }
     for (const auto& file : rig.p.openFiles) EXPECT_FALSE(file);

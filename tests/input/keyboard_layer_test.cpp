@@ -25,7 +25,13 @@ struct Rig {
 TEST(ReadKey, TranslatesAndFiltersKeys) {
     Rig rig;
     enableFkey(rig.p.keyboard, FunctionKey::F10, true);
-    rig.platform.key('a').key('a').key(keys::kF12).key(keys::kF9).key(keys::kCtrlPgUp).key(keys::kF11).key(keys::kEnter);
+    rig.platform.key('a')
+        .key('a')
+        .key(keys::kF12)
+        .key(keys::kF9)
+        .key(keys::kCtrlPgUp)
+        .key(keys::kF11)
+        .key(keys::kEnter);
     rig.p.keyboard.upperCaseKeys = false;
     EXPECT_EQ(readKey(rig.p.keyboard), 97);
     rig.p.keyboard.upperCaseKeys = true;
@@ -132,7 +138,8 @@ TEST_F(MacroTest, ShorterRecordingLeavesTheOldTailAndFunctionKeyNames) {
     rig.platform.key(keys::kCtrlR).key(keys::kF3).key('Z').key(keys::kCtrlR).key('.');
     EXPECT_EQ(readKey(rig.p.keyboard), 'Z');
     EXPECT_EQ(readKey(rig.p.keyboard), '.');
-    EXPECT_EQ(test::readFile(dir.file("MACRO.F3")), (std::vector<uint8_t>{1, 0, 'Z', 0, 'b', 0, 'c', 0, 'd', 0, 'e', 0, 0}));
+    EXPECT_EQ(test::readFile(dir.file("MACRO.F3")),
+              (std::vector<uint8_t>{1, 0, 'Z', 0, 'b', 0, 'c', 0, 'd', 0, 'e', 0, 0}));
 }
 
 TEST_F(MacroTest, ExtendedKeysAreRecordedAsTwoBytesAndPlayedAsTheLowByte) {
@@ -148,7 +155,12 @@ TEST_F(MacroTest, ExtendedKeysAreRecordedAsTwoBytesAndPlayedAsTheLowByte) {
 
 TEST_F(MacroTest, RefusedKeysAreNotRecorded) {
     setFkey(rig.p.keyboard, FunctionKey::ShiftF3, true, "Delete");
-    rig.platform.key(keys::kCtrlR).key('S').key(keys::shiftFunctionKey(2)).key(keys::kF9).key(keys::kShiftF3).key(keys::kCtrlR);
+    rig.platform.key(keys::kCtrlR)
+        .key('S')
+        .key(keys::shiftFunctionKey(2))
+        .key(keys::kF9)
+        .key(keys::kShiftF3)
+        .key(keys::kCtrlR);
     rig.platform.key('.');
     EXPECT_EQ(readKey(rig.p.keyboard), keys::kShiftF3);
     EXPECT_EQ(readKey(rig.p.keyboard), '.');
@@ -255,8 +267,17 @@ TEST(FunctionKeyLine, OnlyEnabledLabelsAndAHiddenSecondRow) {
     setFkey(rig.p.keyboard, FunctionKey::F5, false, "Gone");
     drawFunctionKeyLine(rig.p.keyboard);
     const TextScreen& s = rig.p.screen();
-    EXPECT_ROW(s, 24, "F1 Help\xB3" "F2     \xB3" "F3     \xB3" "F4     \xB3" "F5     \xB3" "F6     \xB3" "F7     \xB3" "F8     \xB3"
-                      "F9     \xB3" "F10 Save");
+    EXPECT_ROW(s, 24,
+               "F1 Help\xB3"
+               "F2     \xB3"
+               "F3     \xB3"
+               "F4     \xB3"
+               "F5     \xB3"
+               "F6     \xB3"
+               "F7     \xB3"
+               "F8     \xB3"
+               "F9     \xB3"
+               "F10 Save");
     EXPECT_EQ(s.attrAt(24, 80), test::attr(0, 3));
     EXPECT_EQ(s.attrAt(25, 1), test::attr(0, 0));
     EXPECT_EQ(s.attrAt(25, 80), test::attr(0, 0));
@@ -272,8 +293,13 @@ TEST(FunctionKeyLine, ShiftRowCustomerTermAndF4Setting) {
     setFkey(rig.p.keyboard, FunctionKey::ShiftF10, true, "Print");
     drawFunctionKeyLine(rig.p.keyboard);
     const TextScreen& s = rig.p.screen();
-    EXPECT_EQ(test::rowText(s, 24, 25, 48), "F4     \xB3" "F5     \xB3" "F6 Clnt\xB3");
-    EXPECT_ROW(s, 25, "Shift \x18\xB3       \xB3" "Delete \xB3       \xB3       \xB3       \xB3       \xB3       \xB3       \xB3 Print  ");
+    EXPECT_EQ(test::rowText(s, 24, 25, 48),
+              "F4     \xB3"
+              "F5     \xB3"
+              "F6 Clnt\xB3");
+    EXPECT_ROW(s, 25,
+               "Shift \x18\xB3       \xB3"
+               "Delete \xB3       \xB3       \xB3       \xB3       \xB3       \xB3       \xB3 Print  ");
     EXPECT_EQ(s.attrAt(25, 1), test::attr(0, 3));
     EXPECT_FALSE(fkeyEnabled(rig.p.keyboard, FunctionKey::F4));
 }

@@ -76,10 +76,9 @@ TEST(DosNames, NewFilesAreCreatedWithTheNameAsGiven) {
 
 TEST(DosErrors, HostErrorsMapToDosNumbers) {
     const std::pair<int, int> cases[] = {
-        {0, 0},         {EROFS, 70},     {ENOENT, 53},  {ENXIO, 71},   {ENODEV, 71},     {ENOMEDIUM, 71},
-        {ESTALE, 71},   {ENOTCONN, 71},  {EHOSTDOWN, 71}, {ENOSPC, 61}, {EDQUOT, 61},    {EFBIG, 61},
-        {EACCES, 75},   {EPERM, 75},     {EISDIR, 75},  {ENOTDIR, 76}, {EMFILE, 67},     {ENAMETOOLONG, 64},
-        {EEXIST, 58},   {EBADF, 52},     {EIO, 57},
+        {0, 0},         {EROFS, 70},     {ENOENT, 53}, {ENXIO, 71},        {ENODEV, 71}, {ENOMEDIUM, 71}, {ESTALE, 71},
+        {ENOTCONN, 71}, {EHOSTDOWN, 71}, {ENOSPC, 61}, {EDQUOT, 61},       {EFBIG, 61},  {EACCES, 75},    {EPERM, 75},
+        {EISDIR, 75},   {ENOTDIR, 76},   {EMFILE, 67}, {ENAMETOOLONG, 64}, {EEXIST, 58}, {EBADF, 52},     {EIO, 57},
     };
     for (const auto& [host, dosNumber] : cases) EXPECT_EQ(dos::fromErrno(host), dosNumber) << "errno " << host;
 }
@@ -229,25 +228,22 @@ TEST(SafeWrite, AnExpectationTheTargetNoLongerMeetsStopsTheRename) {
     const std::vector<uint8_t> old = bytesOf("old");
     struct Case {
         const char* what;
-        bool present;  // the expectation
+        bool present;     // the expectation
         const char* now;  // the file when the write begins; null: no file
         bool written;
     };
     const Case cases[] = {
-        {"unchanged", true, "old", true},
-        {"a byte changed", true, "olD", false},
-        {"grown", true, "old!", false},
-        {"removed", true, nullptr, false},
-        {"made meanwhile", false, "old", false},
-        {"still missing", false, nullptr, true},
+        {"unchanged", true, "old", true},        {"a byte changed", true, "olD", false},
+        {"grown", true, "old!", false},          {"removed", true, nullptr, false},
+        {"made meanwhile", false, "old", false}, {"still missing", false, nullptr, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         test::TempDir dir;
         if (c.now) test::writeFile(dir.file("F.DAT"), c.now);
         DosFileSystem files;
-        const DosFileExpectation expected{c.present, c.present ? std::span<const uint8_t>(old) : std::span<const uint8_t>(),
-                                          c.present ? 3 : 0};
+        const DosFileExpectation expected{
+            c.present, c.present ? std::span<const uint8_t>(old) : std::span<const uint8_t>(), c.present ? 3 : 0};
         const int status = files.replaceContents("F.DAT", bytesOf("new"), true, &expected);
         EXPECT_EQ(status, c.written ? 0 : dos::kFileChanged);
         if (c.written) {
@@ -255,7 +251,8 @@ TEST(SafeWrite, AnExpectationTheTargetNoLongerMeetsStopsTheRename) {
         } else if (c.now) {
             EXPECT_EQ(test::readFile(dir.file("F.DAT")), bytesOf(c.now));
         }
-        EXPECT_EQ(entriesOf(dir.path()), c.now || c.written ? std::vector<std::string>{"F.DAT"} : std::vector<std::string>{});
+        EXPECT_EQ(entriesOf(dir.path()),
+                  c.now || c.written ? std::vector<std::string>{"F.DAT"} : std::vector<std::string>{});
     }
 }
 

@@ -1,8 +1,8 @@
 // DOS files against what a host directory can hold besides plain files:
 // pipes, devices, directories, huge sparse files, leftovers of interrupted
 // writes and paths near the host's limit.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -108,7 +108,8 @@ TEST(SafeWrite, KeepsTheOldTailByteForByteAndItsHoles) {
     ASSERT_EQ(after.size(), static_cast<size_t>(last + 3));
     EXPECT_EQ(std::string(after.begin(), after.begin() + 8), "new head");
     EXPECT_TRUE(std::equal(pattern.begin() + 8, pattern.end(), after.begin() + 8));
-    EXPECT_EQ(std::count(after.begin() + static_cast<long>(pattern.size()), after.end() - 3, 0), last - static_cast<off_t>(pattern.size()));
+    EXPECT_EQ(std::count(after.begin() + static_cast<long>(pattern.size()), after.end() - 3, 0),
+              last - static_cast<off_t>(pattern.size()));
     EXPECT_EQ(std::string(after.end() - 3, after.end()), "end");
     struct stat st;
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
@@ -132,8 +133,9 @@ TEST(SafeWrite, RemovesTheLeftoversOfInterruptedWritesOnly) {
     DosFileSystem files;
     ASSERT_EQ(files.replaceContents("PRTAX.DAT", bytesOf("new")), 0);
     ::close(held);
-    EXPECT_EQ(entriesOf(dir.path()), (std::vector<std::string>{"OTHER.DAT.new000001", "PRTAX.DAT", "PRTAX.DAT.new1234567",
-                                                              "PRTAX.DAT.new777777", "PRTAX.DAT.new999999", "PRTAX.DAT.newabc"}));
+    EXPECT_EQ(entriesOf(dir.path()),
+              (std::vector<std::string>{"OTHER.DAT.new000001", "PRTAX.DAT", "PRTAX.DAT.new1234567",
+                                        "PRTAX.DAT.new777777", "PRTAX.DAT.new999999", "PRTAX.DAT.newabc"}));
     EXPECT_EQ(test::readFile(dir.file("PRTAX.DAT")), bytesOf("new"));
 }
 

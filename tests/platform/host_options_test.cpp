@@ -13,7 +13,8 @@ namespace {
 
 TEST(HostOptions, LinuxOptionsComeOffAndTheRestIsTheDosTail) {
     test::TempDir dir;
-    const HostOptions o = parseHostOptions({"--drive", "c=" + dir.path(), "/M", "--device=lpt2:=|lp -d office", "/NOPIC"});
+    const HostOptions o =
+        parseHostOptions({"--drive", "c=" + dir.path(), "/M", "--device=lpt2:=|lp -d office", "/NOPIC"});
     EXPECT_EQ(o.error, "");
     EXPECT_EQ(o.dosTail, "/M /NOPIC");
     EXPECT_EQ(o.drives.at('C'), dir.path());
@@ -33,15 +34,18 @@ TEST(HostOptions, LinuxOptionsComeOffAndTheRestIsTheDosTail) {
 
 TEST(HostOptions, ATableCommandTakesTheRestOfTheCommandLine) {
     test::TempDir dir;
-    const HostOptions options = parseHostOptions({"/M", "--drive", "C=" + dir.path(), "--show", "PRTAX.DAT", "/C", "--bogus"}, isTableCommandOption);
+    const HostOptions options = parseHostOptions(
+        {"/M", "--drive", "C=" + dir.path(), "--show", "PRTAX.DAT", "/C", "--bogus"}, isTableCommandOption);
     EXPECT_EQ(options.error, "");
     EXPECT_EQ(options.dosTail, "/M");
     EXPECT_EQ(options.drives.at('C'), dir.path());
     EXPECT_EQ(options.tableCommand, (std::vector<std::string>{"--show", "PRTAX.DAT", "/C", "--bogus"}));
 
     // Its options may come first; they start the command as well.
-    EXPECT_EQ(parseHostOptions({"--format=csv", "--export", "F"}, isTableCommandOption).tableCommand, (std::vector<std::string>{"--format=csv", "--export", "F"}));
-    EXPECT_EQ(parseHostOptions({"--output", "X", "--export-builtin"}, isTableCommandOption).tableCommand.front(), "--output");
+    EXPECT_EQ(parseHostOptions({"--format=csv", "--export", "F"}, isTableCommandOption).tableCommand,
+              (std::vector<std::string>{"--format=csv", "--export", "F"}));
+    EXPECT_EQ(parseHostOptions({"--output", "X", "--export-builtin"}, isTableCommandOption).tableCommand.front(),
+              "--output");
     EXPECT_TRUE(parseHostOptions({"--diff", "A", "B"}, isTableCommandOption).dosTail.empty());
     // A longer name is not one of them.
     EXPECT_EQ(parseHostOptions({"--showing"}, isTableCommandOption).error, "unknown option --showing");
@@ -52,15 +56,18 @@ TEST(HostOptions, ATableCommandTakesTheRestOfTheCommandLine) {
 
 TEST(HostOptions, TheCatalogueIsTheHostsWhereverItStands) {
     EXPECT_EQ(parseHostOptions({"--catalogue", "t.dat", "/NOPIC"}, isTableCommandOption).catalogue, "t.dat");
-    const HostOptions after = parseHostOptions({"--print-tables", "--catalogue=t.dat", "--range", "AL:AM"}, isTableCommandOption);
+    const HostOptions after =
+        parseHostOptions({"--print-tables", "--catalogue=t.dat", "--range", "AL:AM"}, isTableCommandOption);
     EXPECT_EQ(after.catalogue, "t.dat");
     EXPECT_EQ(after.tableCommand, (std::vector<std::string>{"--print-tables", "--range", "AL:AM"}));
     // After "--" it is a file name of the command.
     const HostOptions operand = parseHostOptions({"--show", "--", "--catalogue"}, isTableCommandOption);
     EXPECT_EQ(operand.catalogue, "");
     EXPECT_EQ(operand.tableCommand, (std::vector<std::string>{"--show", "--", "--catalogue"}));
-    EXPECT_EQ(parseHostOptions({"--catalogue"}, isTableCommandOption).error, "--catalogue needs a file, e.g. --catalogue tables-1993.dat");
-    EXPECT_EQ(parseHostOptions({"--catalogue", "a", "--show", "X", "--catalogue", "b"}, isTableCommandOption).error, "--catalogue given twice");
+    EXPECT_EQ(parseHostOptions({"--catalogue"}, isTableCommandOption).error,
+              "--catalogue needs a file, e.g. --catalogue tables-1993.dat");
+    EXPECT_EQ(parseHostOptions({"--catalogue", "a", "--show", "X", "--catalogue", "b"}, isTableCommandOption).error,
+              "--catalogue given twice");
 }
 
 TEST(HostOptions, WrongOptionsAreOneLineEach) {
@@ -77,10 +84,13 @@ TEST(HostOptions, WrongOptionsAreOneLineEach) {
         {{"--drive"}, "--drive needs X=DIRECTORY, e.g. --drive C=/srv/books"},
         {{"--drive", "CD=/tmp"}, "--drive needs X=DIRECTORY, e.g. --drive C=/srv/books"},
         {{"--drive", "C=/no/such/folder"}, "--drive C=/no/such/folder: /no/such/folder is not a folder"},
-        {{"--drive=D=" + dir.file("plain.txt")}, "--drive D=" + dir.file("plain.txt") + ": " + dir.file("plain.txt") + " is not a folder"},
+        {{"--drive=D=" + dir.file("plain.txt")},
+         "--drive D=" + dir.file("plain.txt") + ": " + dir.file("plain.txt") + " is not a folder"},
         {{"--device", "LPT1"}, "--device needs NAME=TARGET, e.g. --device LPT1=/tmp/printer.txt"},
-        {{"--device", "PRN=/tmp/x"}, "--device PRN=/tmp/x: PRN is not a device (LPT1, LPT2, LPT3, LP43, COM1 to COM4, SCRN)"},
-        {{"--device", "COM5=/tmp/x"}, "--device COM5=/tmp/x: COM5 is not a device (LPT1, LPT2, LPT3, LP43, COM1 to COM4, SCRN)"},
+        {{"--device", "PRN=/tmp/x"},
+         "--device PRN=/tmp/x: PRN is not a device (LPT1, LPT2, LPT3, LP43, COM1 to COM4, SCRN)"},
+        {{"--device", "COM5=/tmp/x"},
+         "--device COM5=/tmp/x: COM5 is not a device (LPT1, LPT2, LPT3, LP43, COM1 to COM4, SCRN)"},
         {{"--device", "LPT1=|"}, "--device LPT1=|: no command after '|', e.g. --device 'LPT1=|lp -d office'"},
         {{"--device=LPT2=|  "}, "--device LPT2=|  : no command after '|', e.g. --device 'LPT1=|lp -d office'"},
     };
@@ -97,7 +107,8 @@ TEST(HostOptions, WrongOptionsAreOneLineEach) {
 TEST(HostOptions, VersionTellsTheCopyrightAndTheLicence) {
     const std::string text = versionText("92.06.00");
     EXPECT_EQ(text.substr(0, text.find('\n')), "qlptax 92.06.00");
-    for (const char* line : {"\nCopyright (C) ", "\nLicense MIT: ", "\nThere is NO WARRANTY, to the extent permitted by law.\n"})
+    for (const char* line :
+         {"\nCopyright (C) ", "\nLicense MIT: ", "\nThere is NO WARRANTY, to the extent permitted by law.\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 

@@ -1,7 +1,7 @@
 #include "platform/output_devices.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,10 +45,16 @@ TEST(OutputDevices, TargetsOfTheDeviceNames) {
     {
         PathOverride path(dir.file("bin"));  // no spooler
         const Case cases[] = {
-            {"LPT1:", dos::kDeviceUnavailable, ""}, {"lpt2:", 0, "/tmp/second.prn"}, {"LP43:", dos::kDeviceUnavailable, ""},
-            {"COM1:", 0, "/dev/ttyS0"},            {"COM3:", 0, "|cat"},            {"COM4", 0, "/dev/ttyS3"},
-            {"SCRN:", 0, ""},                       {"LPT4:", dos::kDeviceUnavailable, ""},
-            {"COM5:", dos::kDeviceUnavailable, ""}, {"PRN:", dos::kDeviceUnavailable, ""},
+            {"LPT1:", dos::kDeviceUnavailable, ""},
+            {"lpt2:", 0, "/tmp/second.prn"},
+            {"LP43:", dos::kDeviceUnavailable, ""},
+            {"COM1:", 0, "/dev/ttyS0"},
+            {"COM3:", 0, "|cat"},
+            {"COM4", 0, "/dev/ttyS3"},
+            {"SCRN:", 0, ""},
+            {"LPT4:", dos::kDeviceUnavailable, ""},
+            {"COM5:", dos::kDeviceUnavailable, ""},
+            {"PRN:", dos::kDeviceUnavailable, ""},
         };
         for (const Case& c : cases) {
             std::string target = "unchanged";
@@ -93,7 +99,8 @@ TEST(OutputDevices, PipeTargetWithoutAReaderIsUnavailableAtOnce) {
     test::TempDir dir;
     const std::string fifo = dir.file("printer.fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    struct sigaction alarmAction {}, previous {};
+    struct sigaction alarmAction {
+    }, previous{};
     alarmAction.sa_handler = wakeUp;  // no SA_RESTART: a waiting open returns EINTR
     sigemptyset(&alarmAction.sa_mask);
     ASSERT_EQ(::sigaction(SIGALRM, &alarmAction, &previous), 0);

@@ -37,11 +37,11 @@ TEST(KeyDecoder, FunctionKeysOfXtermStyleTerminals) {
         {KEY_F(1), ext(59)},   {KEY_F(10), ext(68)},  {KEY_F(11), ext(133)}, {KEY_F(12), ext(134)},
         {KEY_F(13), ext(84)},  {KEY_F(15), ext(86)},  {KEY_F(22), ext(93)},  {KEY_F(24), ext(136)},
         {KEY_F(25), ext(94)},  {KEY_F(34), ext(103)}, {KEY_F(37), "none"},   {KEY_F(49), ext(104)},
-        {KEY_F(58), ext(113)}, {KEY_F(60), ext(140)},
-        {KEY_UP, ext(72)},     {KEY_DOWN, ext(80)},   {KEY_LEFT, ext(75)},   {KEY_RIGHT, ext(77)},
-        {KEY_HOME, ext(71)},   {KEY_END, ext(79)},    {KEY_PPAGE, ext(73)},  {KEY_NPAGE, ext(81)},
-        {KEY_IC, ext(82)},     {KEY_DC, ext(83)},     {KEY_BTAB, ext(15)},   {KEY_SLEFT, ext(75)},
-        {KEY_ENTER, chr(13)},  {KEY_BACKSPACE, chr(8)}, {KEY_MOUSE, "none"},
+        {KEY_F(58), ext(113)}, {KEY_F(60), ext(140)}, {KEY_UP, ext(72)},     {KEY_DOWN, ext(80)},
+        {KEY_LEFT, ext(75)},   {KEY_RIGHT, ext(77)},  {KEY_HOME, ext(71)},   {KEY_END, ext(79)},
+        {KEY_PPAGE, ext(73)},  {KEY_NPAGE, ext(81)},  {KEY_IC, ext(82)},     {KEY_DC, ext(83)},
+        {KEY_BTAB, ext(15)},   {KEY_SLEFT, ext(75)},  {KEY_ENTER, chr(13)},  {KEY_BACKSPACE, chr(8)},
+        {KEY_MOUSE, "none"},
     };
     for (const Case& c : cases) EXPECT_EQ(show(decoder.fromKeyCode(c.code)), c.expected) << keyname(c.code);
 }
@@ -79,10 +79,9 @@ TEST(KeyDecoder, EscapeFirstMakesAltKeys) {
         std::string expected;
     };
     const Case cases[] = {
-        {{'q', 0}, ext(16)}, {{'P', 0}, ext(25)}, {{'a', 0}, ext(30)}, {{'l', 0}, ext(38)},
-        {{'z', 0}, ext(44)}, {{'M', 0}, ext(50)}, {{'1', 0}, ext(120)}, {{'9', 0}, ext(128)},
-        {{'0', 0}, ext(129)}, {{0, 59}, ext(104)}, {{0, 68}, ext(113)}, {{0, 134}, ext(140)},
-        {{'!', 0}, "none"},  {{0, 72}, "none"},
+        {{'q', 0}, ext(16)}, {{'P', 0}, ext(25)},  {{'a', 0}, ext(30)},  {{'l', 0}, ext(38)},  {{'z', 0}, ext(44)},
+        {{'M', 0}, ext(50)}, {{'1', 0}, ext(120)}, {{'9', 0}, ext(128)}, {{'0', 0}, ext(129)}, {{0, 59}, ext(104)},
+        {{0, 68}, ext(113)}, {{0, 134}, ext(140)}, {{'!', 0}, "none"},   {{0, 72}, "none"},
     };
     for (const Case& c : cases) EXPECT_EQ(show(decoder.withAlt(c.followUp)), c.expected) << show(c.followUp);
 }
@@ -146,23 +145,23 @@ void expectKeys(const char* terminalType, const std::vector<Sent>& cases) {
 
 TEST(TerminalKeys, DecodesWhatTmuxSends) {
     expectKeys("tmux-256color", {
-        {"\033OP", ext(59)},      {"\033[21~", ext(68)},     {"\033[24~", ext(134)},
-        {"\033[1;2R", ext(86)},   {"\033[21;2~", ext(93)},   {"\033[24;2~", ext(136)},
-        {"\033[1;3P", ext(104)},  {"\033[21;3~", ext(113)},  {"\033[5;5~", ext(132)},
-        {"\033[6;5~", ext(118)},  {"\033OA", ext(72)},       {"\033OB", ext(80)},
-        {"\033OD", ext(75)},      {"\033OC", ext(77)},       {"\033[1~", ext(71)},
-        {"\033[4~", ext(79)},     {"\033[5~", ext(73)},      {"\033[6~", ext(81)},
-        {"\033[2~", ext(82)},     {"\033[3~", ext(83)},      {"\033[Z", ext(15)},
-        {"\033q", ext(16)},       {"\033Q", ext(16)},        {"\033m", ext(50)},
-        {"\0337", ext(126)},      {"\r", chr(13)},           {"\x7f", chr(8)},
-        {"\t", chr(9)},           {"\x03", chr(3)},          {"\x12", chr(18)},
-        {"a", chr('a')},          {"\xc3\xa9", chr(0x82)},   {"\xe2\x95\x94", chr(0xC9)},
-    });
+                                    {"\033OP", ext(59)},     {"\033[21~", ext(68)},    {"\033[24~", ext(134)},
+                                    {"\033[1;2R", ext(86)},  {"\033[21;2~", ext(93)},  {"\033[24;2~", ext(136)},
+                                    {"\033[1;3P", ext(104)}, {"\033[21;3~", ext(113)}, {"\033[5;5~", ext(132)},
+                                    {"\033[6;5~", ext(118)}, {"\033OA", ext(72)},      {"\033OB", ext(80)},
+                                    {"\033OD", ext(75)},     {"\033OC", ext(77)},      {"\033[1~", ext(71)},
+                                    {"\033[4~", ext(79)},    {"\033[5~", ext(73)},     {"\033[6~", ext(81)},
+                                    {"\033[2~", ext(82)},    {"\033[3~", ext(83)},     {"\033[Z", ext(15)},
+                                    {"\033q", ext(16)},      {"\033Q", ext(16)},       {"\033m", ext(50)},
+                                    {"\0337", ext(126)},     {"\r", chr(13)},          {"\x7f", chr(8)},
+                                    {"\t", chr(9)},          {"\x03", chr(3)},         {"\x12", chr(18)},
+                                    {"a", chr('a')},         {"\xc3\xa9", chr(0x82)},  {"\xe2\x95\x94", chr(0xC9)},
+                                });
 }
 
 TEST(TerminalKeys, DecodesXtermAndFillsInWhatScreenLeavesOut) {
     const std::vector<Sent> common = {
-        {"\033OQ", ext(60)}, {"\033[1;2R", ext(86)}, {"\033[15;2~", ext(88)}, {"\033[1;3S", ext(107)},
+        {"\033OQ", ext(60)},     {"\033[1;2R", ext(86)},  {"\033[15;2~", ext(88)}, {"\033[1;3S", ext(107)},
         {"\033[5;5~", ext(132)}, {"\033[6;5~", ext(118)}, {"\033w", ext(17)},
     };
     expectKeys("xterm-256color", common);

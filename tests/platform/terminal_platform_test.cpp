@@ -93,7 +93,7 @@ TEST(TerminalRendering, CodePageInDosColoursOnSixteenColours) {
 
 TEST(TerminalRendering, EightColourTerminalsUseBoldForBrightColours) {
     std::setlocale(LC_CTYPE, "C.UTF-8");
-    TerminalOutput t("xterm");  // 8 colours
+    TerminalOutput t("xterm");                                // 8 colours
     t.screen().put(1, 1, 'B', TextScreen::attribute(14, 9));  // bright yellow on bright blue
     t.terminal().present();
     const std::string out = t.sent();
@@ -168,7 +168,9 @@ public:
         o.requireTerminal = true;
         return o;
     }
-    void send(const std::string& bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+    void send(const std::string& bytes) {
+        ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
     // The terminal's other side goes away: the kernel hangs the terminal up.
     void closeOtherSide() {
         if (master_ >= 0) ::close(master_);

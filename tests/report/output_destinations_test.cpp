@@ -43,9 +43,12 @@ TEST(OutputDestinations, DestinationsDevicesAndPaperTypes) {
 
 TEST(OutputDestinations, PrinterErrorTexts) {
     const std::pair<int, const char*> texts[] = {
-        {24, "Printer is off-line or out of paper."},  {25, "Printer error 25 - Printer not ready."},
-        {27, "Printer is off-line or out of paper."},  {57, "Printer error 57 - Printer not ready."},
-        {68, "Printer error 68 - Device unavailable."}, {61, "General printer error # 61."},
+        {24, "Printer is off-line or out of paper."},
+        {25, "Printer error 25 - Printer not ready."},
+        {27, "Printer is off-line or out of paper."},
+        {57, "Printer error 57 - Printer not ready."},
+        {68, "Printer error 68 - Device unavailable."},
+        {61, "General printer error # 61."},
         {71, "General printer error # 71."},
     };
     for (auto [number, text] : texts) EXPECT_EQ(printerErrorText(number), text) << number;

@@ -63,7 +63,9 @@ auto cursorAt(int row, int col) {
     };
 }
 
-bool rowHas(const TextScreen& s, int row, const std::string& text) { return test::rowText(s, row).find(text) != std::string::npos; }
+bool rowHas(const TextScreen& s, int row, const std::string& text) {
+    return test::rowText(s, row).find(text) != std::string::npos;
+}
 bool screenHas(const TextScreen& s, const std::string& text) {
     for (int row = 1; row <= 25; ++row)
         if (rowHas(s, row, text)) return true;
@@ -93,13 +95,23 @@ TEST(PrintOptions, DestinationGroupFollowsThePrinters) {
             EXPECT_EQ(test::rowText(s, 10, 20, 60), padOrCut(c.row10, 41)) << c.printers;
             EXPECT_EQ(s.attrAt(9, 24), test::attr(0, 7));  // labels in the frame colours
             EXPECT_ROW(s, 2, std::string(32, ' ') + "PRINT TAX TABLES" + std::string(32, ' '));
-            EXPECT_ROW(s, 24, "F1 Help\xB3" "F2 Edit\xB3" "F3     \xB3" "F4     \xB3" "F5     \xB3" "F6     \xB3"
-                              "F7     \xB3" "F8     \xB3" "F9 Date\xB3" "F10 Go  ");
+            EXPECT_ROW(s, 24,
+                       "F1 Help\xB3"
+                       "F2 Edit\xB3"
+                       "F3     \xB3"
+                       "F4     \xB3"
+                       "F5     \xB3"
+                       "F6     \xB3"
+                       "F7     \xB3"
+                       "F8     \xB3"
+                       "F9 Date\xB3"
+                       "F10 Go  ");
         });
         // "S" moves to Screen; F1 there shows the Screen topic of QLP5 in
         // either layout (one printer counts its fields from 2).
         rig.platform.key(keys::kEnd).key('S', cursorAt(9, 23)).key(keys::kF1, cursorAt(screenRow, c.screenCol));
-        rig.platform.key(keys::kEsc, [](const TextScreen& s) { EXPECT_TRUE(screenHas(s, "Shows the report on the screen")); });
+        rig.platform.key(keys::kEsc,
+                         [](const TextScreen& s) { EXPECT_TRUE(screenHas(s, "Shows the report on the screen")); });
         rig.platform.key(keys::kF10);
         const PrintSelections sel = rig.choose();
         EXPECT_EQ(sel.destination, 0);
@@ -116,7 +128,9 @@ TEST(PrintOptions, OnlyPrinterTwoIsOfferedAsTheOnePrinter) {
     positionOnSection(rig.p, kOptionsFormTitle);
     OptionsForm form = readOptionsForm(rig.p, 0);
     drawOptionsScreen(rig.p, form);
-    rig.platform.key(keys::kF10, [](const TextScreen& s) { EXPECT_EQ(test::rowText(s, 9, 20, 49), "  [\xFE]Back Office [ ]Screen    "); });
+    rig.platform.key(keys::kF10, [](const TextScreen& s) {
+        EXPECT_EQ(test::rowText(s, 9, 20, 49), "  [\xFE]Back Office [ ]Screen    ");
+    });
     EXPECT_EQ(runOptionsScreen(rig.p, form), keys::kF10);
     const PrintSelections sel = collectSelections(rig.p, form);
     EXPECT_EQ(sel.destination, 2);
@@ -127,28 +141,32 @@ TEST(PrintOptions, OnlyPrinterTwoIsOfferedAsTheOnePrinter) {
 TEST(PrintOptions, KeysMoveTheCursorAndTheMarks) {
     OptionsRig rig(1);
     // Each check shows where the keys before it left the cursor.
-    rig.platform.key(keys::kRight, cursorAt(6, 23))  // All tables
-        .key(keys::kRight, [](const TextScreen& s) {  // From/To: the mark follows the cursor
-            EXPECT_EQ(s.charAt(6, 39), kMark);
-            EXPECT_EQ(s.charAt(6, 23), ' ');
-            EXPECT_EQ(s.attrAt(6, 39), test::attr(7, 1));  // the waiting choice is reversed
-        })
-        .key(keys::kTab, cursorAt(7, 40))   // Right: the From field
+    rig.platform
+        .key(keys::kRight, cursorAt(6, 23))  // All tables
+        .key(keys::kRight,
+             [](const TextScreen& s) {  // From/To: the mark follows the cursor
+                 EXPECT_EQ(s.charAt(6, 39), kMark);
+                 EXPECT_EQ(s.charAt(6, 23), ' ');
+                 EXPECT_EQ(s.attrAt(6, 39), test::attr(7, 1));  // the waiting choice is reversed
+             })
+        .key(keys::kTab, cursorAt(7, 40))    // Right: the From field
         .key(keys::kRight, cursorAt(7, 58))  // Tab: the To field
-        .key(keys::kLeft, [](const TextScreen& s) {  // Right past the end: the first choice, marked
-            EXPECT_EQ(s.charAt(6, 23), kMark);
-            cursorAt(6, 23)(s);
-        })
+        .key(keys::kLeft,
+             [](const TextScreen& s) {  // Right past the end: the first choice, marked
+                 EXPECT_EQ(s.charAt(6, 23), kMark);
+                 cursorAt(6, 23)(s);
+             })
         .key(keys::kUp, cursorAt(7, 58))  // Left before the first choice: the last field
-        .key(keys::kDown, [](const TextScreen& s) {  // Up: two fields back, not before the last choice
-            cursorAt(6, 39)(s);
-            EXPECT_EQ(s.charAt(6, 39), kMark);
-        })
-        .key('s', cursorAt(9, 23))          // Down: the next group, on its selected choice
-        .key('x', cursorAt(9, 42))          // s: Screen
-        .key(keys::kDown, cursorAt(9, 42))  // x: no choice begins with it (a beep)
-        .key(keys::kEnd, cursorAt(6, 39))   // Down past the last group: group 1
-        .key(keys::kPgUp, cursorAt(9, 42))  // End: the destination group
+        .key(keys::kDown,
+             [](const TextScreen& s) {  // Up: two fields back, not before the last choice
+                 cursorAt(6, 39)(s);
+                 EXPECT_EQ(s.charAt(6, 39), kMark);
+             })
+        .key('s', cursorAt(9, 23))           // Down: the next group, on its selected choice
+        .key('x', cursorAt(9, 42))           // s: Screen
+        .key(keys::kDown, cursorAt(9, 42))   // x: no choice begins with it (a beep)
+        .key(keys::kEnd, cursorAt(6, 39))    // Down past the last group: group 1
+        .key(keys::kPgUp, cursorAt(9, 42))   // End: the destination group
         .key(keys::kEnter, cursorAt(6, 39))  // PgUp: group 1
         .type("AL")                          // Enter on the last choice: into its text field
         .key(keys::kEnter)
@@ -172,14 +190,16 @@ TEST(PrintOptions, TableListFillsFromAndTo) {
     OptionsRig rig(2);
     const std::string first = rig.p.catalogue.list[0].substr(0, 8);
     const std::string second = rig.p.catalogue.list[1].substr(0, 8);
-    rig.platform.key('F').key(keys::kEnter)
+    rig.platform.key('F')
+        .key(keys::kEnter)
         .key(keys::kF6, [](const TextScreen& s) { EXPECT_EQ(test::rowText(s, 24, 41, 48), "F6 Tble\xB3"); })
         .key(keys::kEnter, [](const TextScreen& s) { EXPECT_TRUE(screenHas(s, "TAX TABLE LIST")); })
         .key(keys::kEnter, [&](const TextScreen& s) { EXPECT_EQ(test::rowText(s, 7, 40, 47), first); })
         .key(keys::kF6)
         .key(keys::kEnter)  // the list opens on the entry after the one picked
         .key(keys::kDown, [&](const TextScreen& s) { EXPECT_EQ(test::rowText(s, 7, 58, 65), second); })
-        .key(keys::kF6, [](const TextScreen& s) { EXPECT_EQ(test::rowText(s, 24, 41, 48), "F6     \xB3"); })  // not on choices
+        .key(keys::kF6,
+             [](const TextScreen& s) { EXPECT_EQ(test::rowText(s, 24, 41, 48), "F6     \xB3"); })  // not on choices
         .key('P')
         .key(keys::kRight)
         .key(keys::kF10);
@@ -223,7 +243,9 @@ TEST(PrintOptions, FileNameRuleAndItsMessages) {
     // A lower-case extension is refused and the cursor stays on the field.
     toFile();
     rig.platform.type("tax.prn").key(keys::kEnter);
-    rig.platform.key(keys::kEsc, [](const TextScreen& s) { EXPECT_TRUE(rowHas(s, 12, "Output filename extension must be '.PRN' .")); });
+    rig.platform.key(keys::kEsc, [](const TextScreen& s) {
+        EXPECT_TRUE(rowHas(s, 12, "Output filename extension must be '.PRN' ."));
+    });
     rig.platform.check(cursorAt(10, 45));
     rig.platform.type("TAXES").key(keys::kF10);
     PrintSelections sel = rig.choose();
@@ -261,10 +283,12 @@ TEST(PrintOptions, ValidationMessages) {
             EXPECT_TRUE(rowHas(s, 12, "File TAXES.PRN already exists."));
             EXPECT_TRUE(rowHas(s, 13, "Press ENTER to overwrite the file."));
         });
-        rig.platform.key(answer, [](const TextScreen& s) { EXPECT_TRUE(rowHas(s, 12, "File TAXES.PRN already exists.")); });
+        rig.platform.key(answer,
+                         [](const TextScreen& s) { EXPECT_TRUE(rowHas(s, 12, "File TAXES.PRN already exists.")); });
         if (answer == keys::kEsc) rig.platform.key(keys::kEsc);
         rig.choose(answer == keys::kEnter);
-        EXPECT_EQ(test::readFile(rig.dir.file("TAXES.PRN")), std::vector<uint8_t>({'p', 'a', 'y', 'r', 'o', 'l', 'l', ' ', 'n', 'o', 't', 'e', 's'}));
+        EXPECT_EQ(test::readFile(rig.dir.file("TAXES.PRN")),
+                  std::vector<uint8_t>({'p', 'a', 'y', 'r', 'o', 'l', 'l', ' ', 'n', 'o', 't', 'e', 's'}));
     }
     // A name that cannot be a file: its reason and the correction prompt.
     {
@@ -285,7 +309,9 @@ TEST(PrintOptions, ValidationMessages) {
         sel.deviceName = "LPT2:";
         EXPECT_TRUE(validateSelections(rig.p, sel));
         sel.ranges.push_back(RangeRow{"WI", "AL", FieldType::Text, 2});
-        rig.platform.key(keys::kEsc, [](const TextScreen& s) { EXPECT_TRUE(rowHas(s, 12, "'TO' table name must be greater than 'FROM' table name.")); });
+        rig.platform.key(keys::kEsc, [](const TextScreen& s) {
+            EXPECT_TRUE(rowHas(s, 12, "'TO' table name must be greater than 'FROM' table name."));
+        });
         EXPECT_FALSE(validateSelections(rig.p, sel));
         sel.ranges[0].type = FieldType::TextAsTyped;  // the form's own fields are compared by the report
         EXPECT_TRUE(validateSelections(rig.p, sel));
@@ -299,11 +325,8 @@ TEST(PrintOptions, FileInAFolderThatIsNotThereIsRefused) {
         const char* typed;
         bool accepted;
     } cases[] = {
-        {"SUB\\TAXES", true},
-        {"sub\\TAXES", true},  // folders are matched without regard to case
-        {"NODIR\\X", false},
-        {"NOTES\\X", false},
-        {"SUB\\NODIR\\X", false},
+        {"SUB\\TAXES", true}, {"sub\\TAXES", true},  // folders are matched without regard to case
+        {"NODIR\\X", false},  {"NOTES\\X", false},  {"SUB\\NODIR\\X", false},
     };
     for (const auto& c : cases) {
         OptionsRig rig(1);
@@ -350,7 +373,8 @@ TEST(PrintOptions, ScreenReportLeftByAnEarlierRunIsReplacedWithoutAsking) {
         sel.deviceName = "REPORT.OUT";
         bool asked = false;
         if (c.asks)
-            rig.platform.key(keys::kEsc, [&](const TextScreen& s) { asked = rowHas(s, 12, "File REPORT.OUT already exists."); });
+            rig.platform.key(keys::kEsc,
+                             [&](const TextScreen& s) { asked = rowHas(s, 12, "File REPORT.OUT already exists."); });
         EXPECT_EQ(validateSelections(rig.p, sel), !c.asks) << c.name;
         EXPECT_EQ(asked, c.asks) << c.name;
         EXPECT_EQ(rig.platform.pendingKeys(), 0u) << c.name;
@@ -384,13 +408,17 @@ TEST(PrintOptions, TableRange) {
         bool in;
     };
     const Case cases[] = {
-        {"AL01", "AL", "AM", true},   {"AL01", "AL", "AL", false},      {"AK01", "AL", "AM", false},
+        {"AL01", "AL", "AM", true},
+        {"AL01", "AL", "AL", false},
+        {"AK01", "AL", "AM", false},
         {"AL01", "AL010492", "AL010492", true},  // a table picked as From and To
-        {"AL02", "AL010492", "AL010492", false}, {"WI04", "AL01", "ZZZZ", true},
+        {"AL02", "AL010492", "AL010492", false},
+        {"WI04", "AL01", "ZZZZ", true},
         {"AL01", "al", "am", false},  // lower case matches no code
         {"WI04", "WI", "AL", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(tableInRange(c.code, c.from, c.to), c.in) << c.code << " " << c.from << " " << c.to;
+    for (const Case& c : cases)
+        EXPECT_EQ(tableInRange(c.code, c.from, c.to), c.in) << c.code << " " << c.from << " " << c.to;
 }
 
 TEST(PrintOptions, PrinterDevices) {

@@ -54,7 +54,9 @@ struct WriterRig : ProgramRig {
 
     // A key for a message box of the report: the cancel check after each
     // line does not see it.
-    void boxKey(int key, HeadlessPlatform::Check check = {}) { platform.quietPolls(1 << 30).key(key, std::move(check)); }
+    void boxKey(int key, HeadlessPlatform::Check check = {}) {
+        platform.quietPolls(1 << 30).key(key, std::move(check));
+    }
 
     std::string device(const std::string& name) { return platform.deviceOutput[name]; }
     std::string file(const std::string& name) const;

@@ -1,7 +1,7 @@
 #include "report/report_writer.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,12 +63,12 @@ TEST(ReportTemplates, FieldsAreFilledLeftAlignedAndCut) {
         const char* expected;
     };
     const Case cases[] = {
-        {"[\\  \\]", 1, "[AB  ]"},                       // padded
-        {"\\  \\\\  \\", 2, "AB  TOOL"},                  // cut, fields side by side
-        {"\\ \\-\\ \\-\\ \\", 2, "AB -TOO-   "},            // a field without a value is blank
-        {"a\\b\\c \\", 1, "a\\b\\c \\"},                  // backslashes around other text are verbatim
+        {"[\\  \\]", 1, "[AB  ]"},                // padded
+        {"\\  \\\\  \\", 2, "AB  TOOL"},          // cut, fields side by side
+        {"\\ \\-\\ \\-\\ \\", 2, "AB -TOO-   "},  // a field without a value is blank
+        {"a\\b\\c \\", 1, "a\\b\\c \\"},          // backslashes around other text are verbatim
         {"no fields", 3, "no fields"},
-        {"\\\\|", 3, "AB|"},                             // the narrowest field: two characters
+        {"\\\\|", 3, "AB|"},  // the narrowest field: two characters
     };
     for (const Case& c : cases) EXPECT_EQ(fillTemplate(c.text, v, c.count), c.expected) << c.text;
 }
@@ -85,7 +85,8 @@ TEST(ReportTemplates, LayoutIsReadFromTheBuiltInData) {
     v[1] = "GROSS";
     v[2] = "   0.00000";
     v[3] = "$";
-    EXPECT_EQ(fillTemplate(layout.headerLines[2], v, 3), "  WAGE BASIS: GROSS             PERCENTAGE OF BASIS:    0.00000   TYPE: $  ");
+    EXPECT_EQ(fillTemplate(layout.headerLines[2], v, 3),
+              "  WAGE BASIS: GROSS             PERCENTAGE OF BASIS:    0.00000   TYPE: $  ");
 
     // Positions that hold no layout, and counts that run past the data.
     const BuiltInData broken = BuiltInData::parse("\"X\" 1 2 0 0 \"only one\"\n1 -1 0 0\n");
@@ -99,7 +100,9 @@ TEST(ReportWriter, ScreenReportFileWithTopLinePageRulesAndPadding) {
     WriterRig rig;
     rig.begin(ReportDestination::screen());
     EXPECT_EQ(trimBlanks(test::rowText(rig.platform.screen(), 23)), "Press F10 to cancel printing.");
-    EXPECT_EQ(test::rowText(rig.platform.screen(), 24, 65, 80), "F9     \xB3" "F10 Stop");  // F10 alone
+    EXPECT_EQ(test::rowText(rig.platform.screen(), 24, 65, 80),
+              "F9     \xB3"
+              "F10 Stop");  // F10 alone
     EXPECT_EQ(test::rowText(rig.platform.screen(), 24, 1, 8), "F1     \xB3");
     rig.page();
     rig.detail(1);
@@ -147,8 +150,9 @@ TEST(ReportWriter, PrinterMarginsTextsEjectsAndTopMargin) {
     rig.run(ReportDestination::printerNumber(1), {3, 1});
     EXPECT_EQ(rig.lastStatus, PrintStatus::Done);
     // No eject before the first page; a form feed before every later one.
-    EXPECT_EQ(rig.device("LPT1:"), "\x1B@M2" + crlf({"   ", "  PAGE 1   ", "  ----", "  L1    |x   ", "  L2    |x   ", "  L3    |x   "}) +
-                                       "\f" + crlf({"   ", "  PAGE 2   ", "  ----", "  L4    |x   "}));
+    EXPECT_EQ(rig.device("LPT1:"),
+              "\x1B@M2" + crlf({"   ", "  PAGE 1   ", "  ----", "  L1    |x   ", "  L2    |x   ", "  L3    |x   "}) +
+                  "\f" + crlf({"   ", "  PAGE 2   ", "  ----", "  L4    |x   "}));
 }
 
 TEST(ReportWriter, PrinterSettingsTable) {
@@ -164,17 +168,18 @@ TEST(ReportWriter, PrinterSettingsTable) {
     const Case cases[] = {
         // Counted pages: blank lines (margin, blank, line end) up to the page length.
         {"counted", "CNT", "", 2, ReportDestination::printerNumber(1), "LPT1:",
-         "M2" + crlf({"   ", "  PAGE 1   ", "  ----", "  L1    |x   ", "   ", "   ", "   ", "   ", "   ", "   ", "   ", "  PAGE 2   ", "  ----",
-                      "  L2    |x   "})},
+         "M2" + crlf({"   ", "  PAGE 1   ", "  ----", "  L1    |x   ", "   ", "   ", "   ", "   ", "   ", "   ", "   ",
+                      "  PAGE 2   ", "  ----", "  L2    |x   "})},
         // Print mode 1 never ejects; its own margins and text.
-        {"mode 1", "", "", 1, ReportDestination::printerNumber(1), "LPT1:",
-         "M1" + crlf({"PAGE 1   ", "----", "L1    |x   ", "PAGE 2   ", "----", "L2    |x   "})},
+        {"mode 1", "", "", 1, ReportDestination::printerNumber(1),
+         "LPT1:", "M1" + crlf({"PAGE 1   ", "----", "L1    |x   ", "PAGE 2   ", "----", "L2    |x   "})},
         // The printer's own line end and eject text.
-        {"line end", "<FF>", "~", 2, ReportDestination::printerNumber(1), "LPT1:", "M2   ~  PAGE 1   ~  ----~  L1    |x   ~<FF>   ~  PAGE 2   ~  ----~  L2    |x   ~"},
+        {"line end", "<FF>", "~", 2, ReportDestination::printerNumber(1),
+         "LPT1:", "M2   ~  PAGE 1   ~  ----~  L1    |x   ~<FF>   ~  PAGE 2   ~  ----~  L2    |x   ~"},
         // A file of the user's: printer 1's texts, blank lines instead of the form feed.
         {"user file", "", "", 2, ReportDestination::file("OUT.PRN"), "OUT.PRN",
-         "M2" + crlf({"   ", "  PAGE 1   ", "  ----", "  L1    |x   ", "   ", "   ", "   ", "   ", "   ", "   ", "   ", "  PAGE 2   ", "  ----",
-                      "  L2    |x   "})},
+         "M2" + crlf({"   ", "  PAGE 1   ", "  ----", "  L1    |x   ", "   ", "   ", "   ", "   ", "   ", "   ", "   ",
+                      "  PAGE 2   ", "  ----", "  L2    |x   "})},
     };
     for (const Case& c : cases) {
         WriterRig rig;
@@ -231,7 +236,8 @@ TEST(ReportWriter, KeptGroupsStayOnOnePageOrFillWholePages) {
             ASSERT_GE(pages[i].size(), 3u) << c.name << ": a header with no line under it";
             EXPECT_EQ(pages[i][0], "PAGE " + std::to_string(i + 1)) << c.name;
             // The line that waited for the page break keeps its own values.
-            for (size_t l = 2; l < pages[i].size(); ++l) EXPECT_EQ(pages[i][l], padOrCut("L" + std::to_string(++n), 6) + "|x") << c.name;
+            for (size_t l = 2; l < pages[i].size(); ++l)
+                EXPECT_EQ(pages[i][l], padOrCut("L" + std::to_string(++n), 6) + "|x") << c.name;
         }
         EXPECT_EQ(sizes, c.pageLines) << c.name;
     }
@@ -243,13 +249,15 @@ TEST(ReportWriter, KeptGroupThatDoesNotFitStartsANewPageAndSkipIsDropped) {
     rig.begin(ReportDestination::printerNumber(1));
     rig.page();
     for (int k = 1; k <= 4; ++k) rig.detail(k);  // 6 of 8 lines
-    EXPECT_EQ(rig.writer().printLineKept({LineKind::Skip}, FieldValues{}, 3), PrintStatus::Done);  // new page, no blank line
+    EXPECT_EQ(rig.writer().printLineKept({LineKind::Skip}, FieldValues{}, 3),
+              PrintStatus::Done);  // new page, no blank line
     rig.detail(5, 3);
     rig.detail(6, 2);
     rig.detail(7, 1);
     rig.end();
-    const std::vector<std::vector<std::string>> expected{{"PAGE 1", "----", "L1    |x", "L2    |x", "L3    |x", "L4    |x"},
-                                                         {"PAGE 2", "----", "L5    |x", "L6    |x", "L7    |x"}};
+    const std::vector<std::vector<std::string>> expected{
+        {"PAGE 1", "----", "L1    |x", "L2    |x", "L3    |x", "L4    |x"},
+        {"PAGE 2", "----", "L5    |x", "L6    |x", "L7    |x"}};
     EXPECT_EQ(pagesOf(rig.device("LPT1:")), expected);
 }
 
@@ -342,7 +350,8 @@ TEST(ReportWriter, CancelBoxContinuesWithoutLossOrStopsAndEjects) {
         EXPECT_EQ(rig.lastStatus, PrintStatus::Cancelled);
         const std::string printed = "M2" + crlf({"   ", "  PAGE 1   ", "  ----", "  L1    |x   ", "  L2    |x   "});
         // Five lines on the page of ten: five blank lines when counting.
-        EXPECT_EQ(rig.device("LPT1:"), printed + (*eject ? std::string(crlf({" ", " ", " ", " ", " "})) : "\f")) << eject;
+        EXPECT_EQ(rig.device("LPT1:"), printed + (*eject ? std::string(crlf({" ", " ", " ", " ", " "})) : "\f"))
+            << eject;
     }
 }
 
@@ -457,7 +466,11 @@ TEST(ReportWriter, ScreenDiskCheckCountsTheBytesNotYetWritten) {
         EXPECT_EQ(written.size(), lines * 81) << capacity;
         EXPECT_TRUE(written == complete.substr(0, written.size())) << capacity;
         EXPECT_EQ(status, fits ? PrintStatus::Done : PrintStatus::OutOfSpace) << capacity;
-        EXPECT_EQ(shown, fits ? "" : "There is insufficient disk space for output file. / Please exit the program and make more room.") << capacity;
+        EXPECT_EQ(
+            shown,
+            fits ? ""
+                 : "There is insufficient disk space for output file. / Please exit the program and make more room.")
+            << capacity;
     }
 }
 
@@ -540,9 +553,11 @@ TEST(ReportWriter, APrinterThatStopsReadingNeverHoldsTheKeyboard) {
         const char* box;
         bool command = false;  // a printer command that never reads, which the cancel must end
     };
-    for (const Case c : {Case{"F10", true, "Print cancel was selected. / Press ESC to cancel printing.  ENTER = Continue."},
-                         Case{"stuck", false, "Printer is off-line or out of paper. / Please correct the problem and press ENTER."},
-                         Case{"command", true, "Print cancel was selected. / Press ESC to cancel printing.  ENTER = Continue.", true}}) {
+    for (const Case c :
+         {Case{"F10", true, "Print cancel was selected. / Press ESC to cancel printing.  ENTER = Continue."},
+          Case{"stuck", false, "Printer is off-line or out of paper. / Please correct the problem and press ENTER."},
+          Case{"command", true, "Print cancel was selected. / Press ESC to cancel printing.  ENTER = Continue.",
+               true}}) {
         test::TempDir dir;
         const std::string fifo = dir.file("printer");
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -606,7 +621,8 @@ TEST(ReportWriter, ASlowPrinterThatKeepsReadingIsServed) {
     ASSERT_EQ(run.begin(), PrintStatus::Done);  // no key in the script: a box would end the test
     FieldValues v;
     v[1] = std::string(70, 'x');
-    for (int line = 0; line < 4000; ++line) ASSERT_EQ(run.writer().printLine({LineKind::Detail, 2, 1}, v), PrintStatus::Done);
+    for (int line = 0; line < 4000; ++line)
+        ASSERT_EQ(run.writer().printLine({LineKind::Detail, 2, 1}, v), PrintStatus::Done);
     std::string browse;
     EXPECT_EQ(run.end(browse), PrintStatus::Done);
     done = true;

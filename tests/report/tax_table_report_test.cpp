@@ -76,9 +76,11 @@ TEST(TaxTableReport, FederalSinglePageAsThePaperForm) {
         "   47,450.00     999,999.99       9,961.00 PLUS   31.00000     47,450.00 ",
     };
     ASSERT_GE(lines.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) EXPECT_TRUE(test::rowsEqual(expected[i], lines[i])) << "line " << i + 1;
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(test::rowsEqual(expected[i], lines[i])) << "line " << i + 1;
     // Nothing but the one table.
-    for (size_t i = expected.size(); i < lines.size(); ++i) EXPECT_EQ(lines[i].find_first_not_of(' '), std::string::npos) << i;
+    for (size_t i = expected.size(); i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].find_first_not_of(' '), std::string::npos) << i;
 }
 
 TEST(TaxTableReport, LegacyCompanyPercentagesHaveThreeDecimals) {
@@ -86,7 +88,8 @@ TEST(TaxTableReport, LegacyCompanyPercentagesHaveThreeDecimals) {
     rig.toFile("FD01", "FD01");
     const std::vector<std::string> lines = rig.lines();
     ASSERT_GE(lines.size(), 13u);
-    EXPECT_TRUE(test::rowsEqual("    2,450.00      22,750.00           0.00 PLUS   15.000        2,450.00 ", lines[10]));
+    EXPECT_TRUE(
+        test::rowsEqual("    2,450.00      22,750.00           0.00 PLUS   15.000        2,450.00 ", lines[10]));
     // A rate with more decimals than the legacy scale holds is rounded half up.
     FieldValues v;
     TaxTable table;
@@ -120,11 +123,11 @@ TEST(TaxTableReport, RangesFollowTheCatalogueList) {
         std::vector<std::string> codes;
     };
     const Case cases[] = {
-        {"AL", "AL", {}},                                  // every Alabama code is greater than AL
+        {"AL", "AL", {}},  // every Alabama code is greater than AL
         {"AL", "AM", {"AL01", "AL02", "AL03", "AL04", "AL05", "AL06"}},
-        {"WI", "AL", {}},                                  // From after To
-        {"al", "am", {}},                                  // lower case matches no code
-        {"WI040681", "WI040681", {"WI04"}},                // a table picked from the list
+        {"WI", "AL", {}},                    // From after To
+        {"al", "am", {}},                    // lower case matches no code
+        {"WI040681", "WI040681", {"WI04"}},  // a table picked from the list
     };
     for (const Case& c : cases) {
         ReportRig rig;
@@ -179,7 +182,8 @@ TEST(TaxTableReport, FiftyBracketsOnOneScreenPage) {
     s.deviceName = "REPORT.OUT";
     // The report file as the viewer shows it; it goes when the view ends.
     std::vector<uint8_t> bytes;
-    rig.platform.quietPolls(1 << 30).key(keys::kEsc, [&](const TextScreen&) { bytes = test::readFile(rig.dir.file("REPORT.OUT")); });
+    rig.platform.quietPolls(1 << 30).key(
+        keys::kEsc, [&](const TextScreen&) { bytes = test::readFile(rig.dir.file("REPORT.OUT")); });
     const TaxTableReportResult result = printTaxTableReport(rig.p, s);
     EXPECT_TRUE(result.viewed);
     EXPECT_FALSE(test::pathExists(rig.dir.file("REPORT.OUT")));
@@ -216,8 +220,11 @@ TEST(PrintCommand, FromTheSessionToAFileAndBackThenSave) {
     HeadlessPlatform platform;
     platform.key(keys::kEnter).key(keys::kEnter).key(keys::kEnter);  // company, FICA, federal
     platform.type("WI04").key(keys::kEnter);                         // installs into slot 3, not saved yet
-    platform.key(keys::kShiftF10, [](const TextScreen& s) { EXPECT_EQ(test::rowText(s, 2, 1, 80).find("PRINT TAX TABLES"), std::string::npos); });
-    platform.key('F', [](const TextScreen& s) { EXPECT_NE(test::rowText(s, 2).find("PRINT TAX TABLES"), std::string::npos); });
+    platform.key(keys::kShiftF10, [](const TextScreen& s) {
+        EXPECT_EQ(test::rowText(s, 2, 1, 80).find("PRINT TAX TABLES"), std::string::npos);
+    });
+    platform.key(
+        'F', [](const TextScreen& s) { EXPECT_NE(test::rowText(s, 2).find("PRINT TAX TABLES"), std::string::npos); });
     platform.key(keys::kEnter).type("WI01").key(keys::kRight).type("WI04");
     platform.key(keys::kDown).key('F').key(keys::kEnter).type("wis").key(keys::kF10);
     platform.quietPolls(1 << 30);  // typed after the report: its cancel check does not see it
@@ -234,7 +241,8 @@ TEST(PrintCommand, FromTheSessionToAFileAndBackThenSave) {
     // The file holds WI01 to WI04 of the catalogue and nothing else.
     const std::vector<uint8_t> bytes = test::readFile(installation.dir.file("wis.PRN"));
     const std::string text(bytes.begin(), bytes.end());
-    for (const char* code : {"WI010681", "WI020681", "WI030681", "WI040681"}) EXPECT_NE(text.find(code), std::string::npos) << code;
+    for (const char* code : {"WI010681", "WI020681", "WI030681", "WI040681"})
+        EXPECT_NE(text.find(code), std::string::npos) << code;
     EXPECT_EQ(text.find("WI050681"), std::string::npos);
 
     // The save after printing: the table typed before Shift-F10 is installed,
@@ -259,11 +267,17 @@ TEST(PrintCommand, NoTablesInTheRangeAsksAgainThenEscReturns) {
     platform.quietPolls(1 << 30);
     platform.key(keys::kEnter, [](const TextScreen& s) {
         bool shown = false;
-        for (int row = 1; row <= 25; ++row) shown = shown || test::rowText(s, row).find("No tables selected, please try a different range") != std::string::npos;
+        for (int row = 1; row <= 25; ++row)
+            shown = shown ||
+                    test::rowText(s, row).find("No tables selected, please try a different range") != std::string::npos;
         EXPECT_TRUE(shown);
     });
-    platform.key(keys::kEsc, [](const TextScreen& s) { EXPECT_NE(test::rowText(s, 2).find("PRINT TAX TABLES"), std::string::npos); });
-    platform.key(keys::kEsc, [](const TextScreen& s) { EXPECT_NE(test::rowText(s, 2).find("PAYROLL TAX TABLES"), std::string::npos); });
+    platform.key(keys::kEsc, [](const TextScreen& s) {
+        EXPECT_NE(test::rowText(s, 2).find("PRINT TAX TABLES"), std::string::npos);
+    });
+    platform.key(keys::kEsc, [](const TextScreen& s) {
+        EXPECT_NE(test::rowText(s, 2).find("PAYROLL TAX TABLES"), std::string::npos);
+    });
     const ProgramExit exit = installation.run(platform);
     EXPECT_EQ(exit.status, 0);
     EXPECT_EQ(platform.pendingKeys(), 0u);
@@ -278,7 +292,9 @@ TEST(PrintCommand, NoTablesInTheRangeRepaintsTheFormAndStartsOnTheFirstField) {
     platform.key(keys::kShiftF10).key('F').key(keys::kEnter).type("zz").key(keys::kRight).type("zz");
     platform.key(keys::kDown).key('S').key(keys::kF10);
     platform.quietPolls(1 << 30);
-    platform.key(keys::kEnter, [](const TextScreen& s) { EXPECT_NE(test::rowText(s, 12).find("No tables selected"), std::string::npos); });
+    platform.key(keys::kEnter, [](const TextScreen& s) {
+        EXPECT_NE(test::rowText(s, 12).find("No tables selected"), std::string::npos);
+    });
     platform.key(keys::kEsc, [](const TextScreen& s) {
         EXPECT_EQ(s.cursorRow(), 6);
         EXPECT_EQ(s.cursorCol(), 23);
@@ -286,7 +302,8 @@ TEST(PrintCommand, NoTablesInTheRangeRepaintsTheFormAndStartsOnTheFirstField) {
         EXPECT_NE(test::rowText(s, 6).find("SELECT ITEMS"), std::string::npos);
         EXPECT_NE(test::rowText(s, 7).find("From zz"), std::string::npos) << test::rowText(s, 7);
         EXPECT_NE(test::rowText(s, 23).find("Use arrow keys to select options."), std::string::npos);
-        for (int row = 10; row <= 16; ++row) EXPECT_EQ(test::rowText(s, row).find("No tables selected"), std::string::npos) << row;
+        for (int row = 10; row <= 16; ++row)
+            EXPECT_EQ(test::rowText(s, row).find("No tables selected"), std::string::npos) << row;
     });
     platform.key(keys::kEsc);
     const ProgramExit exit = installation.run(platform);

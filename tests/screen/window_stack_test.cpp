@@ -12,7 +12,9 @@
 namespace qlp {
 namespace {
 
-std::vector<uint8_t> snapshot(Ui& p) { return std::vector<uint8_t>(p.screen().memory(), p.screen().memory() + TextScreen::kBytes); }
+std::vector<uint8_t> snapshot(Ui& p) {
+    return std::vector<uint8_t>(p.screen().memory(), p.screen().memory() + TextScreen::kBytes);
+}
 
 void scribble(Ui& p, char mark) {
     colour(p.console, 3, 1);

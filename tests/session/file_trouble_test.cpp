@@ -1,7 +1,7 @@
 // Whole sessions against company files in trouble: too large to rewrite,
 // unreadable, or with the leftovers of an interrupted save beside them.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -65,7 +65,8 @@ TEST(FileTrouble, ATaxFileTooLargeToRewriteIsRefusedAndTheSessionStays) {
         ASSERT_EQ(::truncate(path.c_str(), huge), 0);  // sparse: costs no disk
     });
     platform.key(keys::kEsc, [](const TextScreen& s) {
-        EXPECT_TRUE(screenShows(s, "Tax tables NOT saved: the file is too large to be a company file.")) << test::rowText(s, 12);
+        EXPECT_TRUE(screenShows(s, "Tax tables NOT saved: the file is too large to be a company file."))
+            << test::rowText(s, 12);
         EXPECT_TRUE(screenShows(s, "PRTAX.DAT is unchanged (error 90)."));
     });
     // Back in the session; leaving asks, Enter leaves without saving.
@@ -99,7 +100,8 @@ TEST(FileTrouble, AnUnreadableTaxFileIsNotCalledMissing) {
 
 TEST(FileTrouble, ASaveClearsWhatAnInterruptedSaveLeftBehind) {
     Installation installation;
-    for (const char* name : {"CO1/PRTAX.DAT.new000017", "CO1/PRTAX.DAT.new123456"}) test::writeFile(installation.dir.file(name), "torn");
+    for (const char* name : {"CO1/PRTAX.DAT.new000017", "CO1/PRTAX.DAT.new123456"})
+        test::writeFile(installation.dir.file(name), "torn");
     HeadlessPlatform platform;
     platform.key(keys::kEnter).key(keys::kEnter).key(keys::kEnter);
     platform.type("WI04").key(keys::kEnter);

@@ -59,7 +59,8 @@ void Installation::write() {
     settings.workingDate = 920615;
     settings.colours = ColourScheme::colour();
     settings.lastPeriod = 12;
-    writeFile(dir.file("COMMON.DAT"), extended ? encodeExtendedCommonFile(settings) : encodePlainCommonRecord(settings));
+    writeFile(dir.file("COMMON.DAT"),
+              extended ? encodeExtendedCommonFile(settings) : encodePlainCommonRecord(settings));
     if (extended) writeFile(dir.file("QLBNK.DAT"), "");
 
     std::vector<uint8_t> control(52 * 3, ' ');

@@ -38,7 +38,9 @@ void expectSameTable(const TaxTable& actual, const TaxTable& expected) {
 }
 
 auto expectRowStartsWith(int row, int col, std::string text) {
-    return [=](const TextScreen& s) { EXPECT_EQ(rowText(s, row, col, col + static_cast<int>(text.size()) - 1), text) << "row " << row; };
+    return [=](const TextScreen& s) {
+        EXPECT_EQ(rowText(s, row, col, col + static_cast<int>(text.size()) - 1), text) << "row " << row;
+    };
 }
 
 struct Session {
@@ -214,7 +216,8 @@ TEST(UpdateSession, InstallFromTheListWithEnterAndWithF10) {
 
 TEST(UpdateSession, ReplaceWarnsOnlyWhenTheTableChanges) {
     Session t;
-    t.installation.company1.slots[3] = test::fixtureTable("WI040681: WISCONSIN WITHHOLDING - MARRIED, JOINT, 1 OR MORE", 0, 500000);
+    t.installation.company1.slots[3] =
+        test::fixtureTable("WI040681: WISCONSIN WITHHOLDING - MARRIED, JOINT, 1 OR MORE", 0, 500000);
     t.installation.company1.slots[4] = test::fixtureTable("WI010681: WISCONSIN WITHHOLDING - SINGLE", 0, 500000);
     t.installation.company1.tableCount = 4;
     t.installation.write();
@@ -233,7 +236,8 @@ TEST(UpdateSession, ReplaceWarnsOnlyWhenTheTableChanges) {
     const TaxTableSet after = t.installation.readCompany(1);
     expectSameTable(after.slots[3], builtIn("WI04", TaxFileVersion::V26));
     expectSameTable(after.slots[4], builtIn("MN01", TaxFileVersion::V26));
-    EXPECT_EQ(after.slots[3].note, std::string(48, '.') + "M");  // the slot's note stays (its last byte is the next name's first)
+    EXPECT_EQ(after.slots[3].note,
+              std::string(48, '.') + "M");  // the slot's note stays (its last byte is the next name's first)
 }
 
 TEST(UpdateSession, DeleteLeavesAGapThatTheSaveRefusesUntilMended) {
@@ -371,7 +375,8 @@ TEST(UpdateSession, TableCountStaysWithinTheLayout) {
         t.installation.extended = extended;
         TaxTableSet& set = t.installation.company1;
         for (int slot = 3; slot <= 12; ++slot)
-            set.slots[slot] = test::fixtureTable("AL0" + std::to_string(slot % 10) + "0291: ALABAMA TABLE " + std::to_string(slot), 0, 200000);
+            set.slots[slot] = test::fixtureTable(
+                "AL0" + std::to_string(slot % 10) + "0291: ALABAMA TABLE " + std::to_string(slot), 0, 200000);
         set.tableCount = 12;
         t.installation.write();
         const std::vector<uint8_t> before = t.installation.companyFileBytes(1);
@@ -412,7 +417,8 @@ TEST(UpdateSession, FailedSaveKeepsTheFileAndTheSession) {
         t.platform.type("WI04").key(keys::kEnter);
         t.platform.key(keys::kF10, [&](const TextScreen&) { t.platform.files().failOperation(c.operation, c.error); });
         t.platform.key(keys::kEsc, [&](const TextScreen& s) {
-            const std::string second = "PRTAX.DAT is unchanged (error " + std::to_string(c.error) + ").  Try the save again?";
+            const std::string second =
+                "PRTAX.DAT is unchanged (error " + std::to_string(c.error) + ").  Try the save again?";
             EXPECT_EQ(trimBlanks(rowText(s, 12, 11, 69)), c.reason);
             EXPECT_EQ(trimBlanks(rowText(s, 13, 11, 69)), second);
             for (int row : {12, 13}) {
@@ -436,7 +442,8 @@ TEST(UpdateSession, SaveCanBeTriedAgainAfterAFailure) {
         Session t;
         t.toFirstTableRow();
         t.platform.type("WI04").key(keys::kEnter);
-        t.platform.key(keys::kF10, [&](const TextScreen&) { t.platform.files().failOperation(1, dos::kWriteProtected); });
+        t.platform.key(keys::kF10,
+                       [&](const TextScreen&) { t.platform.files().failOperation(1, dos::kWriteProtected); });
         t.platform.key(retryKey, expectRowStartsWith(12, 15, "Tax tables NOT saved: the disk is write protected."));
         t.platform.key(keys::kEnter, expectRowStartsWith(12, 16, "Tax table changes"));
         t.installation.run(t.platform);

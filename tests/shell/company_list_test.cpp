@@ -39,7 +39,8 @@ std::vector<uint8_t> controlFile(int headerCount, const std::vector<Company>& co
 
 std::vector<Company> numberedCompanies(int count) {
     std::vector<Company> companies;
-    for (int i = 1; i <= count; ++i) companies.push_back({"Company " + std::to_string(i), "CO" + std::to_string(i) + "\\"});
+    for (int i = 1; i <= count; ++i)
+        companies.push_back({"Company " + std::to_string(i), "CO" + std::to_string(i) + "\\"});
     return companies;
 }
 
@@ -87,12 +88,9 @@ TEST(CompanyList, CountsAreCappedAndNeverReadPastTheEnd) {
         size_t cutBytes;  // taken off the end of the file
         int count;
     } cases[] = {
-        {"150 companies", 150, 150, 0, 99},
-        {"count below 0", -3, 2, 0, 0},
-        {"fewer records than the count", 5, 2, 0, 2},
-        {"last record cut short", 3, 3, 10, 2},
-        {"no company records", 0, 0, 0, 0},
-        {"header cut short", 2, 0, 40, 0},
+        {"150 companies", 150, 150, 0, 99},           {"count below 0", -3, 2, 0, 0},
+        {"fewer records than the count", 5, 2, 0, 2}, {"last record cut short", 3, 3, 10, 2},
+        {"no company records", 0, 0, 0, 0},           {"header cut short", 2, 0, 40, 0},
     };
     for (const Case& c : cases) {
         Rig rig;
@@ -167,7 +165,8 @@ TEST(CompanyList, EscAtTheMessageEndsTheProgram) {
         readCompanyList(rig.p);
         FAIL() << "readCompanyList returned without a company list";
     } catch (const ProgramExit& exit) {
-        EXPECT_EQ(exit.lines, (std::vector<std::string>{"*ERROR* File Not Found - CONTROL.DAT", "", "cancelled by user."}));
+        EXPECT_EQ(exit.lines,
+                  (std::vector<std::string>{"*ERROR* File Not Found - CONTROL.DAT", "", "cancelled by user."}));
     }
     EXPECT_FALSE(test::pathExists(rig.dir.file("CONTROL.DAT")));
 }
@@ -177,7 +176,8 @@ TEST(CompanyList, ReadErrorIsShownAndRetried) {
     rig.writeControl(controlFile(2, numberedCompanies(2)));
     rig.p.files().failOperation(3, dos::kDeviceIoError);  // open, header, first company
     bool shown = false;
-    rig.platform.key(keys::kEnter, [&](const TextScreen& s) { shown = screenShows(s, "Error 57 reading file CONTROL.DAT."); });
+    rig.platform.key(keys::kEnter,
+                     [&](const TextScreen& s) { shown = screenShows(s, "Error 57 reading file CONTROL.DAT."); });
     readCompanyList(rig.p);
     EXPECT_TRUE(shown);
     EXPECT_EQ(rig.p.companies.companyCount, 2);
@@ -206,7 +206,9 @@ TEST(CompanyVersion, MarkerOfTheCompanysTaxFile) {
         const std::string what = c.content ? std::string("'") + c.content + "'" : "no file";
         EXPECT_EQ(rig.p.taxSet.version, c.version) << what;
         // V25 resets the report output to printer 1; V26 keeps the choice.
-        EXPECT_EQ(rig.p.reportOutput, c.version == TaxFileVersion::V25 ? ReportOutputChoice{} : (ReportOutputChoice{0, 2})) << what;
+        EXPECT_EQ(rig.p.reportOutput,
+                  c.version == TaxFileVersion::V25 ? ReportOutputChoice{} : (ReportOutputChoice{0, 2}))
+            << what;
         EXPECT_EQ(test::pathExists(rig.dir.file("CO1/PRTAX.DAT")), c.content != nullptr) << what;
         EXPECT_FALSE(rig.p.openFiles[1]);
     }

@@ -88,15 +88,21 @@ TEST(Initialise, UnusableCommonFileEndsWithAMessage) {
         std::vector<std::string> lines;
     };
     const std::string kNothing = "Nothing was changed.";
-    const std::vector<std::string> kNotFound = {"*ERROR* File Not Found - COMMON.DAT",
-                                                "Start the program in the directory that holds the package's COMMON.DAT."};
-    const std::vector<std::string> kIsDirectory = {"Error 75 opening file COMMON.DAT.", "COMMON.DAT is a directory, not a file.  " + kNothing};
-    const std::vector<std::string> kIsPipe = {"Error 75 opening file COMMON.DAT.", "COMMON.DAT is a pipe or a device, not a file.  " + kNothing};
+    const std::vector<std::string> kNotFound = {
+        "*ERROR* File Not Found - COMMON.DAT",
+        "Start the program in the directory that holds the package's COMMON.DAT."};
+    const std::vector<std::string> kIsDirectory = {"Error 75 opening file COMMON.DAT.",
+                                                   "COMMON.DAT is a directory, not a file.  " + kNothing};
+    const std::vector<std::string> kIsPipe = {"Error 75 opening file COMMON.DAT.",
+                                              "COMMON.DAT is a pipe or a device, not a file.  " + kNothing};
     const Case cases[] = {
         {"missing", kMissing, false, kNotFound},
         {"missing, extended", kMissing, true, kNotFound},
         {"empty", 0, false, {"COMMON.DAT is too short to be a common control file (0 bytes, 432 needed).", kNothing}},
-        {"short", 431, false, {"COMMON.DAT is too short to be a common control file (431 bytes, 432 needed).", kNothing}},
+        {"short",
+         431,
+         false,
+         {"COMMON.DAT is too short to be a common control file (431 bytes, 432 needed).", kNothing}},
         {"directory", kDirectory, false, kIsDirectory},
         {"directory, extended", kDirectory, true, kIsDirectory},
         {"pipe", kPipe, false, kIsPipe},
@@ -106,7 +112,8 @@ TEST(Initialise, UnusableCommonFileEndsWithAMessage) {
         ::alarm(20);  // an open that waits on the pipe would hang here
         test::TempDir dir;
         if (c.extended) test::writeFile(dir.file("QLBNK.001"), "");
-        if (c.size >= 0) test::writeFile(dir.file("COMMON.DAT"), std::vector<uint8_t>(static_cast<size_t>(c.size), 'x'));
+        if (c.size >= 0)
+            test::writeFile(dir.file("COMMON.DAT"), std::vector<uint8_t>(static_cast<size_t>(c.size), 'x'));
         if (c.size == kDirectory) ::mkdir(dir.file("COMMON.DAT").c_str(), 0755);
         if (c.size == kPipe) ::mkfifo(dir.file("COMMON.DAT").c_str(), 0644);
         HeadlessPlatform platform;
@@ -167,8 +174,11 @@ TEST_F(TitleScreenTest, ColourPalette) {
     EXPECT_EQ(test::rowText(s, 23, 12, 20), "V92.06.00");
     EXPECT_EQ(test::rowText(s, 24, 32, 52), "Press ENTER to begin.");
     EXPECT_EQ(test::rowText(s, 2, 25, 58), "\xF8" + std::string(32, ' ') + " ");
-    const std::map<uint8_t, char> legend{{test::attr(14, 1), 'L'}, {test::attr(4, 1), 'A'}, {test::attr(2, 0), 'd'},
-                                         {test::attr(0, 2), 'P'}, {test::attr(7, 1), 'T'}};
+    const std::map<uint8_t, char> legend{{test::attr(14, 1), 'L'},
+                                         {test::attr(4, 1), 'A'},
+                                         {test::attr(2, 0), 'd'},
+                                         {test::attr(0, 2), 'P'},
+                                         {test::attr(7, 1), 'T'}};
     EXPECT_EQ(test::attrRow(s, 2, legend, 1, 60), "LLLLLLLLLLLLAAAAALLLLLLLd" + std::string(32, 'P') + "LLL");
     EXPECT_EQ(test::attrRow(s, 11, legend, 35, 48), std::string(14, 'T'));
     EXPECT_EQ(test::attrRow(s, 5, legend, 13, 24), std::string(12, 'L'));
@@ -200,7 +210,8 @@ TEST(MainFlow, EscAtTheTitleScreenCancels) {
     test::TempDir dir;
     test::writeFile(dir.file("COMMON.DAT"), test::plainCommonRecord("Harbor Lane Bakery", "CO1\\"));
     HeadlessPlatform platform;
-    platform.key(keys::kEsc, [](const TextScreen& s) { EXPECT_EQ(test::rowText(s, 24, 32, 52), "Press ENTER to begin."); });
+    platform.key(keys::kEsc,
+                 [](const TextScreen& s) { EXPECT_EQ(test::rowText(s, 24, 32, 52), "Press ENTER to begin."); });
     const ProgramExit exit = runProgram(platform, "");
     EXPECT_EQ(exit.status, 0);
     EXPECT_EQ(exit.lines, (std::vector<std::string>{"Program cancelled by user", ""}));
@@ -233,7 +244,9 @@ TEST(SessionScreen, FrameWithTaxYearAndAnswers) {
     EXPECT_ROW(s, 4, "\xBA Update FICA Rates and Limits [ ] (1992)\xBA Update Federal Tax Tables [ ] (1992)\xBA");
     EXPECT_EQ(s.charAt(4, 32), '[');
     EXPECT_EQ(s.charAt(4, 72), ']');
-    EXPECT_ROW(s, 5, "\xCC\xCD\xCD\xCD\xCB" + std::string(8, '\xCD') + "\xCB" + std::string(27, '\xCD') + "\xCA" + std::string(37, '\xCD') + "\xB9");
+    EXPECT_ROW(s, 5,
+               "\xCC\xCD\xCD\xCD\xCB" + std::string(8, '\xCD') + "\xCB" + std::string(27, '\xCD') + "\xCA" +
+                   std::string(37, '\xCD') + "\xB9");
     for (int row = 6; row <= 21; ++row)
         EXPECT_ROW(s, row, "\xBA   \xBA" + std::string(8, ' ') + "\xBA" + std::string(65, ' ') + "\xBA");
     EXPECT_ROW(s, 22, "\xC8\xCD\xCD\xCD\xCA" + std::string(8, '\xCD') + "\xCA" + std::string(65, '\xCD') + "\xBC");

@@ -10,11 +10,7 @@ TEST(OptionText, TailRule) {
         const char* tail;
         const char* option;
     } cases[] = {
-        {"/nopic", "/NOPIC"},
-        {"  /m  ", "/M"},
-        {"/M /NOPIC", "M /NOPIC"},
-        {"", ""},
-        {"xyz /C", "XYZ /C"},
+        {"/nopic", "/NOPIC"},        {"  /m  ", "/M"}, {"/M /NOPIC", "M /NOPIC"}, {"", ""}, {"xyz /C", "XYZ /C"},
         {"abcdefgh /C", "DEFGH /C"},
     };
     for (const Case& c : cases) EXPECT_EQ(optionTextOf(c.tail), c.option) << "tail '" << c.tail << "'";

@@ -3,9 +3,9 @@
 // fuzzer or an export can decode a company file and load built-in tables.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <filesystem>
 #include <string>
-#include <stdlib.h>
 
 #include "platform/dos_files.h"
 #include "taxdata/catalogue.h"

@@ -112,7 +112,8 @@ TEST(BuiltInFigures, AmountsWithheldAccumulateFromTheBrackets) {
     for (const Block& block : dataFileBlocks()) {
         for (std::sregex_iterator it(block.comment.begin(), block.comment.end(), note), end; it != end; ++it)
             for (const std::string& key : expandKeys((*it)[1])) {
-                EXPECT_TRUE(keys.count(key)) << "the data names " << key << " as not cumulative, but there is no such table";
+                EXPECT_TRUE(keys.count(key))
+                    << "the data names " << key << " as not cumulative, but there is no such table";
                 exceptions.insert(key);
             }
     }
@@ -128,7 +129,8 @@ TEST(BuiltInFigures, AmountsWithheldAccumulateFromTheBrackets) {
         int64_t lower = 0;
         for (size_t k = 1; k < t.brackets.size(); ++k) {
             const Bracket& below = t.brackets[k - 1];
-            EXPECT_EQ(t.brackets[k].amount, below.amount + bracketTax(below.notOver - lower, below.percent)) << "bracket " << k + 1;
+            EXPECT_EQ(t.brackets[k].amount, below.amount + bracketTax(below.notOver - lower, below.percent))
+                << "bracket " << k + 1;
             lower = below.notOver;
         }
     }
@@ -148,7 +150,8 @@ TEST(BuiltInFigures, EveryJurisdictionThatTaxesWagesNamesItsSource) {
         jurisdictions.insert(jurisdiction);
         if (block.comment.find("Source: ") == std::string::npos) {
             unsourced.insert(jurisdiction);
-            EXPECT_NE(block.comment.find("reconstructed, as "), std::string::npos) << "a reconstruction without its reason";
+            EXPECT_NE(block.comment.find("reconstructed, as "), std::string::npos)
+                << "a reconstruction without its reason";
         }
     }
     EXPECT_EQ(jurisdictions.size(), 45u);  // the states, DC, Puerto Rico, New York City and Yonkers
@@ -159,10 +162,12 @@ TEST(BuiltInFigures, EverySourceNamesItsYear) {
     const std::regex year(R"(\b(19[5-9]\d|20[0-2]\d)\b)");
     int sources = 0;
     for (const Block& block : dataFileBlocks()) {
-        for (size_t at = block.comment.find("Source: "); at != std::string::npos; at = block.comment.find("Source: ", at + 1)) {
+        for (size_t at = block.comment.find("Source: "); at != std::string::npos;
+             at = block.comment.find("Source: ", at + 1)) {
             ++sources;
             const size_t end = block.comment.find(". ", at);
-            const std::string source = block.comment.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            const std::string source =
+                block.comment.substr(at, end == std::string::npos ? std::string::npos : end - at);
             EXPECT_TRUE(std::regex_search(source, year)) << source;
         }
     }
@@ -170,7 +175,8 @@ TEST(BuiltInFigures, EverySourceNamesItsYear) {
 }
 
 TEST(BuiltInFigures, NoFigureRestsOnRecollection) {
-    for (const Block& block : dataFileBlocks()) EXPECT_EQ(block.comment.find("remembered"), std::string::npos) << block.comment;
+    for (const Block& block : dataFileBlocks())
+        EXPECT_EQ(block.comment.find("remembered"), std::string::npos) << block.comment;
 }
 
 TEST(BuiltInFigures, HeadOfHouseholdTakesItsOwnSchedule) {
@@ -179,7 +185,8 @@ TEST(BuiltInFigures, HeadOfHouseholdTakesItsOwnSchedule) {
     const auto sameBrackets = [](const Table& a, const Table& b) {
         if (a.brackets.size() != b.brackets.size()) return false;
         for (size_t k = 0; k < a.brackets.size(); ++k)
-            if (a.brackets[k].notOver != b.brackets[k].notOver || a.brackets[k].percent != b.brackets[k].percent) return false;
+            if (a.brackets[k].notOver != b.brackets[k].notOver || a.brackets[k].percent != b.brackets[k].percent)
+                return false;
         return true;
     };
     // Georgia: the married brackets with the single standard deduction.
@@ -208,7 +215,8 @@ struct Step {
 // Bracket bounds and percentages (5 decimals) of one or more schedules taken
 // together: the rates of all the schedules in force at each income, added,
 // then multiplied by a factor given in hundredths.
-std::vector<std::pair<int64_t, int64_t>> combined(const std::vector<std::vector<Step>>& schedules, int64_t factor = 100) {
+std::vector<std::pair<int64_t, int64_t>> combined(const std::vector<std::vector<Step>>& schedules,
+                                                  int64_t factor = 100) {
     std::set<int64_t> bounds;
     for (const auto& schedule : schedules)
         for (const Step& step : schedule)
@@ -258,7 +266,8 @@ TEST(BuiltInFigures, CaliforniaIsThe1992Law) {
         int32_t taxpayers;
         const int64_t* bounds;
         int64_t times;  // joint returns: the single amounts doubled
-    } cases[] = {{"CA01", 1, single1991, 1}, {"CA02", 1, single1991, 2}, {"CA03", 2, single1991, 2}, {"CA04", 2, head1991, 1}};
+    } cases[] = {
+        {"CA01", 1, single1991, 1}, {"CA02", 1, single1991, 2}, {"CA03", 2, single1991, 2}, {"CA04", 2, head1991, 1}};
     std::map<std::string, Table> byKey = tablesByKey();
     for (const auto& c : cases) {
         const Table& t = byKey[c.key];
@@ -270,7 +279,8 @@ TEST(BuiltInFigures, CaliforniaIsThe1992Law) {
 }
 
 TEST(BuiltInFigures, WisconsinIsThe1992Law) {
-    const std::vector<Step> single = {{7500, 490}, {15000, 655}, {0, 693}}, joint = {{10000, 490}, {20000, 655}, {0, 693}};
+    const std::vector<Step> single = {{7500, 490}, {15000, 655}, {0, 693}},
+                            joint = {{10000, 490}, {20000, 655}, {0, 693}};
     const struct {
         const char* key;
         int32_t standardDeduction, credit;

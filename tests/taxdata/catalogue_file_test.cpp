@@ -39,9 +39,11 @@ TEST(CatalogueFile, AMalformedFileIsRefusedWithItsLine) {
         std::string replacement;
         std::string reason;
     } cases[] = {
-        {wi04 + 1, "\"G\" 0 \"0\" 0 7200x0 0 5000", "line " + std::to_string(wi04 + 1) + ": not a number or a quoted text"},
+        {wi04 + 1, "\"G\" 0 \"0\" 0 7200x0 0 5000",
+         "line " + std::to_string(wi04 + 1) + ": not a number or a quoted text"},
         {wi04 + 1, "\"G\" 0 \"0\" 0 \"720000\" 0 5000",
-         "line " + std::to_string(wi04 + 1) + ": a text where a number belongs (in the table of line " + std::to_string(wi04) + ")"},
+         "line " + std::to_string(wi04 + 1) + ": a text where a number belongs (in the table of line " +
+             std::to_string(wi04) + ")"},
         {layout + 1, "8 7 1 -2", "line " + std::to_string(layout + 1) + ": the count of footer lines must be 0 to 99"},
         {layout, "\"TAX TABLE LAYOUT:\"", "no section TAX TABLE REPORT:"},
     };

@@ -29,24 +29,83 @@ void add(Codes& codes, const std::string& code) { codes.push_back(code); }
 // The release's storage order of the state and local tables.
 Codes storageOrder() {
     Codes c;
-    add(c, "AL", 1, 8, "0291"); add(c, "AK010000"); add(c, "AR", 1, 5, "0791"); add(c, "AZ", 1, 5, "0492H");
-    add(c, "AZ", 1, 10, "0492"); add(c, "CA", 1, 4, "0192"); add(c, "CO", 1, 2, "0192"); add(c, "CT", 1, 8, "0192H");
-    add(c, "CT", 1, 44, "0192"); add(c, "DE", 1, 3, "0188"); add(c, "DC", 1, 2, "0191"); add(c, "FL010000");
-    add(c, "GA", 1, 4, "0789"); add(c, "HI", 1, 2, "0190"); add(c, "ID", 1, 2, "0191"); add(c, "IL011089");
-    add(c, "IN010692"); add(c, "IA", 1, 3, "0190"); add(c, "KS", 1, 2, "0692"); add(c, "KY010590");
-    add(c, "LA", 1, 5, "0692"); add(c, "ME", 1, 3, "0192"); add(c, "MD", 1, 15, "0692"); add(c, "MA010192H");
-    add(c, "MA020692H"); add(c, "MA030192H"); add(c, "MA010000"); add(c, "MI010190"); add(c, "MI", 2, 3, "0389");
-    add(c, "MS", 1, 5, "0183"); add(c, "MN", 1, 2, "0192"); add(c, "MO", 1, 4, "0192H"); add(c, "MO050990H");
-    add(c, "MO", 1, 4, "0192"); add(c, "MO050990"); add(c, "MT010191"); add(c, "NE", 1, 2, "0790"); add(c, "NV010000");
-    add(c, "NH010000"); add(c, "NJ", 1, 5, "0191"); add(c, "NJ", 6, 7, "0888"); add(c, "NM", 1, 2, "0191");
-    add(c, "NY", 1, 2, "0692"); add(c, "NY", 3, 5, "1091"); add(c, "NY", 6, 7, "0692"); add(c, "NY081091");
-    add(c, "NC011191"); add(c, "NC031191"); add(c, "NC040692"); add(c, "ND010392H"); add(c, "ND", 1, 2, "0392");
-    add(c, "OH010589"); add(c, "OH020185"); add(c, "OH030782"); add(c, "OH040688"); add(c, "OK", 1, 33, "0291H");
-    add(c, "OK010000"); add(c, "OR", 1, 2, "0188H"); add(c, "OR010000"); add(c, "PA010192"); add(c, "PA", 2, 3, "0783");
-    add(c, "PR", 1, 2, "0191"); add(c, "PR", 3, 4, "0681"); add(c, "RI010392H"); add(c, "RI", 1, 2, "0392");
-    add(c, "SC", 1, 3, "0884"); add(c, "SD010000"); add(c, "TN010000"); add(c, "TX010000"); add(c, "UT", 1, 2, "0192H");
-    add(c, "UT010000"); add(c, "VT", 1, 2, "0492"); add(c, "VA010190"); add(c, "WA010000"); add(c, "WV010191");
-    add(c, "WI", 1, 4, "0681"); add(c, "WY010000");
+    add(c, "AL", 1, 8, "0291");
+    add(c, "AK010000");
+    add(c, "AR", 1, 5, "0791");
+    add(c, "AZ", 1, 5, "0492H");
+    add(c, "AZ", 1, 10, "0492");
+    add(c, "CA", 1, 4, "0192");
+    add(c, "CO", 1, 2, "0192");
+    add(c, "CT", 1, 8, "0192H");
+    add(c, "CT", 1, 44, "0192");
+    add(c, "DE", 1, 3, "0188");
+    add(c, "DC", 1, 2, "0191");
+    add(c, "FL010000");
+    add(c, "GA", 1, 4, "0789");
+    add(c, "HI", 1, 2, "0190");
+    add(c, "ID", 1, 2, "0191");
+    add(c, "IL011089");
+    add(c, "IN010692");
+    add(c, "IA", 1, 3, "0190");
+    add(c, "KS", 1, 2, "0692");
+    add(c, "KY010590");
+    add(c, "LA", 1, 5, "0692");
+    add(c, "ME", 1, 3, "0192");
+    add(c, "MD", 1, 15, "0692");
+    add(c, "MA010192H");
+    add(c, "MA020692H");
+    add(c, "MA030192H");
+    add(c, "MA010000");
+    add(c, "MI010190");
+    add(c, "MI", 2, 3, "0389");
+    add(c, "MS", 1, 5, "0183");
+    add(c, "MN", 1, 2, "0192");
+    add(c, "MO", 1, 4, "0192H");
+    add(c, "MO050990H");
+    add(c, "MO", 1, 4, "0192");
+    add(c, "MO050990");
+    add(c, "MT010191");
+    add(c, "NE", 1, 2, "0790");
+    add(c, "NV010000");
+    add(c, "NH010000");
+    add(c, "NJ", 1, 5, "0191");
+    add(c, "NJ", 6, 7, "0888");
+    add(c, "NM", 1, 2, "0191");
+    add(c, "NY", 1, 2, "0692");
+    add(c, "NY", 3, 5, "1091");
+    add(c, "NY", 6, 7, "0692");
+    add(c, "NY081091");
+    add(c, "NC011191");
+    add(c, "NC031191");
+    add(c, "NC040692");
+    add(c, "ND010392H");
+    add(c, "ND", 1, 2, "0392");
+    add(c, "OH010589");
+    add(c, "OH020185");
+    add(c, "OH030782");
+    add(c, "OH040688");
+    add(c, "OK", 1, 33, "0291H");
+    add(c, "OK010000");
+    add(c, "OR", 1, 2, "0188H");
+    add(c, "OR010000");
+    add(c, "PA010192");
+    add(c, "PA", 2, 3, "0783");
+    add(c, "PR", 1, 2, "0191");
+    add(c, "PR", 3, 4, "0681");
+    add(c, "RI010392H");
+    add(c, "RI", 1, 2, "0392");
+    add(c, "SC", 1, 3, "0884");
+    add(c, "SD010000");
+    add(c, "TN010000");
+    add(c, "TX010000");
+    add(c, "UT", 1, 2, "0192H");
+    add(c, "UT010000");
+    add(c, "VT", 1, 2, "0492");
+    add(c, "VA010190");
+    add(c, "WA010000");
+    add(c, "WV010191");
+    add(c, "WI", 1, 4, "0681");
+    add(c, "WY010000");
     return c;
 }
 
@@ -55,28 +114,101 @@ Codes storageOrder() {
 Codes listOrder(TaxFileVersion version) {
     const bool v26 = version == TaxFileVersion::V26;
     Codes c;
-    add(c, "AL", 1, 8, "0291"); add(c, "AR", 1, 5, "0791");
-    if (v26) add(c, "AZ", 1, 5, "0492H"); else add(c, "AZ", 1, 10, "0492");
-    add(c, "AK010000"); add(c, "CA", 1, 4, "0192"); add(c, "CO", 1, 2, "0192");
-    if (v26) add(c, "CT", 1, 8, "0192H"); else add(c, "CT", 1, 44, "0192");
-    add(c, "DE", 1, 3, "0188"); add(c, "DC", 1, 2, "0191"); add(c, "FD", 1, 2, "0392"); add(c, "FL010000");
-    add(c, "GA", 1, 4, "0789"); add(c, "HI", 1, 2, "0190"); add(c, "ID", 1, 2, "0191"); add(c, "IL011089");
-    add(c, "IN010692"); add(c, "IA", 1, 3, "0190"); add(c, "KS", 1, 2, "0692"); add(c, "KY010590");
-    add(c, "LA", 1, 5, "0692"); add(c, "ME", 1, 3, "0192"); add(c, "MD", 1, 15, "0692");
-    if (v26) { add(c, "MA010192H"); add(c, "MA020692H"); add(c, "MA030192H"); } else add(c, "MA010000");
-    add(c, "MI010190"); add(c, "MI", 2, 3, "0389"); add(c, "MN", 1, 2, "0192"); add(c, "MS", 1, 5, "0183");
-    if (v26) { add(c, "MO", 1, 4, "0192H"); add(c, "MO050990H"); } else { add(c, "MO", 1, 4, "0192"); add(c, "MO050990"); }
-    add(c, "MT010191"); add(c, "NE", 1, 2, "0790"); add(c, "NV010000"); add(c, "NH010000"); add(c, "NJ", 1, 5, "0191");
-    add(c, "NJ", 6, 7, "0888"); add(c, "NM", 1, 2, "0191"); add(c, "NY", 1, 2, "0692"); add(c, "NY", 3, 5, "1091");
-    add(c, "NY", 6, 7, "0692"); add(c, "NY081091"); add(c, "NC011191"); add(c, "NC031191"); add(c, "NC040692");
-    if (v26) add(c, "ND010392H"); else add(c, "ND", 1, 2, "0392");
-    add(c, "OH010589"); add(c, "OH020185"); add(c, "OH030782"); add(c, "OH040688");
-    if (v26) { add(c, "OK", 1, 33, "0291H"); add(c, "OR", 1, 2, "0188H"); } else { add(c, "OK010000"); add(c, "OR010000"); }
-    add(c, "PA010192"); add(c, "PA", 2, 3, "0783"); add(c, "PR", 1, 2, "0191"); add(c, "PR", 3, 4, "0681");
-    if (v26) add(c, "RI010392H"); else add(c, "RI", 1, 2, "0392");
-    add(c, "SC", 1, 3, "0884"); add(c, "SD010000"); add(c, "TN010000"); add(c, "TX010000");
-    if (v26) add(c, "UT", 1, 2, "0192H"); else add(c, "UT010000");
-    add(c, "VT", 1, 2, "0492"); add(c, "VA010190"); add(c, "WA010000"); add(c, "WV010191"); add(c, "WI", 1, 4, "0681");
+    add(c, "AL", 1, 8, "0291");
+    add(c, "AR", 1, 5, "0791");
+    if (v26)
+        add(c, "AZ", 1, 5, "0492H");
+    else
+        add(c, "AZ", 1, 10, "0492");
+    add(c, "AK010000");
+    add(c, "CA", 1, 4, "0192");
+    add(c, "CO", 1, 2, "0192");
+    if (v26)
+        add(c, "CT", 1, 8, "0192H");
+    else
+        add(c, "CT", 1, 44, "0192");
+    add(c, "DE", 1, 3, "0188");
+    add(c, "DC", 1, 2, "0191");
+    add(c, "FD", 1, 2, "0392");
+    add(c, "FL010000");
+    add(c, "GA", 1, 4, "0789");
+    add(c, "HI", 1, 2, "0190");
+    add(c, "ID", 1, 2, "0191");
+    add(c, "IL011089");
+    add(c, "IN010692");
+    add(c, "IA", 1, 3, "0190");
+    add(c, "KS", 1, 2, "0692");
+    add(c, "KY010590");
+    add(c, "LA", 1, 5, "0692");
+    add(c, "ME", 1, 3, "0192");
+    add(c, "MD", 1, 15, "0692");
+    if (v26) {
+        add(c, "MA010192H");
+        add(c, "MA020692H");
+        add(c, "MA030192H");
+    } else
+        add(c, "MA010000");
+    add(c, "MI010190");
+    add(c, "MI", 2, 3, "0389");
+    add(c, "MN", 1, 2, "0192");
+    add(c, "MS", 1, 5, "0183");
+    if (v26) {
+        add(c, "MO", 1, 4, "0192H");
+        add(c, "MO050990H");
+    } else {
+        add(c, "MO", 1, 4, "0192");
+        add(c, "MO050990");
+    }
+    add(c, "MT010191");
+    add(c, "NE", 1, 2, "0790");
+    add(c, "NV010000");
+    add(c, "NH010000");
+    add(c, "NJ", 1, 5, "0191");
+    add(c, "NJ", 6, 7, "0888");
+    add(c, "NM", 1, 2, "0191");
+    add(c, "NY", 1, 2, "0692");
+    add(c, "NY", 3, 5, "1091");
+    add(c, "NY", 6, 7, "0692");
+    add(c, "NY081091");
+    add(c, "NC011191");
+    add(c, "NC031191");
+    add(c, "NC040692");
+    if (v26)
+        add(c, "ND010392H");
+    else
+        add(c, "ND", 1, 2, "0392");
+    add(c, "OH010589");
+    add(c, "OH020185");
+    add(c, "OH030782");
+    add(c, "OH040688");
+    if (v26) {
+        add(c, "OK", 1, 33, "0291H");
+        add(c, "OR", 1, 2, "0188H");
+    } else {
+        add(c, "OK010000");
+        add(c, "OR010000");
+    }
+    add(c, "PA010192");
+    add(c, "PA", 2, 3, "0783");
+    add(c, "PR", 1, 2, "0191");
+    add(c, "PR", 3, 4, "0681");
+    if (v26)
+        add(c, "RI010392H");
+    else
+        add(c, "RI", 1, 2, "0392");
+    add(c, "SC", 1, 3, "0884");
+    add(c, "SD010000");
+    add(c, "TN010000");
+    add(c, "TX010000");
+    if (v26)
+        add(c, "UT", 1, 2, "0192H");
+    else
+        add(c, "UT010000");
+    add(c, "VT", 1, 2, "0492");
+    add(c, "VA010190");
+    add(c, "WA010000");
+    add(c, "WV010191");
+    add(c, "WI", 1, 4, "0681");
     add(c, "WY010000");
     return c;
 }
@@ -172,15 +304,27 @@ TEST_F(Catalogue, EveryKeyOfTheLookupListsLeadsToItsTable) {
     };
     const auto V26 = TaxFileVersion::V26, V25 = TaxFileVersion::V25;
     // V26 list: the "H" tables.
-    range(V26, "AZ", 1, 5, "0492H"); range(V26, "CT", 1, 8, "0192H");
-    cases.push_back({V26, "MA01", "MA010192H"}); cases.push_back({V26, "MA02", "MA020692H"}); cases.push_back({V26, "MA03", "MA030192H"});
-    range(V26, "MO", 1, 4, "0192H"); cases.push_back({V26, "MO05", "MO050990H"}); cases.push_back({V26, "ND01", "ND010392H"});
-    range(V26, "OK", 1, 33, "0291H"); range(V26, "OR", 1, 2, "0188H"); cases.push_back({V26, "RI01", "RI010392H"});
+    range(V26, "AZ", 1, 5, "0492H");
+    range(V26, "CT", 1, 8, "0192H");
+    cases.push_back({V26, "MA01", "MA010192H"});
+    cases.push_back({V26, "MA02", "MA020692H"});
+    cases.push_back({V26, "MA03", "MA030192H"});
+    range(V26, "MO", 1, 4, "0192H");
+    cases.push_back({V26, "MO05", "MO050990H"});
+    cases.push_back({V26, "ND01", "ND010392H"});
+    range(V26, "OK", 1, 33, "0291H");
+    range(V26, "OR", 1, 2, "0188H");
+    cases.push_back({V26, "RI01", "RI010392H"});
     range(V26, "UT", 1, 2, "0192H");
     // V25 list: the legacy forms and the placeholders.
-    range(V25, "AZ", 1, 10, "0492"); range(V25, "CT", 1, 44, "0192"); range(V25, "MO", 1, 4, "0192");
-    cases.push_back({V25, "MO05", "MO050990"}); range(V25, "ND", 1, 2, "0392"); range(V25, "RI", 1, 2, "0392");
-    for (const char* state : {"MA", "OK", "OR", "UT"}) cases.push_back({V25, std::string(state) + "01", std::string(state) + "010000"});
+    range(V25, "AZ", 1, 10, "0492");
+    range(V25, "CT", 1, 44, "0192");
+    range(V25, "MO", 1, 4, "0192");
+    cases.push_back({V25, "MO05", "MO050990"});
+    range(V25, "ND", 1, 2, "0392");
+    range(V25, "RI", 1, 2, "0392");
+    for (const char* state : {"MA", "OK", "OR", "UT"})
+        cases.push_back({V25, std::string(state) + "01", std::string(state) + "010000"});
     // General list: the other keys in both versions, and CT09-CT40 in V26.
     std::set<std::string> versionKeys;
     for (const Case& c : cases) versionKeys.insert(c.key);
@@ -241,21 +385,85 @@ struct Expected {
 TEST_F(Catalogue, TellingExamplesHoldExactly) {
     const auto V26 = TaxFileVersion::V26, V25 = TaxFileVersion::V25;
     const std::vector<Expected> examples = {
-        {"FD01", V26, "FD010392: FEDERAL WITHHOLDING - SINGLE", "G", 0, "0", 0, 0, 230000, 0,
+        {"FD01",
+         V26,
+         "FD010392: FEDERAL WITHHOLDING - SINGLE",
+         "G",
+         0,
+         "0",
+         0,
+         0,
+         230000,
+         0,
          {{245000, 0, 0}, {2275000, 0, 1500000}, {4745000, 304500, 2800000}, {99999999, 996100, 3100000}}},
-        {"FD02", V26, "FD020392: FEDERAL WITHHOLDING - MARRIED, JOINT", "G", 0, "0", 0, 0, 230000, 0,
+        {"FD02",
+         V26,
+         "FD020392: FEDERAL WITHHOLDING - MARRIED, JOINT",
+         "G",
+         0,
+         "0",
+         0,
+         0,
+         230000,
+         0,
          {{600000, 0, 0}, {3950000, 0, 1500000}, {7870000, 502500, 2800000}, {99999999, 1600100, 3100000}}},
-        {"AL01", V26, "AL010291: ALABAMA WITHHOLDING - SINGLE <= 7,500, 0 EXEMP", "N", 0, "0", 0, 100000, 30000, 0,
+        {"AL01",
+         V26,
+         "AL010291: ALABAMA WITHHOLDING - SINGLE <= 7,500, 0 EXEMP",
+         "N",
+         0,
+         "0",
+         0,
+         100000,
+         30000,
+         0,
          {{50000, 0, 200000}, {300000, 1000, 400000}, {99999999, 11000, 500000}}},
         {"AZ01", V26, "AZ010492H: ARIZONA WITHHOLDING (22% RATE)", "4", 0, "0", 0, 0, 0, 0, {{99999999, 0, 2200000}}},
-        {"AZ01", V25, "AZ010492: ARIZONA WITHHOLDING - SINGLE (22% RATE)", "G", 0, "0", 0, 0, 230000, 0,
+        {"AZ01",
+         V25,
+         "AZ010492: ARIZONA WITHHOLDING - SINGLE (22% RATE)",
+         "G",
+         0,
+         "0",
+         0,
+         0,
+         230000,
+         0,
          {{245000, 0, 0}, {2275000, 0, 330000}, {4745000, 66990, 616000}, {99999999, 219142, 682000}}},
-        {"MA01", V26, "MA010192H: MASSACHUSETTS WITHHOLDING - 0 EXEMP(FULLTIME STUDENT)", "2", 0, "0", 200000, 0, 100000, 0,
+        {"MA01",
+         V26,
+         "MA010192H: MASSACHUSETTS WITHHOLDING - 0 EXEMP(FULLTIME STUDENT)",
+         "2",
+         0,
+         "0",
+         200000,
+         0,
+         100000,
+         0,
          {{800000, 0, 0}, {99999999, 50000, 595000}}},
-        {"OR01", V26, "OR010188H: OREGON WITHHOLDING - SINGLE 3 OR MORE EXEMP OR MARRIED", "N", 0, "G", 300000, 0, 0, 9000,
+        {"OR01",
+         V26,
+         "OR010188H: OREGON WITHHOLDING - SINGLE 3 OR MORE EXEMP OR MARRIED",
+         "N",
+         0,
+         "G",
+         300000,
+         0,
+         0,
+         9000,
          {{286000, 0, 0}, {1300000, 0, 700000}, {99999999, 71000, 900000}}},
         {"WY01", V25, "WY010000: WYOMING WITHHOLDING - (NO TAX)", "G", 0, "0", 0, 0, 0, 0, {{99999999, 0, 0}}},
-        {"MA01", V25, "MA010000: MASSACHUSETTS WITHHOLDING - (NOT SUPPORTED)", "G", 0, "0", 0, 0, 0, 0, {{99999999, 0, 0}}},
+        {"MA01",
+         V25,
+         "MA010000: MASSACHUSETTS WITHHOLDING - (NOT SUPPORTED)",
+         "G",
+         0,
+         "0",
+         0,
+         0,
+         0,
+         0,
+         {{99999999, 0, 0}}},
     };
     for (const Expected& e : examples) {
         p.taxSet.version = e.version;
@@ -270,7 +478,8 @@ TEST_F(Catalogue, TellingExamplesHoldExactly) {
         EXPECT_EQ(t.exemption, e.exemption);
         EXPECT_EQ(t.credit, e.credit);
         ASSERT_EQ(bracketsInForce(t), static_cast<int>(e.brackets.size()));
-        for (size_t k = 0; k < e.brackets.size(); ++k) EXPECT_EQ(t.brackets[k + 1], e.brackets[k]) << "bracket " << k + 1;
+        for (size_t k = 0; k < e.brackets.size(); ++k)
+            EXPECT_EQ(t.brackets[k + 1], e.brackets[k]) << "bracket " << k + 1;
     }
 
     p.taxSet.version = V26;
@@ -305,7 +514,8 @@ TEST_F(Catalogue, EveryTableIsWellFormed) {
         for (int k = 2; k <= count; ++k) EXPECT_LT(t.brackets[k - 1].notOver, t.brackets[k].notOver) << "bracket " << k;
         EXPECT_GT(t.brackets[1].notOver, 0);
         for (int k = count + 1; k <= kMaxBrackets; ++k) EXPECT_EQ(t.brackets[k], TaxBracket{}) << "bracket " << k;
-        EXPECT_TRUE(t.wageBasis == "G" || t.wageBasis == "N" || t.wageBasis == "2" || t.wageBasis == "4") << t.wageBasis;
+        EXPECT_TRUE(t.wageBasis == "G" || t.wageBasis == "N" || t.wageBasis == "2" || t.wageBasis == "4")
+            << t.wageBasis;
         EXPECT_TRUE(t.amountType == "0" || (t.amountType == "G" && m[1] == "OR" && !legacyCapable));
         if (legacyCapable) {  // every table without "H" must fit the legacy layout
             EXPECT_LE(count, kLegacyBrackets);
@@ -408,7 +618,8 @@ TEST_F(Catalogue, ListEntriesAreCutToSixtyFiveAndLoseTheH) {
     buildCatalogueList(p);
     const std::string full = found("OK02").name;
     ASSERT_GT(full.size(), 70u);
-    auto entry = std::find_if(p.catalogue.list.begin(), p.catalogue.list.end(), [](const std::string& e) { return e.starts_with("OK020291:"); });
+    auto entry = std::find_if(p.catalogue.list.begin(), p.catalogue.list.end(),
+                              [](const std::string& e) { return e.starts_with("OK020291:"); });
     ASSERT_NE(entry, p.catalogue.list.end());
     std::string expected = full.substr(0, 65);
     expected.erase(8, 1);
@@ -434,8 +645,9 @@ TEST_F(Catalogue, BuildingTheListRestoresTheScreen) {
 TEST_F(Catalogue, FicaBlockAndSections) {
     loadBuiltInFica(p);
     const TaxTableSet& s = p.taxSet;
-    EXPECT_EQ(std::vector<int32_t>({s.ficaRate1, s.ficaRate2, s.ficaLimit, s.ficaExtraLimit, s.socialSecurityRate1, s.socialSecurityRate2,
-                                    s.socialSecurityLimit, s.medicareRate1, s.medicareRate2, s.medicareLimit}),
+    EXPECT_EQ(std::vector<int32_t>({s.ficaRate1, s.ficaRate2, s.ficaLimit, s.ficaExtraLimit, s.socialSecurityRate1,
+                                    s.socialSecurityRate2, s.socialSecurityLimit, s.medicareRate1, s.medicareRate2,
+                                    s.medicareLimit}),
               std::vector<int32_t>({7650, 7650, 5550000, 700000, 6200, 6200, 5550000, 1450, 1450, 13020000}));
     EXPECT_EQ(s.headerNumber1, 0);  // carried fields untouched
     TaxTable next;
@@ -527,9 +739,12 @@ TEST(CatalogueData, EveryJurisdictionBlockNamesItsSource) {
         if (std::regex_search(line, m, tableName)) {
             if (m[1] != previous) {
                 ++blocks;
-                EXPECT_TRUE(comment.find("Source:") != std::string::npos || comment.find("reconstructed") != std::string::npos ||
-                            comment.find("no state income tax") != std::string::npos || comment.find("no tax on wages") != std::string::npos)
-                    << "block " << m[1] << " opens without its source:\n" << comment;
+                EXPECT_TRUE(comment.find("Source:") != std::string::npos ||
+                            comment.find("reconstructed") != std::string::npos ||
+                            comment.find("no state income tax") != std::string::npos ||
+                            comment.find("no tax on wages") != std::string::npos)
+                    << "block " << m[1] << " opens without its source:\n"
+                    << comment;
                 previous = m[1];
             }
         }

@@ -32,8 +32,9 @@ TEST(BuiltInDataCheck, TheDataFilePassesEveryCheck) {
 }
 
 TEST(BuiltInDataCheck, NotCumulativeNotesMayRunOverLines) {
-    EXPECT_EQ(notCumulativeKeys("# Not\n# cumulative: AB01-AB03,\n# CD02H. Others are.\n\"X\"\n# Not cumulative: EF09\n"),
-              (std::set<std::string>{"AB01", "AB02", "AB03", "CD02H", "EF09"}));
+    EXPECT_EQ(
+        notCumulativeKeys("# Not\n# cumulative: AB01-AB03,\n# CD02H. Others are.\n\"X\"\n# Not cumulative: EF09\n"),
+        (std::set<std::string>{"AB01", "AB02", "AB03", "CD02H", "EF09"}));
     EXPECT_EQ(notCumulativeKeys("\"Not cumulative: AB01\"\n"), std::set<std::string>{}) << "only comments count";
 }
 

@@ -64,7 +64,8 @@ TEST(KilledWrites, TheFileIsAlwaysTheOldOrTheNewSet) {
     DosFileSystem files;
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(writeTaxFile(files, kTaxFileName, sets[0], kTaxFileLayoutV26), 0);
-    const auto oneWrite = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+    const auto oneWrite =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
     std::mt19937 random(12345);
     std::uniform_int_distribution<long> delayUs(0, std::max<long>(3 * oneWrite, 500));
     const int rounds = killRounds();
@@ -88,7 +89,8 @@ TEST(KilledWrites, TheFileIsAlwaysTheOldOrTheNewSet) {
         for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
             if (entry.path().filename() != "PRTAX.DAT") ++leftovers;
     }
-    std::printf("%d kills: %d old, %d new; temporary files seen after a kill: %d\n", rounds, seen[0], seen[1], leftovers);
+    std::printf("%d kills: %d old, %d new; temporary files seen after a kill: %d\n", rounds, seen[0], seen[1],
+                leftovers);
     // Both outcomes came up, so the kills met writes at many stages.
     EXPECT_GT(seen[0], 0);
     EXPECT_GT(seen[1], 0);

@@ -38,8 +38,10 @@ struct LayoutTable {
     bool current;
 };
 
-const LayoutTable kV26Table{"PRTAX.V26", 20, 53, 77, 79, 103, 153, 740, 50, 70, 71, 75, 76, 80, 84, 88, 92, 292, 492, 692, 49, true};
-const LayoutTable kV25Table{"PRTAX.V25", 11, 35, 59, 61, 85, 171, 256, 9, 70, 0, 0, 0, 71, 75, 79, 83, 119, 155, 191, 66, false};
+const LayoutTable kV26Table{"PRTAX.V26", 20, 53, 77, 79, 103, 153, 740, 50,  70, 71,
+                            75,          76, 80, 84, 88, 92,  292, 492, 692, 49, true};
+const LayoutTable kV25Table{"PRTAX.V25", 11, 35, 59, 61, 85, 171, 256, 9,   70, 0,
+                            0,           0,  71, 75, 79, 83, 119, 155, 191, 66, false};
 
 std::string recordName(int n) {
     if (n == 2) return "NO COLON TABLE " + std::to_string(n);
@@ -225,10 +227,10 @@ TEST_P(TaxFileLayouts, WritesFieldsToTheirWidths) {
     TaxTableSet set;
     set.tableCount = 2;
     set.headerText1 = std::string(30, 'T');  // cut
-    set.headerText2 = "ab";                   // padded
+    set.headerText2 = "ab";                  // padded
     set.headerNote = "note";
     set.slots[1].name = std::string(69, 'N') + "XYZ";  // cut to 70
-    set.slots[1].wageBasis = "";                        // one blank byte
+    set.slots[1].wageBasis = "";                       // one blank byte
     set.slots[1].amountType = "";
     set.slots[1].note = "short";
     set.slots[2].name = "SB020192: SECOND";
@@ -262,11 +264,7 @@ TEST_P(TaxFileLayouts, BlankSocialSecurityFieldsReadAsZero) {
         const char* raw;
         int32_t value;
     } cases[] = {
-        {"    ", 0},
-        {"\t \t ", 0},
-        {"\0\0\0\0", 0},
-        {" 1  ", 0x20203120},
-        {"\t\t\t1", 0x31090909},
+        {"    ", 0}, {"\t \t ", 0}, {"\0\0\0\0", 0}, {" 1  ", 0x20203120}, {"\t\t\t1", 0x31090909},
     };
     for (const auto& c : cases) {
         auto bytes = buildFile(L, 0, 0);
@@ -388,7 +386,8 @@ TEST_P(TaxFileLayouts, ReaderFailures) {
         p.taxSet.headerNumber1 = 777;
         p.taxSet.slots[1].name = "KEPT";
         const TaxTableSet before = p.taxSet;
-        const std::string message = c.status == -1 ? "Payroll tax table file not found." : "Payroll tax table file corrupted.";
+        const std::string message =
+            c.status == -1 ? "Payroll tax table file not found." : "Payroll tax table file corrupted.";
         bool shown = false;
         if (c.status != 0) {
             platform.key(keys::kEsc, [&](const TextScreen& screen) {
@@ -473,7 +472,8 @@ TEST_P(TaxFileLayouts, AFailedWriteLeavesTheOriginalIntact) {
         const int status = writeFor(L, p);
         platform.files().failOperation(0, 0);
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            names.push_back(entry.path().filename());
         EXPECT_EQ(names, std::vector<std::string>{"PRTAX.DAT"});
         if (status == 0) {
             EXPECT_EQ(test::readFile(dir.file("PRTAX.DAT")), expected);

@@ -59,9 +59,12 @@ TEST(FullTableCode, TheTrimmedTextBeforeTheFirstColon) {
         const char* name;
         const char* code;
     } cases[] = {
-        {"WI040681: WISCONSIN", "WI040681"}, {" \t UT010192H: UTAH: SINGLE", "UT010192H"},
-        {"NO COLON  ", "NO COLON"},          {"AB :", "AB"},
-        {": NAME", ""},                      {"   ", ""},
+        {"WI040681: WISCONSIN", "WI040681"},
+        {" \t UT010192H: UTAH: SINGLE", "UT010192H"},
+        {"NO COLON  ", "NO COLON"},
+        {"AB :", "AB"},
+        {": NAME", ""},
+        {"   ", ""},
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(fullTableCode(c.name), c.code) << c.name;
@@ -69,20 +72,43 @@ TEST(FullTableCode, TheTrimmedTextBeforeTheFirstColon) {
 
 TEST(WageBasisText, EveryCode) {
     const std::pair<const char*, const char*> cases[] = {
-        {"0", "GROSS"}, {"G", "GROSS"}, {"1", "NET OF FEDERAL"}, {"N", "NET OF FEDERAL"},
-        {"2", "NET OF FICA"}, {"3", "NET OF STATE"}, {"4", "FEDERAL"}, {"5", "FICA"},
-        {"6", "STATE"}, {"7", "GROSS"}, {"", "GROSS"}, {"n", "GROSS"},
-        {" 3\t", "NET OF STATE"}, {"\tN ", "NET OF FEDERAL"},
+        {"0", "GROSS"},
+        {"G", "GROSS"},
+        {"1", "NET OF FEDERAL"},
+        {"N", "NET OF FEDERAL"},
+        {"2", "NET OF FICA"},
+        {"3", "NET OF STATE"},
+        {"4", "FEDERAL"},
+        {"5", "FICA"},
+        {"6", "STATE"},
+        {"7", "GROSS"},
+        {"", "GROSS"},
+        {"n", "GROSS"},
+        {" 3\t", "NET OF STATE"},
+        {"\tN ", "NET OF FEDERAL"},
     };
     for (const auto& [code, text] : cases) EXPECT_EQ(wageBasisText(code), text) << "code '" << code << "'";
 }
 
 TEST(RescalePercent, FiveToThreeDecimalsRoundingHalfUp) {
     const std::pair<int32_t, int32_t> cases[] = {
-        {1500000, 15000}, {330000, 3300}, {616000, 6160}, {682000, 6820}, {0, 0},
-        {49, 0},          {50, 1},        {149, 1},       {150, 2},       {250, 3},
-        {-49, 0},         {-50, 0},       {-51, -1},      {-150, -1},     {-151, -2},
-        {INT32_MAX, 21474836}, {INT32_MIN, -21474836},
+        {1500000, 15000},
+        {330000, 3300},
+        {616000, 6160},
+        {682000, 6820},
+        {0, 0},
+        {49, 0},
+        {50, 1},
+        {149, 1},
+        {150, 2},
+        {250, 3},
+        {-49, 0},
+        {-50, 0},
+        {-51, -1},
+        {-150, -1},
+        {-151, -2},
+        {INT32_MAX, 21474836},
+        {INT32_MIN, -21474836},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(rescalePercent(in), out) << "value " << in;
 }

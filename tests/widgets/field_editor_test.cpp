@@ -19,7 +19,8 @@ using test::rowText;
 
 // Paints a value with showField on a row of dots and returns what was
 // printed plus one cell beyond it, so that the printed width is checked too.
-std::string painted(Ui& p, const std::string& value, int width, int type, const std::string& mask, double scale, int sign, size_t length) {
+std::string painted(Ui& p, const std::string& value, int width, int type, const std::string& mask, double scale,
+                    int sign, size_t length) {
     colour(p.console, 7, 0);
     printAt(p.console, 1, 1, std::string(80, '.'));
     locate(p.console, 1, 1);
@@ -112,17 +113,28 @@ protected:
         setFkey(p.keyboard, FunctionKey::F2, true, "Edit");
     }
 
-    FieldOutcome run(int type, int width, int maxLength, const std::string& mask, const std::string& value, int row = 10,
-                     int col = 20) {
+    FieldOutcome run(int type, int width, int maxLength, const std::string& mask, const std::string& value,
+                     int row = 10, int col = 20) {
         colour(p.console, 7, 0);
         printAt(p.console, row, 1, std::string(80, ' '));
-        const FieldResult r = editField(
-            p, {.row = row, .col = col, .type = static_cast<FieldType>(type), .width = width, .maxLength = maxLength, .mask = mask}, value);
+        const FieldResult r = editField(p,
+                                        {.row = row,
+                                         .col = col,
+                                         .type = static_cast<FieldType>(type),
+                                         .width = width,
+                                         .maxLength = maxLength,
+                                         .mask = mask},
+                                        value);
         last = r;
         width = r.width;
         maxLength = r.maxLength;
         const int shownWidth = type == 3 ? 8 : (type == 5 ? 14 : (type == 6 ? 11 : width));
-        return {r.text, r.amount, r.exitKey, rowText(p.screen(), row, col, col + shownWidth - 1), p.screen().attrAt(row, col), width,
+        return {r.text,
+                r.amount,
+                r.exitKey,
+                rowText(p.screen(), row, col, col + shownWidth - 1),
+                p.screen().attrAt(row, col),
+                width,
                 maxLength};
     }
 
@@ -166,7 +178,17 @@ TEST_F(EditFieldTest, QuickEntryPerType) {
         {2, 8, 8, "#####.##", "", {'1', '.', '.', '5', keys::kEnter}, "150", 150, 13, "    1.50", 1},
         {2, 8, 8, "#####.##", "", {'1', '.', '2', '3', '4', keys::kEnter}, "123", 123, 13, "    1.23", 1},
         {2, 8, 8, "#####.##", "", {'1', '.', '5', keys::kBackspace, '7', keys::kEnter}, "170", 170, 13, "    1.70", 0},
-        {2, 8, 8, "#####.##", "", {'1', '.', '5', keys::kBackspace, keys::kBackspace, keys::kBackspace, '7', keys::kEnter}, "7", 7, 13, "    0.07", 0},
+        {2,
+         8,
+         8,
+         "#####.##",
+         "",
+         {'1', '.', '5', keys::kBackspace, keys::kBackspace, keys::kBackspace, '7', keys::kEnter},
+         "7",
+         7,
+         13,
+         "    0.07",
+         0},
         {2, 8, 8, "####.##-", "", {'-', '5', keys::kEnter}, "-5", -5, 13, "   0.05-", 0},
         {2, 8, 8, "####.##-", "-125", {keys::kEnter}, "-125", -125, 13, "   1.25-", 0},
         {2, 8, 8, "####.##-", "-125", {'-', '-', '9', keys::kEnter}, "-9", -9, 13, "   0.09-", 0},
@@ -188,9 +210,29 @@ TEST_F(EditFieldTest, QuickEntryPerType) {
         {3, 8, 6, "", "0", {keys::kEnter}, "", 0, 13, "  /  /  ", 0},
         {3, 8, 6, "", "", {'0', '7', '/', '0', '4', '9', '3', '1', keys::kEnter}, "930704", 930704, 13, "07/04/93", 1},
         // Telephone, identity and code numbers.
-        {5, 10, 10, "", "", {'5', '5', '5', '1', '2', '3', '4', keys::kEnter}, "   5551234", 5551234, 13, "(   ) 555-1234", 0},
+        {5,
+         10,
+         10,
+         "",
+         "",
+         {'5', '5', '5', '1', '2', '3', '4', keys::kEnter},
+         "   5551234",
+         5551234,
+         13,
+         "(   ) 555-1234",
+         0},
         {5, 10, 10, "", "6085551234", {keys::kEnter}, "6085551234", 6085551234.0, 13, "(608) 555-1234", 0},
-        {6, 9, 9, "", "", {'1', '2', '3', '4', '5', '6', '7', '8', '9', keys::kEnter}, "123456789", 123456789, 13, "123-45-6789", 0},
+        {6,
+         9,
+         9,
+         "",
+         "",
+         {'1', '2', '3', '4', '5', '6', '7', '8', '9', keys::kEnter},
+         "123456789",
+         123456789,
+         13,
+         "123-45-6789",
+         0},
         {7, 6, 6, "", "", {'1', '2', '3', '4', keys::kEnter}, "123400", 123400, 13, "1234  ", 0},
         {7, 6, 6, "", "0", {'1', '2', '3', '4', '5', '6', keys::kEnter}, "123456", 123456, 13, "1234  ", 0},
     };
@@ -266,8 +308,15 @@ TEST_F(EditFieldTest, EscRestoresTheEntrySign) {
 }
 
 TEST_F(EditFieldTest, DisplayOnlyPaintsAndReturnsAtOnce) {
-    const FieldResult r =
-        editField(p, {.row = 10, .col = 20, .type = FieldType::Amount, .width = 8, .maxLength = 8, .mask = "#####.##", .displayOnly = true}, "1250");
+    const FieldResult r = editField(p,
+                                    {.row = 10,
+                                     .col = 20,
+                                     .type = FieldType::Amount,
+                                     .width = 8,
+                                     .maxLength = 8,
+                                     .mask = "#####.##",
+                                     .displayOnly = true},
+                                    "1250");
     EXPECT_EQ(r.width, 8);
     EXPECT_EQ(rowText(p.screen(), 10, 20, 27), "   12.50");
     EXPECT_EQ(p.screen().attrAt(10, 20), attr(1, 7));

@@ -49,12 +49,13 @@ TEST(HelpHeader, ExactAndFamilyHeaders) {
         {"%PRINT ALL 1 3", "PRINT 2 1 3", true},
         {"%PRINT ALL 1 3", "PRINT 1 1 4", false},
         {"%PRINT ALL 1 3", "PRINX 1 1 3", false},
-        {"%ALL 1 3", "PRINT 1 3", true},   // "ALL" at position 2: only the last four characters count
-        {"ALL 1 3", "PRINT 1 3", false},   // not a header
+        {"%ALL 1 3", "PRINT 1 3", true},  // "ALL" at position 2: only the last four characters count
+        {"ALL 1 3", "PRINT 1 3", false},  // not a header
         {"%TAXALL", "TAX", false},
         {"%EDIT ALL MODE", "EDIT MODE", true},
     };
-    for (const Case& c : cases) EXPECT_EQ(helpHeaderMatches(c.line, c.topic), c.matches) << "'" << c.line << "' for '" << c.topic << "'";
+    for (const Case& c : cases)
+        EXPECT_EQ(helpHeaderMatches(c.line, c.topic), c.matches) << "'" << c.line << "' for '" << c.topic << "'";
 }
 
 TEST(HelpText, TopicBoundariesSharedHeadersAndLimits) {
@@ -93,7 +94,8 @@ protected:
         p.console.currentColours = {1, 7};
         for (int row = 1; row <= 25; ++row)
             for (int col = 1; col <= 80; ++col)
-                p.screen().put(row, col, static_cast<uint8_t>('a' + (row + 3 * col) % 26), static_cast<uint8_t>((row * col) % 127));
+                p.screen().put(row, col, static_cast<uint8_t>('a' + (row + 3 * col) % 26),
+                               static_cast<uint8_t>((row * col) % 127));
         std::memcpy(before, p.screen().memory(), TextScreen::kBytes);
         setFkey(p.keyboard, FunctionKey::F1, true, "Help");
         setFkey(p.keyboard, FunctionKey::F10, true, "Save");
@@ -115,12 +117,14 @@ protected:
         if (row == bottom + 1) text = over(text, 3, "\xC8" + std::string(70, '\xCD') + "\xBC");
         if (row == top) text = over(over(text, 5, "\xC9" + std::string(70, '\xCD') + "\xBB"), 37, "\xAE HELP \xAF");
         if (row > top && row < bottom) text = over(text, 5, "\xBA" + std::string(70, ' ') + "\xBA");
-        if (row == bottom) text = over(over(text, 5, "\xC8" + std::string(70, '\xCD') + "\xBC"), 34, "\xAE Press ESC. \xAF");
+        if (row == bottom)
+            text = over(over(text, 5, "\xC8" + std::string(70, '\xCD') + "\xBC"), 34, "\xAE Press ESC. \xAF");
         return text;
     }
 
     void expectRestored() {
-        EXPECT_EQ(std::memcmp(before, p.screen().memory(), TextScreen::kBytes), 0) << "the screen under the help window changed";
+        EXPECT_EQ(std::memcmp(before, p.screen().memory(), TextScreen::kBytes), 0)
+            << "the screen under the help window changed";
         EXPECT_EQ(p.keyboard.fkeys.enabled, flagsBefore);
         EXPECT_EQ(p.console.activeColours, p.console.currentColours);
         EXPECT_EQ(p.console.windows.windowDepth, 0);
@@ -143,7 +147,8 @@ TEST_F(HelpWindowTest, TwelveLinesOfATwentyLineTopic) {
         // n = 12: frame on rows 8 to 22, text on rows 9 to 20 from column 7.
         for (int row = 7; row <= 24; ++row) {
             std::string expected = frameRow(row, 8, 22);
-            if (row >= 9 && row <= 20) expected = over(expected, 7, lines[static_cast<size_t>(row - 9 + 3)].substr(0, 68));
+            if (row >= 9 && row <= 20)
+                expected = over(expected, 7, lines[static_cast<size_t>(row - 9 + 3)].substr(0, 68));
             if (row == 24) continue;  // the function-key line
             EXPECT_TRUE(test::rowsEqual(expected, rowText(s, row))) << "row " << row;
         }
@@ -162,7 +167,8 @@ TEST_F(HelpWindowTest, TwelveLinesOfATwentyLineTopic) {
 }
 
 TEST_F(HelpWindowTest, ThreeLinesUpToTheNextTopic) {
-    test::writeFile(dir.file("QLPTAX.HLP"), crlf({"%FED", "First line", "Second, longer line", "Third", "%TABLE", "Table text"}));
+    test::writeFile(dir.file("QLPTAX.HLP"),
+                    crlf({"%FED", "First line", "Second, longer line", "Third", "%TABLE", "Table text"}));
     platform.key(keys::kEsc, [&](const TextScreen& s) {
         // n = 3: frame on rows 12 to 17, text on rows 13 to 15 centred on the widest line (column 31.5 rounds to 32).
         EXPECT_TRUE(test::rowsEqual(frameRow(12, 12, 17), rowText(s, 12)));
@@ -179,7 +185,8 @@ TEST_F(HelpWindowTest, ThreeLinesUpToTheNextTopic) {
 
 TEST_F(HelpWindowTest, OneLineWindowAndLineEnds) {
     // A lone LF also ends a line; Ctrl-Z ends the file.
-    test::writeFile(dir.file("GENERAL.HLP"), std::string("%POPDATE\nType the date.\r\n%NEXT\r\nnext\x1A%HIDDEN\r\nhidden\r\n"));
+    test::writeFile(dir.file("GENERAL.HLP"),
+                    std::string("%POPDATE\nType the date.\r\n%NEXT\r\nnext\x1A%HIDDEN\r\nhidden\r\n"));
     platform.key(keys::kEsc, [&](const TextScreen& s) {
         // n = 1: frame on rows 14 to 17, the text on row 15.
         EXPECT_TRUE(test::rowsEqual(frameRow(14, 14, 17), rowText(s, 14)));
@@ -188,7 +195,9 @@ TEST_F(HelpWindowTest, OneLineWindowAndLineEnds) {
         EXPECT_TRUE(test::rowsEqual(frameRow(17, 14, 17), rowText(s, 17)));
     });
     showHelp(p, "GENERAL", "POPDATE");
-    platform.key(keys::kEsc, [](const TextScreen& s) { EXPECT_EQ(rowText(s, 16, 20, 60), "There is no help available for this item."); });
+    platform.key(keys::kEsc, [](const TextScreen& s) {
+        EXPECT_EQ(rowText(s, 16, 20, 60), "There is no help available for this item.");
+    });
     showHelp(p, "GENERAL", "HIDDEN");
     expectRestored();
 }
@@ -226,12 +235,15 @@ TEST_F(HelpWindowTest, InstalledHelpFilesAfterThePackageDirectory) {
         {"%OTHER\r\nother\r\n", "NONE", "There is no help available for this item."},
     };
     for (const auto& c : cases) {
-        if (c.packageFile) test::writeFile(dir.file("QLPTAX.HLP"), std::string(c.packageFile));
-        else ::unlink(dir.file("QLPTAX.HLP").c_str());
+        if (c.packageFile)
+            test::writeFile(dir.file("QLPTAX.HLP"), std::string(c.packageFile));
+        else
+            ::unlink(dir.file("QLPTAX.HLP").c_str());
         std::string shown;
         platform.key(keys::kEsc, [&](const TextScreen& s) { shown = rowText(s, 15) + rowText(s, 16); });
         showHelp(p, "QLPTAX", c.topic);
-        EXPECT_NE(shown.find(c.shown), std::string::npos) << c.topic << " with package file '" << (c.packageFile ? c.packageFile : "none") << "': " << shown;
+        EXPECT_NE(shown.find(c.shown), std::string::npos)
+            << c.topic << " with package file '" << (c.packageFile ? c.packageFile : "none") << "': " << shown;
         EXPECT_EQ(test::pathExists(dir.file("QLPTAX.HLP")), c.packageFile != nullptr);
     }
     expectRestored();
@@ -246,7 +258,9 @@ TEST_F(HelpWindowTest, PipesDevicesAndEndlessFilesShowNoHelpAtOnce) {
     endless += "\r\n%FED\r\nFederal.\r\n";
     test::writeFile(dir.file("TAX.HLP"), endless);
     for (const char* file : {"QLPTAX", "GENERAL", "TAX"}) {
-        platform.key(keys::kEsc, [](const TextScreen& s) { EXPECT_EQ(rowText(s, 16, 20, 60), "There is no help available for this item."); });
+        platform.key(keys::kEsc, [](const TextScreen& s) {
+            EXPECT_EQ(rowText(s, 16, 20, 60), "There is no help available for this item.");
+        });
         showHelp(p, file, "FED");
         expectRestored();
     }
@@ -258,7 +272,9 @@ TEST_F(HelpWindowTest, PipesDevicesAndEndlessFilesShowNoHelpAtOnce) {
 
 TEST_F(HelpWindowTest, TopicWithoutTextShowsNoHelp) {
     test::writeFile(dir.file("QLPTAX.HLP"), crlf({"%FICA", "fica", "%FED"}));
-    platform.key(keys::kEsc, [](const TextScreen& s) { EXPECT_EQ(rowText(s, 16, 20, 60), "There is no help available for this item."); });
+    platform.key(keys::kEsc, [](const TextScreen& s) {
+        EXPECT_EQ(rowText(s, 16, 20, 60), "There is no help available for this item.");
+    });
     showHelp(p, "QLPTAX", "FED");
     expectRestored();
 }

@@ -25,11 +25,11 @@ using test::rowText;
 // each, named as the built-in tables are. Wisconsin is items 221 to 230.
 std::vector<std::string> taxTableList() {
     static const char* states[][2] = {
-        {"AL", "ALABAMA"},  {"AR", "ARKANSAS"}, {"AZ", "ARIZONA"},   {"CA", "CALIFORNIA"}, {"CO", "COLORADO"},
-        {"CT", "CONNECTICUT"}, {"DE", "DELAWARE"}, {"GA", "GEORGIA"}, {"HI", "HAWAII"},   {"ID", "IDAHO"},
-        {"IA", "IOWA"},     {"KS", "KANSAS"},   {"LA", "LOUISIANA"}, {"ME", "MAINE"},      {"MD", "MARYLAND"},
-        {"MI", "MICHIGAN"}, {"MN", "MINNESOTA"}, {"NY", "NEW YORK"}, {"OH", "OHIO"},       {"OK", "OKLAHOMA"},
-        {"PA", "PENNSYLVANIA"}, {"VT", "VERMONT"}, {"WI", "WISCONSIN"}, {"WY", "WYOMING"},
+        {"AL", "ALABAMA"},      {"AR", "ARKANSAS"},  {"AZ", "ARIZONA"},   {"CA", "CALIFORNIA"}, {"CO", "COLORADO"},
+        {"CT", "CONNECTICUT"},  {"DE", "DELAWARE"},  {"GA", "GEORGIA"},   {"HI", "HAWAII"},     {"ID", "IDAHO"},
+        {"IA", "IOWA"},         {"KS", "KANSAS"},    {"LA", "LOUISIANA"}, {"ME", "MAINE"},      {"MD", "MARYLAND"},
+        {"MI", "MICHIGAN"},     {"MN", "MINNESOTA"}, {"NY", "NEW YORK"},  {"OH", "OHIO"},       {"OK", "OKLAHOMA"},
+        {"PA", "PENNSYLVANIA"}, {"VT", "VERMONT"},   {"WI", "WISCONSIN"}, {"WY", "WYOMING"},
     };
     std::vector<std::string> items;
     for (const auto& state : states) {
@@ -61,7 +61,8 @@ protected:
         // attribute in every cell, so that a restore is exact or fails.
         for (int row = 1; row <= 25; ++row)
             for (int col = 1; col <= 80; ++col)
-                p.screen().put(row, col, static_cast<uint8_t>('A' + (row * 7 + col) % 26), static_cast<uint8_t>((row + col) % 128));
+                p.screen().put(row, col, static_cast<uint8_t>('A' + (row * 7 + col) % 26),
+                               static_cast<uint8_t>((row + col) % 128));
         std::memcpy(before, p.screen().memory(), TextScreen::kBytes);
         setFkey(p.keyboard, FunctionKey::F1, true, "Help");
         setFkey(p.keyboard, FunctionKey::F2, true, "Edit");
@@ -91,14 +92,19 @@ protected:
     void pickCompany(const std::vector<std::string>& names, int& selection) {
         const ColourPair prompt = p.settings.colours.promptColours;
         last = pickFromList(p, names, static_cast<int>(names.size()),
-                            {.style = PickerStyle::Large, .selection = selection, .wordColumn = 1, .colours = {prompt.bg, prompt.fg}, .title = "CHOOSE A COMPANY"});
+                            {.style = PickerStyle::Large,
+                             .selection = selection,
+                             .wordColumn = 1,
+                             .colours = {prompt.bg, prompt.fg},
+                             .title = "CHOOSE A COMPANY"});
         selection = last.item;
     }
 
     PickResult last;
 
     void expectRestored() {
-        EXPECT_EQ(std::memcmp(before, p.screen().memory(), TextScreen::kBytes), 0) << "the screen under the picker changed";
+        EXPECT_EQ(std::memcmp(before, p.screen().memory(), TextScreen::kBytes), 0)
+            << "the screen under the picker changed";
         EXPECT_EQ(p.keyboard.fkeys.enabled, keysBefore.enabled);
         EXPECT_EQ(p.keyboard.fkeys.labels[8], "Prev");
         EXPECT_TRUE(p.keyboard.upperCaseKeys);
@@ -151,15 +157,20 @@ protected:
 
 TEST_F(PickerTest, TaxTableListGeometryAndEsc) {
     platform.key(keys::kEsc, [&](const TextScreen& s) {
-        for (int row : {13, 14, 15, 21, 22}) EXPECT_TRUE(test::rowsEqual(taxRowFrame(row), rowText(s, row))) << "row " << row;
+        for (int row : {13, 14, 15, 21, 22})
+            EXPECT_TRUE(test::rowsEqual(taxRowFrame(row), rowText(s, row))) << "row " << row;
         expectTaxPage(s, 1, 1);
         const std::map<uint8_t, char> legend{{attr(7, 1), 'L'}, {attr(1, 7), 'R'}, {attr(0, 0), 's'}};
         EXPECT_EQ(attrRow(s, 22, legend, 2, 77), std::string(76, 's'));
         EXPECT_EQ(attrRow(s, 17, legend, 2, 79), "ss" + std::string(76, 'L'));
         // The keys of the picker: F1 and F10 only; F8 waits for a search.
         EXPECT_EQ(rowText(s, 24, 1, 7), "F1 Help");
-        EXPECT_EQ(rowText(s, 24, 8, 14), "\xB3" "F2    ");
-        EXPECT_EQ(rowText(s, 24, 56, 63), "\xB3" "F8     ");
+        EXPECT_EQ(rowText(s, 24, 8, 14),
+                  "\xB3"
+                  "F2    ");
+        EXPECT_EQ(rowText(s, 24, 56, 63),
+                  "\xB3"
+                  "F8     ");
     });
     int selection = 1;
     pickTaxTable(selection);
@@ -228,7 +239,9 @@ TEST_F(PickerTest, TypeAheadSearchWithNextAndBackspace) {
         // "WIS" is no item's beginning; it begins the word WISCONSIN.
         EXPECT_TRUE(test::rowsEqual(searchRow("WIS"), rowText(s, 21)));
         expectTaxPage(s, 221, 221);
-        EXPECT_EQ(rowText(s, 24, 56, 63), "\xB3" "F8 Next");
+        EXPECT_EQ(rowText(s, 24, 56, 63),
+                  "\xB3"
+                  "F8 Next");
     });
     platform.key(keys::kF8).check([&](const TextScreen& s) { expectTaxPage(s, 222, 222); });
     platform.key('q').check([&](const TextScreen& s) {
@@ -244,10 +257,14 @@ TEST_F(PickerTest, TypeAheadSearchWithNextAndBackspace) {
     platform.key(keys::kBackspace).key(keys::kBackspace).key(keys::kBackspace);
     platform.check([&](const TextScreen& s) {
         EXPECT_TRUE(test::rowsEqual(taxRowFrame(21), rowText(s, 21)));
-        EXPECT_EQ(rowText(s, 24, 56, 63), "\xB3" "F8     ");
+        EXPECT_EQ(rowText(s, 24, 56, 63),
+                  "\xB3"
+                  "F8     ");
     });
-    platform.key(keys::kF8);                                                                  // disabled again: beeps
-    platform.key(keys::kBackspace).check([&](const TextScreen& s) { expectTaxPage(s, 221, 221); });  // no search text: up
+    platform.key(keys::kF8);  // disabled again: beeps
+    platform.key(keys::kBackspace).check([&](const TextScreen& s) {
+        expectTaxPage(s, 221, 221);
+    });  // no search text: up
     platform.key(keys::kEsc);
     const size_t tonesBefore = platform.tones.size();
     int selection = 1;
@@ -293,7 +310,8 @@ TEST_F(PickerTest, CompanyListOfThreeShrinksTheBox) {
         // Box over columns 20 to 61, rows 6 to 12; shadow two columns left, one row down.
         auto row = [&](int r) { return backgroundRow(r); };
         std::string r6 = over(row(6), 20, "\xC9" + std::string(40, '\xCD') + "\xBB");
-        std::string r7 = over(over(row(7), 18, "\xC9" + std::string(40, '\xCD') + "\xBB"), 20, "\xBA" + std::string(40, ' ') + "\xBA");
+        std::string r7 = over(over(row(7), 18, "\xC9" + std::string(40, '\xCD') + "\xBB"), 20,
+                              "\xBA" + std::string(40, ' ') + "\xBA");
         r7 = over(r7, 33, "CHOOSE A COMPANY");
         std::string inner = "\xBA" + std::string(40, ' ') + "\xBA";
         std::string shadowInner = "\xBA" + std::string(40, ' ') + "\xBA";
@@ -364,7 +382,9 @@ TEST_F(PickerTest, CompanyListScrollsAndSearchesBeginningsOnly) {
 }
 
 TEST_F(PickerTest, EmptyListShowsTheMessageAndEndsAsEsc) {
-    platform.key(keys::kEnter, [](const TextScreen& s) { EXPECT_NE(rowText(s, 12).find("There are no items to display."), std::string::npos); });
+    platform.key(keys::kEnter, [](const TextScreen& s) {
+        EXPECT_NE(rowText(s, 12).find("There are no items to display."), std::string::npos);
+    });
     int selection = 5;
     pickCompany({}, selection);
     EXPECT_EQ(last.exitKey, 27);
@@ -387,7 +407,8 @@ TEST_F(PickerTest, FooterStyleFourAndScrollMarks) {
         EXPECT_EQ(s.charAt(17, 30), 0x19);
         EXPECT_EQ(s.charAt(8, 30), ' ');
     });
-    pickFromList(p, names, 12, {.style = PickerStyle::SmallCodes, .colours = {7, 1}, .title = "PICK ONE", .footer = "F10=OK"});
+    pickFromList(p, names, 12,
+                 {.style = PickerStyle::SmallCodes, .colours = {7, 1}, .title = "PICK ONE", .footer = "F10=OK"});
     expectRestored();
 }
 
@@ -406,7 +427,8 @@ TEST_F(PickerTest, HelpOpensOverTheList) {
     test::TempDir dir;
     test::writeFile(dir.file("GENERAL.HLP"), std::string("%POPMENU\r\nUp and Down move the highlight.\r\n"));
     platform.key(keys::kF1);
-    platform.key(keys::kEsc, [](const TextScreen& s) { EXPECT_EQ(rowText(s, 15, 26, 56), "Up and Down move the highlight."); });
+    platform.key(keys::kEsc,
+                 [](const TextScreen& s) { EXPECT_EQ(rowText(s, 15, 26, 56), "Up and Down move the highlight."); });
     platform.key(keys::kEsc, [&](const TextScreen& s) { expectTaxPage(s, 1, 1); });
     int selection = 1;
     pickTaxTable(selection);

@@ -68,20 +68,24 @@ TEST(MessageBox, QuestionAcceptsF10AndShowsItsHint) {
 TEST(MessageBox, ClosingKeysAndEmptySecondLine) {
     for (int key : {int(keys::kSpace), int(keys::kEnter), int('!'), int(keys::kEsc)}) {
         Rig rig;
-        rig.platform.key(key, [](const TextScreen& s) { EXPECT_EQ(test::rowText(s, 13, 11, 69), std::string(59, ' ')); });
+        rig.platform.key(key,
+                         [](const TextScreen& s) { EXPECT_EQ(test::rowText(s, 13, 11, 69), std::string(59, ' ')); });
         EXPECT_EQ(messageBox(rig.p, "Payroll tax table file corrupted.", "", kNoticeMode), key);
     }
 }
 
 TEST(MessageBox, NegativeModeHasNoHintLine) {
     Rig rig;
-    rig.platform.key(keys::kEnter, [](const TextScreen& s) { EXPECT_EQ(test::rowText(s, 15, 11, 69), std::string(59, '\xCD')); });
-    messageBox(rig.p, "Print cancel was selected.", "Press ESC to cancel printing.  ENTER = Continue.", BoxKind::QuestionWithoutHint);
+    rig.platform.key(keys::kEnter,
+                     [](const TextScreen& s) { EXPECT_EQ(test::rowText(s, 15, 11, 69), std::string(59, '\xCD')); });
+    messageBox(rig.p, "Print cancel was selected.", "Press ESC to cancel printing.  ENTER = Continue.",
+               BoxKind::QuestionWithoutHint);
 }
 
 // The longest of a set of texts.
 std::string longest(const std::vector<std::string>& texts) {
-    return *std::max_element(texts.begin(), texts.end(), [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+    return *std::max_element(texts.begin(), texts.end(),
+                             [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
 }
 
 // Every text that reaches a message box, in its longest form, fits inside
@@ -95,7 +99,8 @@ TEST(MessageBox, EveryMessageFitsItsBox) {
     const std::string outputFile = "PAYROLL1.PRNX";  // the extension rule reads ".PRN" only
     for (int error = 0; error <= 999; ++error) {
         for (bool refused : {false, true}) reasons.push_back(writeFailureReason(error, refused));
-        for (const std::string& name : {dataPathFile, std::string("CONTROL.DAT"), outputFile}) openErrors.push_back(sharedFileErrorText(error, name));
+        for (const std::string& name : {dataPathFile, std::string("CONTROL.DAT"), outputFile})
+            openErrors.push_back(sharedFileErrorText(error, name));
         printerErrors.push_back(printerErrorText(error));
     }
     const std::string reason = longest(reasons);
@@ -108,15 +113,21 @@ TEST(MessageBox, EveryMessageFitsItsBox) {
         BoxKind mode;
     } messages[] = {
         // The session and its save.
-        {"Tax tables NOT saved: " + reason + ".", "PRTAX.DAT is unchanged (error 999).  Try the save again?", kQuestionMode},
-        {"Tax table changes have been recorded in Quillbook", "Plus Payroll.  Press any key to return to DOS.", kNoticeMode},
-        {"Changes made during this session will be cancelled.", "Press ENTER to return to DOS, ESC to continue program.", kQuestionMode},
-        {"Tax tables cannot have blank tables in between", "used tables.  Please use the next available table.", kNoticeMode},
+        {"Tax tables NOT saved: " + reason + ".", "PRTAX.DAT is unchanged (error 999).  Try the save again?",
+         kQuestionMode},
+        {"Tax table changes have been recorded in Quillbook", "Plus Payroll.  Press any key to return to DOS.",
+         kNoticeMode},
+        {"Changes made during this session will be cancelled.",
+         "Press ENTER to return to DOS, ESC to continue program.", kQuestionMode},
+        {"Tax tables cannot have blank tables in between", "used tables.  Please use the next available table.",
+         kNoticeMode},
         {"Press ENTER to delete highlighted table.", "Press ESC to cancel.", kQuestionMode},
-        {"Changing an existing table will not automatically", "change any employee cards using that table.", kQuestionMode},
+        {"Changing an existing table will not automatically", "change any employee cards using that table.",
+         kQuestionMode},
         {"The tax table name entered does not exist.", "Please select a table from the list.", kNoticeMode},
         // Opening the company and its files.
-        {"There must be at least one employee card set up for", "this company before transfering your tax tables.", kNoticeMode},
+        {"There must be at least one employee card set up for", "this company before transfering your tax tables.",
+         kNoticeMode},
         {"Payroll tax table file not found.", "", kNoticeMode},
         {"Payroll tax table file corrupted.", "", kNoticeMode},
         {"Payroll tax table file could not be read.", openError, kNoticeMode},
@@ -124,10 +135,13 @@ TEST(MessageBox, EveryMessageFitsItsBox) {
         {openError, "", kQuestionMode},
         {"Error 999 reading file CONTROL.DAT.", "", kQuestionMode},
         // The working date.
-        {"Working date NOT saved: COMMON.DAT is too large to be a common control file.", "The working date is unchanged.", kNoticeMode},
-        {"Working date NOT saved: COMMON.DAT could not be read (error 999).", "The working date is unchanged.", kNoticeMode},
+        {"Working date NOT saved: COMMON.DAT is too large to be a common control file.",
+         "The working date is unchanged.", kNoticeMode},
+        {"Working date NOT saved: COMMON.DAT could not be read (error 999).", "The working date is unchanged.",
+         kNoticeMode},
         {"Working date NOT saved: " + reason + ".", "Error 999.  COMMON.DAT is unchanged.", kNoticeMode},
-        {"Please enter a date between " + date + " and " + date + ".", "To change periods, go back to menu.", kNoticeMode},
+        {"Please enter a date between " + date + " and " + date + ".", "To change periods, go back to menu.",
+         kNoticeMode},
         // Printing.
         {"No tables selected, please try a different range", "", kNoticeMode},
         {"'TO' table name must be greater than 'FROM' table name.", "", kNoticeMode},
@@ -138,10 +152,12 @@ TEST(MessageBox, EveryMessageFitsItsBox) {
         {openError, "Please correct the problem and press ENTER.", kQuestionMode},
         {printerError, "Please correct the problem and press ENTER.", kQuestionMode},
         {printerError, "The report may not have been printed in full.", kNoticeMode},
-        {"Print cancel was selected.", "Press ESC to cancel printing.  ENTER = Continue.", BoxKind::QuestionWithoutHint},
+        {"Print cancel was selected.", "Press ESC to cancel printing.  ENTER = Continue.",
+         BoxKind::QuestionWithoutHint},
         {"Printer number 2 not set up.", "Using default of LPT1:", kNoticeMode},
         {"Please insert a sheet into your printer", "and hit enter to continue.  Press ESC to Cancel.", kQuestionMode},
-        {"There is insufficient disk space for output file.", "Please exit the program and make more room.", kNoticeMode},
+        {"There is insufficient disk space for output file.", "Please exit the program and make more room.",
+         kNoticeMode},
         // The viewer and the lists.
         {"Bad browse file", "", kNoticeMode},
         {"There are no items to display.", "", kNoticeMode},
@@ -194,7 +210,8 @@ TEST(TitleLine, CompanyAndDateCentredBetweenBars) {
     rig.p.settings.companyName = "Harbor Lane Bakery            ";
     rig.p.settings.workingDate = 920615;
     showTitleLine(rig.p);
-    EXPECT_ROW(rig.p.screen(), 1, " Quillbook Plus Payroll \xBA      Harbor Lane Bakery      \xBA        06/15/92        ");
+    EXPECT_ROW(rig.p.screen(), 1,
+               " Quillbook Plus Payroll \xBA      Harbor Lane Bakery      \xBA        06/15/92        ");
     EXPECT_EQ(rig.p.screen().attrAt(1, 1), test::attr(0, 3));
     EXPECT_EQ(rig.p.screen().cursorRow(), 2);
 }

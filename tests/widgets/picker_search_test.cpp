@@ -29,10 +29,10 @@ TEST(PickerSearch, MatchesBeginningsAndWordsFromTheWordColumn) {
         int expected;
     };
     const Case cases[] = {
-        {words, "WI", 1, 1},        {words, "WIS", 2, 3},    {words, "WISCONSIN W", 1, 1},
-        {words, "CD", 1, 2},        {words, " WIDE", 1, 4},  {words, "WIDE", 4, 4},
-        {words, "WIDER", 1, 0},     {words, "WIS", 4, 0},    {words, "MINNESOTA  W", 1, 4},
-        {beginnings, "CD", 1, 0},   {beginnings, "AB", 1, 2}, {beginnings, "WISE", 1, 0},
+        {words, "WI", 1, 1},      {words, "WIS", 2, 3},     {words, "WISCONSIN W", 1, 1},
+        {words, "CD", 1, 2},      {words, " WIDE", 1, 4},   {words, "WIDE", 4, 4},
+        {words, "WIDER", 1, 0},   {words, "WIS", 4, 0},     {words, "MINNESOTA  W", 1, 4},
+        {beginnings, "CD", 1, 0}, {beginnings, "AB", 1, 2}, {beginnings, "WISE", 1, 0},
         {beginnings, "X", 1, 3},
     };
     for (const Case& c : cases) EXPECT_EQ(c.search.find(c.text, c.from), c.expected) << c.text << " from " << c.from;
@@ -65,7 +65,8 @@ TEST(PickerSearch, TheDocumentedExampleHoldsOnTheTaxTableList) {
     const int wis = search.find("WIS", 1);
     ASSERT_GT(wis, 0);
     EXPECT_EQ(items[static_cast<size_t>(wis - 1)].rfind("WI", 0), 0u);
-    EXPECT_NE(items[static_cast<size_t>(wis - 1)].find("WISCONSIN"), std::string::npos) << items[static_cast<size_t>(wis - 1)];
+    EXPECT_NE(items[static_cast<size_t>(wis - 1)].find("WISCONSIN"), std::string::npos)
+        << items[static_cast<size_t>(wis - 1)];
 }
 
 }  // namespace

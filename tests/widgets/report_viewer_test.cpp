@@ -74,7 +74,7 @@ TEST(ReportViewer, ShortReportShowsEveryLineFromTheFirstWithItsFrame) {
         EXPECT_ROW(s, 2, std::string(29, ' ') + "VIEW TAX TABLE REPORT" + std::string(30, ' '));
         EXPECT_ROW(s, 23, " Use cursor keys to view report (PgUp, PgDown, Home, End, Arrows).  ESC = Exit  ");
         EXPECT_EQ(test::rowText(s, 1, 1, 24), " Quillbook Plus Payroll ");
-        EXPECT_EQ(s.attrAt(3, 1), test::attr(0, 7));   // the frame colours
+        EXPECT_EQ(s.attrAt(3, 1), test::attr(0, 7));  // the frame colours
         EXPECT_EQ(s.attrAt(22, 80), test::attr(0, 7));
         EXPECT_EQ(s.attrAt(2, 1), test::attr(14, 0));  // prompt colours
         EXPECT_EQ(test::rowText(s, 24, 73, 80), "F10 Go  ");
@@ -95,7 +95,8 @@ TEST(ReportViewer, KeysMoveThePageAndStopAtBothEnds) {
     enableFkey(rig.p.keyboard, FunctionKey::F10, true);
     rig.p.settings.colours.frameColours = ColourPair{15, 0};  // a black background is exchanged
     rig.platform.check([](const TextScreen& s) { EXPECT_EQ(s.attrAt(3, 1), test::attr(0, 15)); });
-    rig.platform.key(keys::kDown, expectPage(2, 50))  // the view starts below line 1
+    rig.platform
+        .key(keys::kDown, expectPage(2, 50))  // the view starts below line 1
         .key(keys::kEnter, expectPage(3, 50))
         .key(' ', expectPage(4, 50))
         .key(keys::kUp, expectPage(5, 50))
@@ -129,7 +130,8 @@ TEST(ReportViewer, BadBrowseFileIsRefusedAndKept) {
     // A missing file is refused the same way.
     test::TempDir dir;
     Rig rig;
-    rig.platform.key(keys::kEsc, [](const TextScreen& s) { EXPECT_EQ(test::rowText(s, 12, 32, 46), "Bad browse file"); });
+    rig.platform.key(keys::kEsc,
+                     [](const TextScreen& s) { EXPECT_EQ(test::rowText(s, 12, 32, 46), "Bad browse file"); });
     viewReport(rig.p, "REPORT.OUT", "TAX TABLE", true);
     EXPECT_FALSE(test::pathExists(dir.file("REPORT.OUT")));
 }
@@ -137,7 +139,8 @@ TEST(ReportViewer, BadBrowseFileIsRefusedAndKept) {
 TEST(ReportViewer, IrregularFileIsShownAsFarAsItGoes) {
     test::TempDir dir;
     // Lines of other lengths, a line longer than the screen, no final line end.
-    std::string text = browseLine(1, 20) + "\r\n" + browseLine(2, 8) + "\r\n" + browseLine(3, 120) + "\r\n" + browseLine(4, 30);
+    std::string text =
+        browseLine(1, 20) + "\r\n" + browseLine(2, 8) + "\r\n" + browseLine(3, 120) + "\r\n" + browseLine(4, 30);
     test::writeFile(dir.file("REPORT.OUT"), text);
     Rig rig;
     rig.platform.key(keys::kEnd).key(keys::kEsc, [](const TextScreen& s) {

@@ -62,8 +62,8 @@ TEST(WorkingDateWindow, AcceptedDateIsWrittenAtByte150OfEitherLayout) {
             EXPECT_EQ(test::rowText(s, 13, 22, 59), "CURRENT PERIOD:    03/01/92 - 03/31/92");
             EXPECT_EQ(test::rowText(s, 15, 22, 53), "SOFTWARE VERSION:  PTTS 2.06H.02");
             EXPECT_ROW(s, 23, "Enter a date in the current period. Change periods from any menu. ESC = Cancel. ");
-            EXPECT_EQ(s.attrAt(9, 33), test::attr(0, 14));  // the prompt colours exchanged
-            EXPECT_EQ(s.attrAt(18, 19), test::attr(0, 0));  // the shadow
+            EXPECT_EQ(s.attrAt(9, 33), test::attr(0, 14));           // the prompt colours exchanged
+            EXPECT_EQ(s.attrAt(18, 19), test::attr(0, 0));           // the shadow
             EXPECT_EQ(test::rowText(s, 24, 41, 48), "F6     \xB3");  // only F1 and F10 remain
             EXPECT_EQ(test::rowText(s, 24, 73, 80), "F10 Save");
         });
