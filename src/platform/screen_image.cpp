@@ -134,22 +134,10 @@ std::string textModeColour(int colour) {
     return kPalette[colour & 15];
 }
 
-std::string screenToSvg(const TextScreen& screen, const std::string& title) {
-    const int width = TextScreen::kCols * kCellWidth;
-    const int height = TextScreen::kRows * kCellHeight;
-    std::string out;
-    out.reserve(256 * 1024);
-    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) + "\" height=\"" +
-           std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) +
-           "\">\n";
-    if (!title.empty()) {
-        out += "<title>";
-        for (char c : title) appendEscaped(out, static_cast<unsigned char>(c));
-        out += "</title>\n";
-    }
-    appendRect(out, {0, 0, width, height}, 0);
+namespace {
 
-    // Backgrounds: one rectangle for each run of cells of one colour.
+// Backgrounds: one rectangle for each run of cells of one colour.
+void appendBackgrounds(std::string& out, const TextScreen& screen) {
     for (int row = 1; row <= TextScreen::kRows; ++row) {
         int col = 1;
         while (col <= TextScreen::kCols) {
@@ -164,9 +152,11 @@ std::string screenToSvg(const TextScreen& screen, const std::string& title) {
             col = end + 1;
         }
     }
+}
 
-    // Characters: lines and blocks as shapes, the rest as text, each run of
-    // one colour a text element with a position for every character.
+// Characters: lines and blocks as shapes, the rest as text, each run of
+// one colour a text element with a position for every character.
+void appendCharacters(std::string& out, const TextScreen& screen) {
     std::array<std::string, 16> lines;  // path data of the line characters, by colour
     out += "<g font-family=\"DejaVu Sans Mono, Consolas, Menlo, monospace\" font-size=\"15\" xml:space=\"preserve\">\n";
     for (int row = 1; row <= TextScreen::kRows; ++row) {
@@ -208,6 +198,26 @@ std::string screenToSvg(const TextScreen& screen, const std::string& title) {
         out += "<path fill=\"none\" stroke=\"" + textModeColour(fg) +
                "\" stroke-width=\"1\" stroke-linecap=\"square\" d=\"" + lines[static_cast<size_t>(fg)] + "\"/>\n";
     }
+}
+}  // namespace
+
+std::string screenToSvg(const TextScreen& screen, const std::string& title) {
+    const int width = TextScreen::kCols * kCellWidth;
+    const int height = TextScreen::kRows * kCellHeight;
+    std::string out;
+    out.reserve(256 * 1024);
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) + "\" height=\"" +
+           std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) +
+           "\">\n";
+    if (!title.empty()) {
+        out += "<title>";
+        for (char c : title) appendEscaped(out, static_cast<unsigned char>(c));
+        out += "</title>\n";
+    }
+    appendRect(out, {0, 0, width, height}, 0);
+
+    appendBackgrounds(out, screen);
+    appendCharacters(out, screen);
 
     if (screen.cursorVisible()) {
         const int row = screen.cursorRow(), col = screen.cursorCol();

@@ -100,8 +100,9 @@ std::string withoutPadding(const char* cap) {
 
 const char* terminfoString(const char* name) {
     char* value = tigetstr(const_cast<char*>(name));
-    return value == reinterpret_cast<char*>(-1) ? nullptr
-                                                : value;  // NOLINT(performance-no-int-to-ptr): terminfo's "no string"
+    // terminfo's "no string" is (char*)-1.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    return value == reinterpret_cast<char*>(-1) ? nullptr : value;
 }
 
 // DOS colour numbers in curses' order (curses has red and blue swapped).
