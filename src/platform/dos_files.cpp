@@ -503,6 +503,18 @@ void followLink(std::string& target) {
     }
 }
 
+// The file a replace writes: a link followed; an existing one must be a
+// regular file the user may write, or it stays as it is, as with a write in
+// place. 0 or the DOS error.
+int checkReplaceTarget(std::string& target, struct stat& st, bool& existed) {
+    followLink(target);
+    existed = ::stat(target.c_str(), &st) == 0;
+    if (!existed) return 0;
+    if (!S_ISREG(st.st_mode)) return dos::kPathFileAccess;
+    if (::access(target.c_str(), W_OK) != 0) return dos::fromErrno(errno);
+    return 0;
+}
+
 std::pair<std::string, std::string> splitHostPath(const std::string& target) {
     const auto slash = target.find_last_of('/');
     if (slash == std::string::npos) return {".", target};
@@ -544,14 +556,9 @@ int createTemporary(int dirFd, const std::string& leaf, mode_t mode, FileDescrip
 int DosFileSystem::replaceHostFile(std::string target, std::span<const uint8_t> bytes, bool keepOldTail,
                                    const DosFileExpectation* expected) {
     newFileRefused_ = false;
-    followLink(target);
     struct stat st;
-    const bool existed = ::stat(target.c_str(), &st) == 0;
-    if (existed) {
-        if (!S_ISREG(st.st_mode)) return dos::kPathFileAccess;
-        // A file the user may not write stays as it is, as with a write in place.
-        if (::access(target.c_str(), W_OK) != 0) return dos::fromErrno(errno);
-    }
+    bool existed = false;
+    if (int error = checkReplaceTarget(target, st, existed)) return error;
     const auto [dir, leaf] = splitHostPath(target);
 
     if (int fault = injectedFault()) {
@@ -678,13 +685,9 @@ int FileReplacement::commit() {
 
 int DosFileSystem::beginHostReplacement(std::string target, std::unique_ptr<FileReplacement>& replacement) {
     replacement.reset();
-    followLink(target);
     struct stat st;
-    const bool existed = ::stat(target.c_str(), &st) == 0;
-    if (existed) {
-        if (!S_ISREG(st.st_mode)) return dos::kPathFileAccess;
-        if (::access(target.c_str(), W_OK) != 0) return dos::fromErrno(errno);
-    }
+    bool existed = false;
+    if (int error = checkReplaceTarget(target, st, existed)) return error;
     const auto [dir, leaf] = splitHostPath(target);
     FileDescriptor dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dirFd.get() < 0) return dos::fromErrno(errno);
