@@ -8,6 +8,7 @@
 
 #include "base/program_exit.h"
 #include "commands/table_commands.h"
+#include "platform/command_line.h"
 #include "platform/host_options.h"
 #include "platform/program_location.h"
 #include "platform/terminal_platform.h"
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     qlp::HostOptions options = qlp::parseHostOptions(arguments, qlp::isTableCommandOption);
     if (!options.error.empty()) {
-        std::fprintf(stderr, "qlptax: %s\nTry 'qlptax --help' for more information.\n", options.error.c_str());
+        std::fputs(qlp::usageText(options.error).c_str(), stderr);
         return qlp::kExitUsage;
     }
     if (options.help) {

@@ -327,7 +327,7 @@ bool isTableCommandOption(const std::string& argument) {
 namespace {
 
 int usageError(std::ostream& err, const std::string& message) {
-    err << "qlptax: " << message << "\nTry 'qlptax --help' for more information.\n";
+    err << usageText(message);
     return kCommandUsage;
 }
 

@@ -62,4 +62,8 @@ std::string parseArguments(CLI::App& app, const std::vector<std::string>& argume
 
 bool namesOption(const CLI::App& app, const std::string& argument) { return optionOf(app, argument) != nullptr; }
 
+std::string usageText(const std::string& message) {
+    return "qlptax: " + message + "\nTry 'qlptax --help' for more information.\n";
+}
+
 }  // namespace qlp

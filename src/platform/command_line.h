@@ -39,4 +39,8 @@ std::string parseArguments(CLI::App& app, const std::vector<std::string>& argume
 // ("--show", "--show=A").
 bool namesOption(const CLI::App& app, const std::string& argument);
 
+// What qlptax says on standard error for a usage error: the message and
+// where to find help, one line each.
+std::string usageText(const std::string& message);
+
 }  // namespace qlp
