@@ -2,6 +2,7 @@
 #
 #   bin/                  qlptax, qlptax-demo
 #   share/qlptax/         the help files
+#   share/qlptax/updates/ the tax updates (YYYY.dat)
 #   share/man/man1/       qlptax.1.gz, qlptax-demo.1.gz
 #   share/bash-completion/completions/qlptax
 #   share/doc/qlptax/     README.md, copyright (which holds the licence), changelog.gz
@@ -22,6 +23,8 @@ endif()
 
 file(GLOB QLPTAX_HELP_FILES ${CMAKE_SOURCE_DIR}/help/*.HLP)
 install(FILES ${QLPTAX_HELP_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/qlptax)
+# The tax updates, one catalogue file a year, chosen with --year.
+install(FILES ${QLPTAX_UPDATE_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/qlptax/updates)
 
 # The bash completion goes where bash-completion looks under the prefix: its
 # pkg-config file says where that is, relative to its own prefix.

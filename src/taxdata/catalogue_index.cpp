@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/text_helpers.h"
+#include "taxdata/table_rules.h"
 #include "taxdata/tax_table.h"
 
 namespace qlp {
@@ -299,6 +300,8 @@ CatalogueIndexBuilder::CatalogueIndexBuilder(const BuiltInData& data) : lists_(s
     index.listV25 = l.listV25;
     index.entriesV26 = l.entriesV26;
     index.entriesV25 = l.entriesV25;
+    // The optional sections of rules and examples, checked as the rest.
+    readCatalogueRules(data, index);
 }
 
 CatalogueIndexBuilder::~CatalogueIndexBuilder() = default;

@@ -5,6 +5,11 @@
 // refuses data they refuse, naming the line; the build then fails.
 //
 //     qlptax-compile-data INPUT OUTPUT
+//     qlptax-compile-data --update INPUT OUTPUT
+//
+// With --update, INPUT is a tax update (data/updates/YYYY.dat): it is checked
+// the same way and copied as it stands, for the program in the build tree to
+// find as the installed one finds its updates.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -80,7 +85,9 @@ std::string generate(const BuiltInData& data, const CatalogueIndex& index) {
                              : "{0, N, " + std::to_string(item.number) + "}";
     });
     auto number = [](uint32_t value) { return std::to_string(value); };
-    auto key = [&](const CatalogueKey& k) { return "{" + textView(data, k.key) + ", " + std::to_string(k.table) + "}"; };
+    auto key = [&](const CatalogueKey& k) {
+        return "{" + textView(data, k.key) + ", " + std::to_string(k.table) + "}";
+    };
     emitArray(out, "uint32_t", "kStateTables", index.stateTables, number);
     emitArray(out, "CatalogueKey", "kTableByCode", index.tableByCode, key);
     emitArray(out, "CatalogueKey", "kLookupV26", index.lookupV26, key);
@@ -134,12 +141,13 @@ std::string generate(const BuiltInData& data, const CatalogueIndex& index) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s INPUT OUTPUT\n", argv[0]);
+    const bool update = argc == 4 && std::string_view(argv[1]) == "--update";
+    if (argc != 3 && !update) {
+        std::fprintf(stderr, "usage: %s [--update] INPUT OUTPUT\n", argv[0]);
         return 2;
     }
-    const std::string input = argv[1];
-    const std::string output = argv[2];
+    const std::string input = argv[update ? 2 : 1];
+    const std::string output = argv[update ? 3 : 2];
     std::ifstream in(input, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "%s: cannot be read\n", input.c_str());
@@ -151,7 +159,7 @@ int main(int argc, char** argv) {
     try {
         const BuiltInData data = BuiltInData::parse(source.str());
         const qlp::CatalogueIndexBuilder index(data);
-        generated = generate(data, index.index());
+        generated = update ? source.str() : generate(data, index.index());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: error: %s\n", input.c_str(), e.what());
         std::remove(output.c_str());
