@@ -29,6 +29,7 @@ struct Target {
     bool exists = false;
     TaxTableSet set;
     std::vector<uint8_t> start;  // the bytes a write over it keeps
+    int64_t size = 0;
 };
 
 bool readTarget(DosFileSystem& files, const std::string& path, Target& target, std::string& reason) {
@@ -46,9 +47,12 @@ bool readTarget(DosFileSystem& files, const std::string& path, Target& target, s
         reason = "too large for a payroll tax table file";
         return false;
     }
-    if (file) file->close();
-    if (!loadTaxFile(files, path, target.set, reason)) return false;
-    readHostBytes(files, path, layoutOf(target.set.version).requiredSize(kSlotCount), target.start);
+    if (file) {
+        target.size = file->size();
+        file->close();
+    }
+    if (!loadTaxFile(files, path, target.set, reason, &target.start)) return false;
+    target.start.resize(std::min(target.start.size(), layoutOf(target.set.version).requiredSize(kSlotCount)));
     target.exists = true;
     return true;
 }
@@ -80,8 +84,13 @@ int refuse(std::ostream& err, const std::string& file, const std::vector<std::st
 
 }  // namespace
 
-int runImport(const ImportOptions& o, std::ostream& /*out*/, std::ostream& err, CatalogueSource catalogue) {
+int runImport(const ImportOptions& o, std::ostream& out, std::ostream& err, CatalogueSource catalogue) {
     DosFileSystem files;
+    return runImport(o, files, out, err, catalogue);
+}
+
+int runImport(const ImportOptions& o, DosFileSystem& files, std::ostream& /*out*/, std::ostream& err,
+              CatalogueSource catalogue) {
     std::vector<uint8_t> input;
     if (const int error = readHostBytes(files, o.file, kLargestExport + 1, input)) {
         err << "qlptax: " << o.file << ": cannot read it: " << fileErrorText(error) << '\n';
@@ -89,6 +98,14 @@ int runImport(const ImportOptions& o, std::ostream& /*out*/, std::ostream& err, 
     }
     if (input.size() > kLargestExport) {
         err << "qlptax: " << o.file << ": too large for an export of a company's tables\n";
+        return kRefused;
+    }
+    // Held to the end, as a session holds it: no session opens the company
+    // while its file is replaced, and none that has it open is undone.
+    std::unique_ptr<DosFileLock> lock;
+    if (files.lockHostFile(o.into, lock) == DosLockResult::InUse) {
+        err << "qlptax: " << o.into << ": in use: a session of this company (or another import) has it open; "
+            << "nothing imported\n";
         return kRefused;
     }
     Target target;
@@ -129,7 +146,14 @@ int runImport(const ImportOptions& o, std::ostream& /*out*/, std::ostream& err, 
     // them it is written over the old one as the session's save writes it.
     const bool whole = imported->reserved.has_value();
     const std::vector<uint8_t> bytes = importedBytes(*imported, whole ? std::vector<uint8_t>{} : target.start);
-    if (const int error = files.replaceHostFile(o.into, bytes, !whole && target.exists)) {
+    // What another program (one that takes no lock) wrote since the read is
+    // kept, not undone.
+    const DosFileExpectation unchanged{target.exists, target.start, target.size};
+    if (const int error = files.replaceHostFile(o.into, bytes, !whole && target.exists, &unchanged)) {
+        if (error == dos::kFileChanged) {
+            err << "qlptax: " << o.into << ": changed by another program during the import; nothing imported\n";
+            return kRefused;
+        }
         err << "qlptax: " << o.into << ": cannot write it: " << fileErrorText(error) << "; nothing imported\n";
         return kRefused;
     }

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "platform/dos_files.h"
 #include "taxdata/catalogue.h"
 #include "taxdata/tax_table.h"
 
@@ -21,6 +22,12 @@ struct ImportOptions {
 
 // 0 written; 1 nothing written (each problem a line on err, "qlptax: "
 // first), also when the export cannot be read.
+// The import takes the company file's lock for its whole run (a session or
+// another import that holds it: refused) and replaces the file only when it
+// is still as it was read.
 int runImport(const ImportOptions& options, std::ostream& out, std::ostream& err, CatalogueSource catalogue);
+// The same on a given file system (tests: one whose replace is slowed down).
+int runImport(const ImportOptions& options, DosFileSystem& files, std::ostream& out, std::ostream& err,
+              CatalogueSource catalogue);
 
 }  // namespace qlp

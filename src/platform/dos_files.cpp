@@ -251,40 +251,6 @@ int DosFileSystem::openHost(const std::string& path, DosOpenMode mode, std::uniq
     return 0;
 }
 
-DosFileLock::~DosFileLock() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-DosLockResult DosFileSystem::lockFile(std::string_view dosName, std::unique_ptr<DosFileLock>& lock) {
-    lock.reset();
-    if (dosName.empty()) return DosLockResult::NotLockable;
-    const std::string path = hostPath(dosName);
-    const int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    short type = F_WRLCK;
-    int fd = ::open(path.c_str(), flags | O_RDWR);
-    if (fd < 0 && (errno == EACCES || errno == EROFS)) {
-        // A file this user may only read can still keep a writer out.
-        type = F_RDLCK;
-        fd = ::open(path.c_str(), flags | O_RDONLY);
-    }
-    if (fd < 0) return DosLockResult::NotLockable;
-    struct stat st;
-    struct flock whole {};
-    whole.l_type = type;
-    whole.l_whence = SEEK_SET;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return DosLockResult::NotLockable;
-    }
-    if (::fcntl(fd, F_OFD_SETLK, &whole) != 0) {
-        const bool held = errno == EAGAIN || errno == EACCES;
-        ::close(fd);
-        return held ? DosLockResult::InUse : DosLockResult::NotLockable;
-    }
-    lock = std::make_unique<DosFileLock>(fd);
-    return DosLockResult::Held;
-}
-
 DosEntryKind DosFileSystem::entryKind(std::string_view dosName) const {
     struct stat st;
     if (::stat(hostPath(dosName).c_str(), &st) != 0)
@@ -588,6 +554,7 @@ int DosFileSystem::replaceHostFile(std::string target, std::span<const uint8_t> 
     }
     int error = fillTemporary(fd.get(), existed ? &st : nullptr, bytes, oldFd.get(), oldSize);
     if (error == 0) error = injectedFault();
+    if (error == 0 && beforeRename_) beforeRename_();
     // The last look before the rename: what another program wrote during
     // this write is kept, not undone.
     if (error == 0 && expected && !stillAsExpected(dirFd.get(), leaf, *expected)) error = dos::kFileChanged;

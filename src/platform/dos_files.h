@@ -74,17 +74,20 @@ private:
     std::string leaf_;
 };
 
-// An advisory lock on a whole file, held for as long as the object lives
-// (and given up by the host when the process ends, however it ends).
+// An advisory lock on a file, held for as long as the object lives (and
+// given up by the host when the process ends, however it ends): on its
+// folder, which no replace of the file renames away, and on the file itself,
+// as earlier versions of this program lock it.
 class DosFileLock {
 public:
-    explicit DosFileLock(int fd) : fd_(fd) {}
+    DosFileLock(int folderFd, int fileFd) : folderFd_(folderFd), fileFd_(fileFd) {}
     ~DosFileLock();
     DosFileLock(const DosFileLock&) = delete;
     DosFileLock& operator=(const DosFileLock&) = delete;
 
 private:
-    int fd_;
+    int folderFd_;
+    int fileFd_;
 };
 
 enum class DosLockResult {
@@ -145,12 +148,18 @@ public:
     int openHost(const std::string& hostPath, DosOpenMode mode, std::unique_ptr<DosFile>& file,
                  DosLinks links = DosLinks::Follow);
     DosEntryKind entryKind(std::string_view dosName) const;
-    // Takes an advisory lock on an existing regular file without waiting:
-    // a write lock where the file may be written, else a read lock. Locks of
-    // other holders are seen whether they are in this process or another
-    // (open file description locks), also over a network drive whose host
-    // passes them on. Not counted as a low-level operation.
+    // Takes an advisory lock on a file without waiting, for a reader that
+    // will write it back and for every writer that replaces it: on its
+    // folder (nothing is made there) and on the file itself when it exists.
+    // Each is exclusive where the file may be written (or made), else shared,
+    // which still keeps a writer out. Locks of other holders are seen whether
+    // they are in this process or another (the folder's flock and the file's
+    // open file description lock both belong to the open, not the process);
+    // the file's also over a network drive whose host passes them on. Not
+    // counted as a low-level operation.
     DosLockResult lockFile(std::string_view dosName, std::unique_ptr<DosFileLock>& lock);
+    // The same for a file named by a host path.
+    DosLockResult lockHostFile(const std::string& hostPath, std::unique_ptr<DosFileLock>& lock);
     int remove(std::string_view dosName);
     bool exists(std::string_view dosName) const;
     // True when at least one normal file (not hidden, not a directory) matches
@@ -205,6 +214,10 @@ public:
     void failOperation(int n, int dosError);
     // Counts one low-level operation; returns the injected error or 0.
     int injectedFault();
+    // Tests: runs in every replaceContents and replaceHostFile once the new
+    // file is complete, before its last look at the target and its rename
+    // (a slow disk, or what another writer does meanwhile).
+    void setBeforeRename(std::function<void()> hook) { beforeRename_ = std::move(hook); }
 
 private:
     std::string driveRoot(char letter) const;
@@ -217,6 +230,7 @@ private:
     int faultError_ = 0;
     std::string installedData_;
     bool newFileRefused_ = false;
+    std::function<void()> beforeRename_;
 };
 
 }  // namespace qlp

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -625,6 +626,32 @@ TEST(EndToEnd, TwoSessionsOnOneCompanyKeepBothUpdates) {
     EXPECT_EQ(saved.slots[7].name.substr(0, 8), "MN020192");
     EXPECT_EQ(saved.slots[8].name.substr(0, 8), "AL010291");
     EXPECT_EQ(saved.slots[5].name.substr(0, 8), "MN010192");
+}
+
+// The real program's --import while a session of the company is open in a
+// terminal: refused with one line, the file untouched; once the session has
+// ended, the same import goes ahead.
+TEST(EndToEnd, AnImportIsRefusedWhileASessionIsOpen) {
+    SKIP_WITHOUT_TMUX();
+    TmuxSession t;
+    const std::string file = t.demo() + "/CO1/PRTAX.DAT";
+    const std::string exported = t.demo() + "/co1.json";
+    ASSERT_EQ(run({QLPTAX_BINARY, "--export", file, "--output", exported}).status, 0);
+    ASSERT_NO_FATAL_FAILURE(openSession(t));
+    const std::string before = fileText(file);
+    const std::string import = std::string("'") + QLPTAX_BINARY + "' --import '" + exported + "' --into '" + file +
+                               "' 2>&1; echo \"STATUS $?\"";
+    const CommandResult refused = run({"sh", "-c", import});
+    EXPECT_NE(refused.output.find(": in use: a session of this company (or another import) has it open; nothing "
+                                  "imported\nSTATUS 1\n"),
+              std::string::npos)
+        << refused.output;
+    EXPECT_EQ(std::count(refused.output.begin(), refused.output.end(), '\n'), 2) << refused.output;
+    EXPECT_EQ(fileText(file), before);
+
+    t.keys({"Escape"});
+    ASSERT_TRUE(t.waitForEnd()) << t.screen();
+    EXPECT_NE(run({"sh", "-c", import}).output.find("STATUS 0"), std::string::npos);
 }
 
 }  // namespace

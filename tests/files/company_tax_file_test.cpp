@@ -5,11 +5,17 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <sstream>
+
 #include "base/text_helpers.h"
+#include "commands/import_command.h"
+#include "commands/table_fixtures.h"
 #include "files/company_tax_file.h"
 #include "input/key_codes.h"
 #include "session/session_fixture.h"
@@ -136,6 +142,150 @@ TEST(CompanyTaxFile, SecondSessionOnTheCompanyIsToldItIsInUse) {
     EXPECT_EQ(exit.status, kExitError);
     EXPECT_EQ(exit.lines, std::vector<std::string>{"Quillbook Plus cancelled."});
     EXPECT_EQ(trimBlanks(rowText(third.screen(), 1)), "");
+}
+
+// A file renamed in under a running session (by a program that takes no
+// lock) leaves the session's hold on the company: a second session is still
+// kept off.
+TEST(CompanyTaxFile, TheHoldOutlastsAFileRenamedInUnderIt) {
+    Installation installation;
+    HeadlessPlatform first;
+    Ui holder(first);
+    holder.settings.dataPath = "CO1\\";
+    ASSERT_EQ(readTaxFileV26(holder), 0);
+    const std::string file = installation.dir.file("CO1/PRTAX.DAT");
+    test::writeFile(file + ".copy", installation.companyFileBytes(1));
+    ASSERT_EQ(::rename((file + ".copy").c_str(), file.c_str()), 0);
+
+    HeadlessPlatform second;
+    second.key(keys::kEnter).key(keys::kEsc, [](const TextScreen& s) { EXPECT_EQ(boxLine(s, 12), kFilesInUseLine1); });
+    EXPECT_EQ(installation.run(second).status, kExitError);
+}
+
+// An import of company 1's tables with a table in slot 3, as --import runs it, on
+// the given file system; its status and what it said.
+struct ImportRun {
+    int status = -1;
+    std::string err;
+};
+
+class CompanyImport {
+public:
+    explicit CompanyImport(const Installation& installation) : target_(installation.dir.file("CO1/PRTAX.DAT")) {
+        TaxTableSet set = installation.readCompany(1);
+        set.slots[3] = test::fixtureTable("IL010192: WRITTEN BY AN IMPORT", 100000, 300000);
+        set.tableCount = 3;
+        const std::string theirs = installation.dir.file("theirs.dat");
+        test::writeFile(theirs, encodeTaxFileV26(set, installation.companyFileBytes(1)));
+        export_ = installation.dir.file("theirs.json");
+        const test::CommandRun exported = test::runCommand({"--export", theirs, "--output", export_});
+        EXPECT_EQ(exported.status, 0) << exported.err;
+    }
+    ImportRun run(DosFileSystem& files) const {
+        std::ostringstream out, err;
+        ImportRun r;
+        r.status = runImport({.file = export_, .into = target_}, files, out, err, builtInCatalogue());
+        r.err = err.str();
+        return r;
+    }
+    ImportRun run() const {
+        DosFileSystem files;
+        return run(files);
+    }
+
+private:
+    std::string target_;
+    std::string export_;
+};
+
+void expectRefusedAsInUse(const ImportRun& r) {
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.find("qlptax: "), 0u) << r.err;
+    EXPECT_NE(r.err.find(": in use: a session of this company"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+// A session holds the company from its read to its end: an import while it
+// is open, and one while its save renames the new file in, are refused with
+// one line; the save is kept whole, and once the session has ended an
+// import goes ahead.
+TEST(CompanyTaxFile, AnImportIsRefusedWhileASessionHoldsTheCompany) {
+    Installation installation;
+    const CompanyImport import(installation);
+    HeadlessPlatform platform;
+    platform.key(keys::kEnter).key(keys::kEnter).key(keys::kEnter);
+    platform.type("WI04").key(keys::kEnter);
+    int importsDuringTheRename = 0;
+    platform.key(keys::kF10, [&](const TextScreen&) {
+        expectRefusedAsInUse(import.run());
+        platform.files().setBeforeRename([&] {
+            ++importsDuringTheRename;
+            expectRefusedAsInUse(import.run());
+        });
+    });
+    platform.key(keys::kEnter, [](const TextScreen& s) {
+        EXPECT_EQ(boxLine(s, 12), "Tax table changes have been recorded in Quillbook");
+    });
+    EXPECT_EQ(installation.run(platform).status, kExitDone);
+    EXPECT_EQ(importsDuringTheRename, 1);
+    const TaxTableSet saved = installation.readCompany(1);
+    EXPECT_EQ(saved.slots[3].name.substr(0, 8), "WI040681");
+
+    const ImportRun after = import.run();
+    EXPECT_EQ(after.status, 0) << after.err;
+    EXPECT_EQ(installation.readCompany(1).slots[3].name, "IL010192: WRITTEN BY AN IMPORT");
+}
+
+// An import holds the company while it replaces the file: a session that
+// opens the company meanwhile is told it is in use (ESC ends it, nothing
+// written); a session after it works on what the import wrote, and its save
+// keeps both.
+TEST(CompanyTaxFile, ASessionCannotOpenTheCompanyWhileAnImportReplacesIt) {
+    Installation installation;
+    const CompanyImport import(installation);
+    DosFileSystem files;
+    int sessionsDuringTheRename = 0;
+    files.setBeforeRename([&] {
+        ++sessionsDuringTheRename;
+        HeadlessPlatform during;
+        during.key(keys::kEnter).key(keys::kEsc, [](const TextScreen& s) {
+            EXPECT_EQ(boxLine(s, 12), kFilesInUseLine1);
+            EXPECT_EQ(boxLine(s, 13), kFilesInUseLine2);
+        });
+        const ProgramExit exit = installation.run(during);
+        EXPECT_EQ(exit.status, kExitError);
+        EXPECT_EQ(exit.lines, std::vector<std::string>{"Quillbook Plus cancelled."});
+    });
+    const ImportRun imported = import.run(files);
+    EXPECT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(sessionsDuringTheRename, 1);
+
+    HeadlessPlatform after;
+    after.key(keys::kEnter).key(keys::kEnter).key(keys::kEnter);
+    after.key(keys::kDown).type("WI04").key(keys::kEnter).key(keys::kF10).key(keys::kEnter);
+    EXPECT_EQ(installation.run(after).status, kExitDone);
+    const TaxTableSet saved = installation.readCompany(1);
+    EXPECT_EQ(saved.slots[3].name, "IL010192: WRITTEN BY AN IMPORT");
+    EXPECT_EQ(saved.slots[4].name.substr(0, 8), "WI040681");
+}
+
+// A program that takes no lock writes the file while an import replaces
+// it: the import keeps that write and says so.
+TEST(CompanyTaxFile, AnImportNeverUndoesAWriteItDidNotSee) {
+    Installation installation;
+    const CompanyImport import(installation);
+    const std::string file = installation.dir.file("CO1/PRTAX.DAT");
+    std::vector<uint8_t> theirs;
+    DosFileSystem files;
+    files.setBeforeRename([&] {
+        theirs = payrollWrite(installation, 1);
+        theirs.push_back(0);
+        test::writeFile(file, theirs);
+    });
+    const ImportRun r = import.run(files);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("changed by another program during the import; nothing imported"), std::string::npos) << r.err;
+    EXPECT_EQ(installation.companyFileBytes(1), theirs);
 }
 
 }  // namespace
