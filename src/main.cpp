@@ -15,6 +15,7 @@
 #include "shell/main_flow.h"
 #include "taxdata/builtin_data.h"
 #include "taxdata/catalogue_file.h"
+#include "taxdata/tax_updates.h"
 
 namespace {
 
@@ -55,19 +56,25 @@ int main(int argc, char** argv) {
         std::fputs(qlp::versionText(releaseText()).c_str(), stdout);
         return qlp::kExitDone;
     }
-    // Another catalogue file: checked whole before anything starts.
-    std::unique_ptr<qlp::CatalogueFile> catalogueFile;
-    qlp::CatalogueSource catalogue = qlp::builtInCatalogue();
-    if (!options.catalogue.empty()) {
+    // Another catalogue file, or the tax update of a year: checked whole
+    // before anything starts.
+    qlp::ChosenCatalogue chosen;
+    {
         qlp::DosFileSystem files;
-        std::string reason;
-        catalogueFile = qlp::readCatalogueFile(files, options.catalogue, reason);
-        if (!catalogueFile) {
-            std::fprintf(stderr, "qlptax: %s: %s\n", options.catalogue.c_str(), reason.c_str());
+        std::string message;
+        const qlp::CatalogueRequest request{
+            .file = options.catalogue, .year = options.year, .updatesDirectory = qlp::installedUpdatesDirectory()};
+        switch (qlp::chooseCatalogue(files, request, chosen, message)) {
+        case qlp::CatalogueChoice::Chosen: break;
+        case qlp::CatalogueChoice::UnknownYear:
+            std::fputs(qlp::usageText(message).c_str(), stderr);
+            return qlp::kExitUsage;
+        case qlp::CatalogueChoice::Unusable:
+            std::fprintf(stderr, "qlptax: %s\n", message.c_str());
             return qlp::kExitError;
         }
-        catalogue = catalogueFile->source();
     }
+    const qlp::CatalogueSource catalogue = chosen.source;
     // The table commands and --print-tables run without the screen.
     if (!options.tableCommand.empty())
         return qlp::runTableCommand(options.tableCommand, std::cout, std::cerr, catalogue);

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 
@@ -60,6 +61,18 @@ std::string takeCatalogue(const std::vector<std::string>& values, HostOptions& o
     return "";
 }
 
+// The year of a tax update, given once as four digits; "" or the error.
+std::string takeYear(const std::vector<std::string>& values, HostOptions& options) {
+    if (values.empty()) return "";
+    if (values.size() > 1) return "--year given twice";
+    const std::string& year = values.front();
+    if (year.size() != 4 || !std::all_of(year.begin(), year.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return "--year takes a year of four digits, e.g. --year 2026";
+    if (!options.catalogue.empty()) return "--year and --catalogue both choose the tables: give one of them";
+    options.year = year;
+    return "";
+}
+
 // What the host options leave, in order: the DOS command tail, and a table
 // command from its first option on (the tail is what comes before it); ""
 // or the error.
@@ -85,12 +98,13 @@ std::string takeRest(const std::vector<std::string>& rest, const SplitArguments&
 HostOptions parseHostOptions(const std::vector<std::string>& arguments, const CommandOptionTest& isCommandOption) {
     HostOptions options;
     const SplitArguments split = splitAtOptionsEnd(arguments);
-    std::vector<std::string> drives, devices, catalogue;
+    std::vector<std::string> drives, devices, catalogue, year;
     CLI::App app;
     prepareParser(app);
     addValueOption(app, "--drive", drives);
     addValueOption(app, "--device", devices);
     addValueOption(app, "--catalogue", catalogue);
+    addValueOption(app, "--year", year);
     addFlag(app, "-h,--help", options.help);
     addFlag(app, "-V,--version", options.version);
     options.error = parseArguments(app, split.options);
@@ -104,6 +118,7 @@ HostOptions parseHostOptions(const std::vector<std::string>& arguments, const Co
         options.error = takeDevice(device, options);
     }
     if (options.error.empty()) options.error = takeCatalogue(catalogue, options);
+    if (options.error.empty()) options.error = takeYear(year, options);
     if (options.error.empty()) options.error = takeRest(app.remaining(), split, isCommandOption, options);
     return options;
 }
@@ -134,6 +149,9 @@ std::string hostOptionsHelp() {
            "  --device NAME=TARGET  send LPT1..LPT3, LP43, COM1..COM4 or SCRN to a file or\n"
            "                        device node, or to a command when TARGET starts with '|'\n"
            "                        (e.g. --device 'LPT1=|lp -d office')\n"
+           "  --year YYYY           the tables of the tax update of that year (with the\n"
+           "                        session or any table command); 1992 or none: the\n"
+           "                        built-in tables\n"
            "  --                    end of the options; what follows is passed on as it is\n"
            "  -h, --help            show this text and exit\n"
            "  -V, --version         show the version and exit\n"

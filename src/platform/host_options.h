@@ -1,5 +1,5 @@
 // Options that belong to the Linux host (everything that starts with "-":
-// "--drive", "--device", "--catalogue", "-h"/"--help", "-V"/"--version"); they are taken off
+// "--drive", "--device", "--catalogue", "--year", "-h"/"--help", "-V"/"--version"); they are taken off
 // the command line before the rest becomes the DOS command tail. "--" ends
 // them: what follows goes to the tail as it is.
 #pragma once
@@ -15,6 +15,7 @@ struct HostOptions {
     std::map<char, std::string> drives;          // --drive X=DIR
     std::map<std::string, std::string> devices;  // --device LPT1=TARGET
     std::string catalogue;                       // --catalogue FILE: a catalogue file's host path
+    std::string year;                            // --year YYYY: the tax update of that year (four digits)
     bool help = false;
     bool version = false;
     std::string error;  // an unknown or malformed option, as one line

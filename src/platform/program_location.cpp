@@ -24,13 +24,26 @@ std::string dataDirectoryBeside(std::string_view executablePath, std::string_vie
     return text;
 }
 
-std::string installedDataDirectory() {
-    // The executable itself, with every link resolved: a link to the program
-    // in another folder still finds the data beside the real one.
+namespace {
+// The executable itself, with every link resolved: a link to the program
+// in another folder still finds the data beside the real one.
+std::string executablePath() {
     char buffer[4096];
     const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (n <= 0) return {};
-    return dataDirectoryBeside(std::string_view(buffer, static_cast<size_t>(n)), QLPTAX_DATA_FROM_BIN);
+    return std::string(buffer, static_cast<size_t>(n));
+}
+}  // namespace
+
+std::string installedDataDirectory() { return dataDirectoryBeside(executablePath(), QLPTAX_DATA_FROM_BIN); }
+
+std::string installedUpdatesDirectory() {
+    const std::string program = executablePath();
+    if (const std::string data = dataDirectoryBeside(program, QLPTAX_DATA_FROM_BIN); !data.empty()) {
+        std::error_code error;
+        return std::filesystem::is_directory(data + "/updates", error) ? data + "/updates" : std::string();
+    }
+    return dataDirectoryBeside(program, "updates");
 }
 
 }  // namespace qlp

@@ -12,6 +12,11 @@ namespace qlp {
 // /usr/share/qlptax), or empty when there is none.
 std::string installedDataDirectory();
 
+// The folder of the tax updates (YYYY.dat): "updates" in the data folder,
+// or beside the program where it has no data folder (the build tree).
+// Empty when there is neither.
+std::string installedUpdatesDirectory();
+
 // The data folder that belongs to an executable at the given host path:
 // relativeDataDir taken from the executable's folder, when it is a folder.
 // Empty otherwise.

@@ -70,6 +70,24 @@ TEST(HostOptions, TheCatalogueIsTheHostsWhereverItStands) {
               "--catalogue given twice");
 }
 
+TEST(HostOptions, TheYearIsTheHostsWhereverItStands) {
+    const HostOptions session = parseHostOptions({"--year", "2026", "/NOPIC"}, isTableCommandOption);
+    EXPECT_EQ(session.year, "2026");
+    EXPECT_EQ(session.dosTail, "/NOPIC");
+    const HostOptions command =
+        parseHostOptions({"--withhold", "FD01", "--year=2025", "--wage", "1"}, isTableCommandOption);
+    EXPECT_EQ(command.year, "2025");
+    EXPECT_EQ(command.tableCommand, (std::vector<std::string>{"--withhold", "FD01", "--wage", "1"}));
+    const std::pair<std::vector<std::string>, std::string> wrong[] = {
+        {{"--year", "26"}, "--year takes a year of four digits, e.g. --year 2026"},
+        {{"--year", "2o26"}, "--year takes a year of four digits, e.g. --year 2026"},
+        {{"--year", "2025", "--year", "2026"}, "--year given twice"},
+        {{"--catalogue", "t.dat", "--year", "2026"}, "--year and --catalogue both choose the tables: give one of them"},
+    };
+    for (const auto& [arguments, error] : wrong)
+        EXPECT_EQ(parseHostOptions(arguments, isTableCommandOption).error, error);
+}
+
 TEST(HostOptions, WrongOptionsAreOneLineEach) {
     test::TempDir dir;
     test::writeFile(dir.file("plain.txt"), "not a folder");
