@@ -14,15 +14,16 @@ namespace qlp {
 
 namespace {
 
-constexpr int kClean = 0;
-constexpr int kFindings = 1;
+constexpr int kNoErrors = 0;  // clean, or warnings only
+constexpr int kErrors = 1;
 constexpr int kUnusable = 2;
 // As for --catalogue: a catalogue file is far smaller than this.
 constexpr size_t kLargestCheckedFile = 16 * 1024 * 1024;
 
 int report(const std::vector<CheckFinding>& findings, std::ostream& out) {
     for (const CheckFinding& finding : findings) out << findingText(finding) << '\n';
-    return findings.empty() ? kClean : kFindings;
+    out << findingsSummary(findings) << '\n';
+    return hasErrors(findings) ? kErrors : kNoErrors;
 }
 
 }  // namespace
@@ -56,7 +57,10 @@ int runCheck(const CheckOptions& options, std::ostream& out, std::ostream& err, 
             << ")\n";
         return kUnusable;
     }
-    return report(checkCatalogue(file->source(), notCumulativeKeys(text)), out);
+    // Every source of findings about the catalogue goes into one list.
+    const CatalogueSource source = file->source();
+    std::vector<CheckFinding> findings = checkCatalogue(source, notCumulativeKeys(*source.data));
+    return report(findings, out);
 }
 
 }  // namespace qlp

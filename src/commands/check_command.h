@@ -13,8 +13,10 @@ struct CheckOptions {
     std::string file;
 };
 
-// 0 clean, 1 findings (listed on out), 2 a file that is neither kind or
-// cannot be read (one line on err).
+// Each finding a line on out with its kind (error or warning), then a line
+// with the counts ("clean" when there is none). 0 when there is no error,
+// 1 when there is one, 2 for a file that is neither kind or cannot be read
+// (one line on err).
 int runCheck(const CheckOptions& options, std::ostream& out, std::ostream& err, CatalogueSource catalogue);
 
 }  // namespace qlp

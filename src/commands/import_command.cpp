@@ -82,6 +82,30 @@ int refuse(std::ostream& err, const std::string& file, const std::vector<std::st
     return kRefused;
 }
 
+// The bytes about to be written, read back as any reader of the file reads
+// them: reserved bytes may fall on fields. False with the reason when they
+// are no payroll tax table file of the layout.
+bool readBack(const std::vector<uint8_t>& bytes, TaxFileVersion version, TaxTableSet& set, std::string& reason) {
+    const TaxFileLayout& layout = layoutOf(version);
+    if (bytes.size() < layout.marker.size() || !std::equal(layout.marker.begin(), layout.marker.end(), bytes.begin())) {
+        reason = "its first bytes would not be the marker \"" + std::string(layout.marker) + "\"";
+        return false;
+    }
+    if (decodeTaxFile(bytes, set, layout) == kTaxFileRead) return true;
+    const size_t at = layout.tableCountOffset();
+    const int tableCount = bytes.size() < at + 2 ? 0 : static_cast<int16_t>(bytes[at] | (bytes[at + 1] << 8));
+    reason = tableCount < 0 || tableCount > kSlotCount
+                 ? "it would claim " + std::to_string(tableCount) + " tables, a file holds 0 to 26"
+                 : "it would end inside its header or table records";
+    return false;
+}
+
+// An export starts with "{" (JSON) or with the CSV heading's first column.
+bool looksLikeCsvExport(std::string_view text) {
+    const size_t end = text.find_first_of(",\r\n");
+    return trimBlanks(text.substr(0, end)) == "slot";
+}
+
 }  // namespace
 
 int runImport(const ImportOptions& o, std::ostream& out, std::ostream& err, CatalogueSource catalogue) {
@@ -119,9 +143,18 @@ int runImport(const ImportOptions& o, DosFileSystem& files, std::ostream& /*out*
             << ": the file is of the other layout than --company-version says; nothing imported\n";
         return kRefused;
     }
-    const std::string text(input.begin(), input.end());
+    // A byte-order mark, as editors may write one, is no part of the text.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    std::string text(input.begin(), input.end());
+    if (text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
     const size_t first = text.find_first_not_of(" \t\r\n");
-    const bool json = first != std::string::npos && text[first] == '{';
+    const bool json = first != std::string::npos && (text[first] == '{' || text[first] == '[');
+    if (!json && !looksLikeCsvExport(text)) {
+        err << "qlptax: " << o.file
+            << ": not a JSON or CSV export of qlptax: it starts with neither \"{\" nor the heading \"slot,code,...\" "
+               "of --export\n";
+        return kRefused;
+    }
     std::optional<TaxFileVersion> version = target.exists ? std::optional(target.set.version) : o.version;
     ImportProblems problems;
     std::optional<ImportedSet> imported;
@@ -136,16 +169,25 @@ int runImport(const ImportOptions& o, DosFileSystem& files, std::ostream& /*out*
     }
     if (!imported) return refuse(err, o.file, problems.lines());
 
-    std::vector<std::string> findings;
-    for (const CheckFinding& finding : checkTaxSet(imported->set, catalogue)) findings.push_back(findingText(finding));
-    if (!findings.empty()) {
-        findings.push_back("nothing imported: the tables do not pass --check");
-        return refuse(err, o.file, findings);
-    }
     // With the export's reserved bytes the file is rebuilt whole; without
     // them it is written over the old one as the session's save writes it.
     const bool whole = imported->reserved.has_value();
     const std::vector<uint8_t> bytes = importedBytes(*imported, whole ? std::vector<uint8_t>{} : target.start);
+    // What is checked is what will be written; an error refuses it, a
+    // warning (a value the file may hold on purpose) is told and written.
+    TaxTableSet written;
+    if (!readBack(bytes, imported->set.version, written, reason))
+        return refuse(err, o.file,
+                      {"the result would not be a payroll tax table file: " + reason +
+                       " (see the \"reserved\" entries); nothing imported"});
+    const std::vector<CheckFinding> findings = checkTaxSet(written, catalogue);
+    std::vector<std::string> lines;
+    for (const CheckFinding& finding : findings) lines.push_back(findingText(finding));
+    if (hasErrors(findings)) {
+        lines.push_back("nothing imported: the result has errors (" + findingsSummary(findings) + ")");
+        return refuse(err, o.file, lines);
+    }
+    for (const std::string& line : lines) err << "qlptax: " << o.file << ": " << line << '\n';
     // What another program (one that takes no lock) wrote since the read is
     // kept, not undone.
     const DosFileExpectation unchanged{target.exists, target.start, target.size};

@@ -1,7 +1,8 @@
 // --import FILE --into PRTAX.DAT: an export (JSON or CSV, told apart by
 // their content) back into a company's tax table file, through the same
 // safe write as the session's save. Nothing is written when anything in the
-// export is wrong or the checks of --check find anything.
+// export is wrong or the checks of --check find an error in the bytes that
+// would be written; their warnings are told and do not stop it.
 #pragma once
 
 #include <optional>

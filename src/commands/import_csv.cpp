@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <map>
 
+#include "base/amount_format.h"
 #include "base/text_helpers.h"
 #include "commands/decimal_input.h"
 #include "commands/import_reader.h"
@@ -63,6 +64,11 @@ bool parseCsv(const std::string& text, std::vector<Row>& rows) {
 constexpr const char* kTableColumns[] = {"name",  "wageBasis",         "basisPercent", "amountType",
                                          "limit", "standardDeduction", "exemption",    "credit"};
 constexpr const char* kCurrentColumns[] = {"basisPercent", "amountType", "limit"};
+constexpr std::string_view kExportColumns[] = {
+    "slot",         "code",       "name",  "wageBasis",         "wageBasisText",
+    "basisPercent", "amountType", "limit", "standardDeduction", "exemption",
+    "credit",       "bracket",    "over",  "notOver",           "base",
+    "percent"};
 
 class CsvRow {
 public:
@@ -90,6 +96,16 @@ public:
         return bytes;
     }
     const std::string& where() const { return where_; }
+    // A derived column, when there, must hold what the import works out.
+    void derived(const std::string& column, const std::string& expected, const std::string& from) {
+        if (columns_.count(column) && value(column) != expected)
+            problems_.add(where_ + ", " + column, "\"" + value(column) + "\" is not \"" + expected + "\", which " +
+                                                      from + " gives; the import works it out from " + from);
+    }
+    void derivedAmount(const std::string& column, int64_t expected, const std::string& from) {
+        if (columns_.count(column) && parseDecimal(value(column), 2) != expected)
+            derived(column, decimalText(expected, 2), from);
+    }
 
 private:
     const std::map<std::string, size_t>& columns_;
@@ -123,7 +139,12 @@ std::optional<ImportedSet> importCsv(const std::string& text, TaxFileVersion ver
         return std::nullopt;
     }
     std::map<std::string, size_t> columns;
-    for (size_t i = 0; i < rows[0].size(); ++i) columns[rows[0][i]] = i;
+    for (size_t i = 0; i < rows[0].size(); ++i) {
+        if (std::find(std::begin(kExportColumns), std::end(kExportColumns), rows[0][i]) == std::end(kExportColumns))
+            problems.add("CSV heading", "the column \"" + rows[0][i] + "\" is not one of an export of qlptax");
+        else if (!columns.emplace(rows[0][i], i).second)
+            problems.add("CSV heading", "the column \"" + rows[0][i] + "\" is given twice");
+    }
     for (const char* needed : {"slot", "name", "wageBasis", "basisPercent", "amountType", "limit", "standardDeduction",
                                "exemption", "credit", "bracket", "notOver", "base", "percent"})
         if (!columns.count(needed))
@@ -154,6 +175,8 @@ std::optional<ImportedSet> importCsv(const std::string& text, TaxFileVersion ver
         if (first) {
             firstRow[s] = row;
             table = tableOfRow(r, current);
+            r.derived("code", printableText(tableCodeText(table.name)), "the name");
+            r.derived("wageBasisText", std::string(wageBasisText(table.wageBasis)), "wageBasis");
             result.slotsGiven.push_back(s);
             if (table.name.empty()) problems.add(r.where() + ", name", "empty");
             if (!current)
@@ -179,7 +202,10 @@ std::optional<ImportedSet> importCsv(const std::string& text, TaxFileVersion ver
                          std::to_string(*bracket) + " where bracket " + std::to_string(expected) + " belongs");
             continue;
         }
-        TaxBracket& b = table.brackets[static_cast<size_t>(*bracket)];
+        const auto k = static_cast<size_t>(*bracket);
+        r.derivedAmount("over", k == 1 ? 0 : table.brackets[k - 1].notOver,
+                        k == 1 ? std::string("the first bracket") : "notOver of bracket " + std::to_string(k - 1));
+        TaxBracket& b = table.brackets[k];
         b.notOver = r.decimal("notOver", 2);
         b.baseAmount = r.decimal("base", 2);
         b.percent = r.decimal("percent", current ? 5 : 3);

@@ -19,6 +19,15 @@ const TaxFileLayout& layoutOf(TaxFileVersion version) {
     return version == TaxFileVersion::V26 ? kTaxFileLayoutV26 : kTaxFileLayoutV25;
 }
 
+}  // namespace
+
+std::string tableCodeText(std::string_view name) {
+    const std::string trimmed = trimBlanks(name);
+    return trimmed.substr(0, std::min(trimmed.find(':'), trimmed.size()));
+}
+
+namespace {
+
 // A text of the input as the bytes of the file: through the code page, and
 // no wider than its field.
 bool fileText(const std::string& utf8, size_t width, const std::string& where, ImportProblems& problems,
@@ -33,6 +42,15 @@ bool fileText(const std::string& utf8, size_t width, const std::string& where, I
         problems.add(where, std::to_string(bytes.size()) + " characters, the file holds " + std::to_string(width));
         return false;
     }
+    return true;
+}
+
+// Equal values, the members of objects in any order.
+bool sameValue(const ExportJson& a, const ExportJson& b) {
+    if (!a.is_object() || !b.is_object()) return a == b;
+    if (a.size() != b.size()) return false;
+    for (const auto& member : a.items())
+        if (!b.contains(member.key()) || !sameValue(member.value(), b.at(member.key()))) return false;
     return true;
 }
 
@@ -65,6 +83,24 @@ public:
         return value;
     }
     int32_t int32(const char* key) { return static_cast<int32_t>(number(key)); }
+
+    // A member the import does not take would be dropped without a word.
+    void onlyKnown(std::initializer_list<std::string_view> keys) {
+        if (!j_.is_object()) {
+            if (!j_.is_null()) problems_.add(where_, "not an object");
+            return;
+        }
+        for (const auto& member : j_.items())
+            if (std::find(keys.begin(), keys.end(), member.key()) == keys.end())
+                problems_.add(where_ + ", " + member.key(), "not a field of an export of qlptax");
+    }
+
+    // A derived member, when given, must be what the import works out.
+    void derived(const char* key, const ExportJson& expected, const std::string& from) {
+        if (has(key) && !sameValue(j_.at(key), expected))
+            problems_.add(at(key), j_.at(key).dump() + " is not " + expected.dump() + ", which " + from +
+                                       " gives; the import works it out from " + from);
+    }
 
     std::string text(const char* key, size_t width) {
         std::string bytes;
@@ -99,10 +135,13 @@ void readBrackets(const ExportJson& j, const TaxFileLayout& layout, const std::s
     }
     for (size_t k = 0; k < brackets.size(); ++k) {
         JsonFields b(brackets[k], where + ", BRACKET " + std::to_string(k + 1), problems);
+        b.onlyKnown({"over", "notOver", "base", "percent"});
         TaxBracket& bracket = table.brackets[k + 1];
         bracket.notOver = b.int32("notOver");
         bracket.baseAmount = b.int32("base");
         bracket.percent = b.int32("percent");
+        b.derived("over", k == 0 ? 0 : table.brackets[k].notOver,
+                  k == 0 ? std::string("the first bracket") : "notOver of bracket " + std::to_string(k));
     }
 }
 
@@ -111,6 +150,7 @@ void readHeader(const ExportJson& doc, const TaxFileLayout& layout, TaxTableSet&
     const ExportJson empty = ExportJson::object();
     const ExportJson& header = doc.contains("header") ? doc.at("header") : empty;
     JsonFields h(header, "header", problems);
+    h.onlyKnown({"headerNumber1", "headerText1", "headerText2", "headerNumber2", "headerNumber3", "headerNote"});
     set.headerNumber1 = h.int32("headerNumber1");
     set.headerText1 = h.text("headerText1", layout.headerTextWidth);
     set.headerText2 = h.text("headerText2", layout.headerTextWidth);
@@ -126,6 +166,7 @@ void readHeader(const ExportJson& doc, const TaxFileLayout& layout, TaxTableSet&
                          &set.ficaExtraLimit,      &set.socialSecurityRate1, &set.socialSecurityRate2,
                          &set.socialSecurityLimit, &set.medicareRate1,       &set.medicareRate2,
                          &set.medicareLimit};
+    f.onlyKnown({names[0], names[1], names[2], names[3], names[4], names[5], names[6], names[7], names[8], names[9]});
     for (size_t i = 0; i < std::size(names); ++i) *values[i] = f.int32(names[i]);
 }
 
@@ -148,6 +189,7 @@ std::optional<std::vector<ReservedRun>> readReserved(const ExportJson& doc, Impo
     for (size_t i = 0; i < list.size(); ++i) {
         const std::string where = "reserved " + std::to_string(i + 1);
         JsonFields r(list[i], where, problems);
+        r.onlyKnown({"at", "file", "fields"});
         ReservedRun run;
         run.at = static_cast<size_t>(r.number("at", 0, kLargestTaxFile));
         const auto hex = [&](const char* key, bool needed) {
@@ -174,9 +216,13 @@ TaxTable tableFromJson(const ExportJson& j, TaxFileVersion version, const std::s
                        ImportProblems& problems) {
     const TaxFileLayout& layout = layoutOf(version);
     JsonFields f(j, where, problems);
+    f.onlyKnown({"slot", "code", "name", "wageBasis", "wageBasisText", "basisPercent", "amountType", "limit",
+                 "standardDeduction", "exemption", "credit", "brackets", "note"});
     TaxTable table;
     table.name = trimBlanks(f.text("name", kTaxTableNameWidth));
     table.wageBasis = f.text("wageBasis", 1);
+    f.derived("code", utf8Text(tableCodeText(table.name)), "the name");
+    f.derived("wageBasisText", std::string(wageBasisText(table.wageBasis)), "wageBasis");
     for (const char* key : {"basisPercent", "amountType", "limit"}) {
         if (!layout.currentFields && f.has(key))
             problems.add(f.at(key), "a field of the current layout, which a legacy file cannot hold");
@@ -218,9 +264,14 @@ std::optional<ImportedSet> importJson(const std::string& text, std::optional<Tax
     set.version = *named;
     const TaxFileLayout& layout = layoutOf(set.version);
     const int percent = set.version == TaxFileVersion::V26 ? 5 : 3;
+    JsonFields top(doc, "file", problems);
+    top.onlyKnown({"layout", "marker", "scales", "header", "tableCount", "fica", "tables", "reserved"});
     if (doc.contains("scales") && doc.at("scales").is_object() && doc.at("scales").contains("percent") &&
         doc.at("scales").at("percent") != percent)
         problems.add("scales, percent", "not the " + std::to_string(percent) + " decimals of the layout");
+    else
+        top.derived("scales", ExportJson{{"money", 2}, {"rate", 3}, {"percent", percent}}, "the layout");
+    top.derived("marker", std::string(layoutMarker(set.version)), "the layout");
     readHeader(doc, layout, set, problems);
 
     int highest = 0;

@@ -44,6 +44,10 @@ private:
     std::vector<std::string> lines_;
 };
 
+// The code an export shows for a table: the trimmed name up to its first
+// ":" ("AZ010492H"), the whole name when it has none.
+std::string tableCodeText(std::string_view name);
+
 // One table of a JSON export (an element of "tables") for a layout.
 TaxTable tableFromJson(const ExportJson& j, TaxFileVersion version, const std::string& where, ImportProblems& problems);
 

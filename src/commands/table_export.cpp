@@ -22,12 +22,6 @@ using Json = ExportJson;
 constexpr int kMoneyDecimals = 2;
 constexpr int kRateDecimals = 3;
 
-// The text before the first ":" of a name ("FD010392", "AZ010492H").
-std::string fullCode(std::string_view name) {
-    const std::string trimmed = trimBlanks(name);
-    return trimmed.substr(0, std::min(trimmed.find(':'), trimmed.size()));
-}
-
 Json scales(int percentDecimals) {
     return Json{{"money", kMoneyDecimals}, {"rate", kRateDecimals}, {"percent", percentDecimals}};
 }
@@ -43,7 +37,7 @@ Json ficaJson(const TaxTableSet& set) {
 Json tableJson(const TaxTable& table, TaxFileVersion version, std::optional<int> slot, bool withNote) {
     Json j = Json::object();
     if (slot) j["slot"] = *slot;
-    j["code"] = utf8Text(fullCode(table.name));
+    j["code"] = utf8Text(tableCodeText(table.name));
     j["name"] = utf8Text(table.name);
     j["wageBasis"] = utf8Text(table.wageBasis);
     j["wageBasisText"] = std::string(wageBasisText(table.wageBasis));
@@ -135,7 +129,7 @@ void csvTable(std::ostream& out, const TaxTable& table, TaxFileVersion version, 
     for (int k = 1; k <= count; ++k) {
         const TaxBracket& b = table.brackets[k];
         std::vector<std::string> row = {
-            printableText(fullCode(table.name)),
+            printableText(tableCodeText(table.name)),
             printableText(table.name),
             printableText(table.wageBasis),
             std::string(wageBasisText(table.wageBasis)),
@@ -200,27 +194,57 @@ void catalogueItem(std::ostream& out, const BuiltInData& data, size_t i) {
     out << '"';
 }
 
+constexpr std::string_view kCatalogueOpening =
+    "# A catalogue of the Payroll Tax Tables program (qlptax --export-builtin --format catalogue).";
+
 // The whole catalogue, item by item, one per line: the reader takes it back
-// to the same items, and so to the same tables, lists and layout. A blank
-// line and a comment open each part and table.
+// to the same items, and so to the same tables, lists and layout. Every
+// comment line of the data is written before the item it stood before, so
+// that the notes it carries ("Not cumulative:", where a figure comes from)
+// read back as they were; where the data has no comment, a heading opens
+// each part, and a blank line each part and table.
 void writeCatalogueFile(std::ostream& out, CatalogueSource catalogue) {
     const BuiltInData& data = *catalogue.data;
     const CatalogueIndex& index = *catalogue.index;
-    out << "# A catalogue of the Payroll Tax Tables program (qlptax --export-builtin --format catalogue).\n"
-           "# The format is described in FORMAT.md.\n\n# Release identification\n";
+    const std::span<const DataComment> comments = data.comments();
+    size_t next = 0;  // the next comment to write
+    const bool reexport = !comments.empty() && comments.front().text == kCatalogueOpening;
+    if (!reexport) out << kCatalogueOpening << "\n# The format is described in FORMAT.md.\n";
+    // A blank line before each block of comment lines, but at the very start.
+    const auto writeComments = [&](size_t item) {
+        const size_t first = next;
+        for (; next < comments.size() && comments[next].item <= item; ++next) {
+            const bool opensBlock = next == 0 ? !reexport : comments[next].line != comments[next - 1].line + 1;
+            if (opensBlock) out << '\n';
+            out << comments[next].text << '\n';
+        }
+        return next > first;
+    };
+    const auto heading = [&](size_t item, const char* text) {
+        if (!writeComments(item)) out << '\n' << text;
+    };
+    if (!writeComments(0) && !reexport) out << "\n# Release identification\n";
     for (size_t i = 0; i < data.size(); ++i) {
-        if (i == index.ficaBlock) out << "\n# FICA block\n";
-        if (i == index.emptyTable)
-            out << "\n# The empty table\n";
-        else if (index.isTableStart(i))
-            out << "\n";
-        if (i == index.endOfTables) out << "\n# End of the tables, then the sections\n";
-        if (i > index.endOfTables && data.isText(i) &&
-            std::find(std::begin(kSectionLabels), std::end(kSectionLabels), data.text(i)) != std::end(kSectionLabels))
-            out << "\n";
+        const bool section =
+            i > index.endOfTables && data.isText(i) &&
+            std::find(std::begin(kSectionLabels), std::end(kSectionLabels), data.text(i)) != std::end(kSectionLabels);
+        if (i == 0) {
+            // the release identification, above
+        } else if (i == index.ficaBlock) {
+            heading(i, "# FICA block\n");
+        } else if (i == index.emptyTable) {
+            heading(i, "# The empty table\n");
+        } else if (i == index.endOfTables) {
+            heading(i, "# End of the tables, then the sections\n");
+        } else if (index.isTableStart(i) || section) {
+            heading(i, "");
+        } else {
+            writeComments(i);
+        }
         catalogueItem(out, data, i);
         out << '\n';
     }
+    writeComments(data.size());
 }
 
 }  // namespace

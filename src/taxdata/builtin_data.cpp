@@ -7,10 +7,12 @@
 namespace qlp {
 
 BuiltInData::BuiltInData(std::shared_ptr<const Parsed> parsed)
-    : parsed_(std::move(parsed)), items_(parsed_->items), texts_(parsed_->texts) {}
+    : parsed_(std::move(parsed)), items_(parsed_->items), texts_(parsed_->texts), comments_(parsed_->comments) {}
 
 BuiltInData BuiltInData::parse(std::string_view source) {
     auto parsed = std::make_shared<Parsed>();
+    // Comment texts are gathered first and viewed once the text no longer grows.
+    std::vector<std::pair<size_t, size_t>> commentParts;
     int lineNumber = 0;
     while (!source.empty()) {
         ++lineNumber;
@@ -19,7 +21,15 @@ BuiltInData BuiltInData::parse(std::string_view source) {
         source = end == std::string_view::npos ? std::string_view() : source.substr(end + 1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         size_t first = line.find_first_not_of(" \t");
-        if (first == std::string_view::npos || line[first] == '#') continue;
+        if (first == std::string_view::npos) continue;
+        if (line[first] == '#') {
+            const std::string_view comment = line.substr(first);
+            commentParts.emplace_back(parsed->commentTexts.size(), comment.size());
+            parsed->commentTexts.append(comment);
+            parsed->comments.push_back(
+                {static_cast<uint32_t>(parsed->items.size()), static_cast<uint32_t>(lineNumber), std::string_view()});
+            continue;
+        }
 
         auto fail = [lineNumber](const char* what) {
             return std::runtime_error("line " + std::to_string(lineNumber) + ": " + what);
@@ -68,6 +78,9 @@ BuiltInData BuiltInData::parse(std::string_view source) {
             if (i == std::string_view::npos) break;
         }
     }
+    for (size_t i = 0; i < commentParts.size(); ++i)
+        parsed->comments[i].text =
+            std::string_view(parsed->commentTexts).substr(commentParts[i].first, commentParts[i].second);
     return BuiltInData(std::move(parsed));
 }
 

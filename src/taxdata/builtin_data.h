@@ -8,7 +8,8 @@
 // item is written in double quotes (a doubled quote stands for one quote
 // character, and the text may hold blanks); an integer item is a decimal
 // number, optionally negative. Blank lines and lines starting with "#" are
-// comments.
+// comments; the comment lines are kept with the item they stand before, for
+// the notes they carry and for writing the data out again.
 #pragma once
 
 #include <cstdint>
@@ -31,12 +32,22 @@ struct DataItem {
     constexpr bool isText() const { return textLength != kNumber; }
 };
 
+// One comment line as written ("# ..."), the source line it was on and the
+// index of the item it stands before (the item count after the last item).
+struct DataComment {
+    uint32_t item = 0;
+    uint32_t line = 0;
+    std::string_view text;
+};
+
 class BuiltInData {
 public:
     static constexpr size_t npos = static_cast<size_t>(-1);
 
     // Data laid out elsewhere for the whole run (the compiled-in data).
-    constexpr BuiltInData(std::span<const DataItem> items, std::string_view texts) : items_(items), texts_(texts) {}
+    constexpr BuiltInData(std::span<const DataItem> items, std::string_view texts,
+                          std::span<const DataComment> comments = {})
+        : items_(items), texts_(texts), comments_(comments) {}
 
     // The data of this program.
     static const BuiltInData& instance();
@@ -55,6 +66,8 @@ public:
     int64_t number(size_t index) const { return item(index).number; }
     // Source line of an item of parsed data; 0 when unknown.
     int lineOf(size_t index) const;
+    // The comment lines in the order of the source.
+    std::span<const DataComment> comments() const { return comments_; }
 
     // Index of the first text item at or after from that equals text, or npos.
     size_t find(std::string_view text, size_t from = 0) const;
@@ -66,6 +79,8 @@ private:
         std::vector<DataItem> items;
         std::string texts;
         std::vector<int> lines;
+        std::vector<DataComment> comments;  // views into commentTexts
+        std::string commentTexts;
     };
     explicit BuiltInData(std::shared_ptr<const Parsed> parsed);
     // Throws std::out_of_range past the end.
@@ -74,6 +89,7 @@ private:
     std::shared_ptr<const Parsed> parsed_;  // owns the views of parsed data
     std::span<const DataItem> items_;
     std::string_view texts_;
+    std::span<const DataComment> comments_;
 };
 
 // Reads items one after the other. Reading past the end, or a number where a

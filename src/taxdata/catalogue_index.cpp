@@ -84,13 +84,34 @@ struct CatalogueIndexBuilder::Lists {
 
 namespace {
 
-// Sorts a key list and refuses a key that occurs twice.
-void sortKeys(const BuiltInData& data, std::vector<CatalogueKey>& keys, std::string_view what) {
-    std::sort(keys.begin(), keys.end(), [](const CatalogueKey& a, const CatalogueKey& b) { return a.key < b.key; });
+// The item whose text is the view text of the data's texts, or npos.
+size_t itemOfText(const BuiltInData& data, std::string_view text) {
+    const auto offset = static_cast<size_t>(text.data() - data.texts().data());
+    for (size_t i = 0; i < data.size(); ++i) {
+        const DataItem& item = data.items()[i];
+        if (item.isText() && item.textStart == offset && item.textLength == text.size()) return i;
+    }
+    return BuiltInData::npos;
+}
+
+// Sorts a key list and refuses a key that occurs twice, at the line of its
+// second occurrence. With codes true the keys are the tables' own codes.
+void sortKeys(const BuiltInData& data, std::vector<CatalogueKey>& keys, std::string_view what, bool codes = false) {
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const CatalogueKey& a, const CatalogueKey& b) { return a.key < b.key; });
     auto twice = std::adjacent_find(keys.begin(), keys.end(),
                                     [](const CatalogueKey& a, const CatalogueKey& b) { return a.key == b.key; });
-    if (twice != keys.end())
-        badData(data, BuiltInData::npos, std::string(what) + " holds " + std::string(twice->key) + " twice");
+    if (twice == keys.end()) return;
+    const CatalogueKey& first = *twice;
+    const CatalogueKey& second = *(twice + 1);
+    if (codes) {
+        const int firstLine = data.lineOf(first.table);
+        badData(data, second.table,
+                "a second table with the code " + std::string(second.key) +
+                    (firstLine > 0 ? " (the first is at line " + std::to_string(firstLine) + ")" : ""));
+    }
+    badData(data, itemOfText(data, second.key),
+            std::string(what) + " gives the key " + std::string(second.key) + " twice");
 }
 
 size_t sectionStart(const BuiltInData& data, std::string_view label, size_t from) {
@@ -275,7 +296,7 @@ CatalogueIndexBuilder::CatalogueIndexBuilder(const BuiltInData& data) : lists_(s
         if (i == 2) continue;
         l.tableByCode.push_back({fullTableCode(data.text(starts[i])), starts[i]});
     }
-    sortKeys(data, l.tableByCode, "the tables");
+    sortKeys(data, l.tableByCode, "the tables", true);
 
     const size_t after = index.endOfTables + 1;
     readLookup(data, l.tableByCode, kLookupV26Label, after, l.lookupV26);

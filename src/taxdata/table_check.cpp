@@ -5,7 +5,6 @@
 #include <cctype>
 #include <cstdint>
 #include <map>
-#include <regex>
 
 #include "base/amount_format.h"
 #include "base/text_helpers.h"
@@ -31,6 +30,12 @@ int percentDecimalsOf(TaxFileVersion version) { return version == TaxFileVersion
 
 std::string money(int64_t cents) { return decimalText(cents, 2); }
 
+// "0x07".
+std::string hexByte(unsigned char b) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    return std::string("0x") + kDigits[b >> 4] + kDigits[b & 0xF];
+}
+
 bool allDigits(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -53,7 +58,12 @@ class Findings {
 public:
     Findings(std::vector<CheckFinding>& list, std::string where, std::string code)
         : list_(list), where_(std::move(where)), code_(std::move(code)) {}
-    void add(const std::string& field, const std::string& problem) { list_.push_back({where_, code_, field, problem}); }
+    void add(const std::string& field, const std::string& problem) {
+        list_.push_back({where_, code_, field, problem, FindingKind::Error});
+    }
+    void warn(const std::string& field, const std::string& problem) {
+        list_.push_back({where_, code_, field, problem, FindingKind::Warning});
+    }
 
 private:
     std::vector<CheckFinding>& list_;
@@ -80,15 +90,29 @@ void checkCode(Findings& f, const TaxTable& table, TaxFileVersion version, bool 
     const std::string_view jurisdiction = std::string_view(code).substr(0, 2);
     if (std::find(kJurisdictions.begin(), kJurisdictions.end(), jurisdiction) == kJurisdictions.end())
         f.add("CODE", "\"" + std::string(jurisdiction) + "\" is not a known jurisdiction");
-    if (!allDigits(code.substr(2, 2))) f.add("CODE", "the sequence \"" + code.substr(2, 2) + "\" is not two digits");
+    if (!allDigits(code.substr(2, 2)))
+        f.add("CODE", "the sequence \"" + code.substr(2, 2) + "\" is not two digits");
+    else if (code.substr(2, 2) == "00")
+        f.add("CODE", "the sequence \"00\" is no sequence number (01 to 99)");
     const std::string date = code.substr(4, 4);
     const int month = allDigits(date) ? std::stoi(date.substr(0, 2)) : -1;
     if (date != "0000" && (month < 1 || month > 12))
         f.add("CODE", "the date \"" + date + "\" is not a month and year (MMYY) or 0000");
     if (hasH && version == TaxFileVersion::V25) f.add("CODE", "a current-layout (H) table in a legacy file");
-    if (isCatalogue && hasH != needsCurrentLayout(table))
+    if ((isCatalogue || version == TaxFileVersion::V26) && hasH != needsCurrentLayout(table))
         f.add("CODE", hasH ? "ends in H, but the table fits the legacy layout"
                            : "needs the current layout (basis, basis percentage, limit or brackets) but has no H");
+}
+
+// A name byte below 32 (or DEL) is shown as a symbol on the PC and cuts the
+// name short for a reader that takes NUL as its end.
+void checkName(Findings& f, const TaxTable& table) {
+    std::string bytes;
+    for (const char c : table.name) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b < 32 || b == 127) && bytes.size() < 24) bytes += (bytes.empty() ? "" : " ") + hexByte(b);
+    }
+    if (!bytes.empty()) f.warn("NAME", "holds control bytes (" + bytes + ")");
 }
 
 void checkFields(Findings& f, const TaxTable& table, TaxFileVersion version, bool isCatalogue) {
@@ -99,6 +123,10 @@ void checkFields(Findings& f, const TaxTable& table, TaxFileVersion version, boo
     if (isCatalogue ? !catalogueBasis : version == TaxFileVersion::V25 ? !legacyBasis : !(legacyBasis || currentBasis))
         f.add("WAGE BASIS",
               "\"" + basis + "\" is not a wage basis code of this " + (isCatalogue ? "catalogue" : "layout"));
+    else if (!isCatalogue && version == TaxFileVersion::V26 && legacyBasis)
+        // Read as gross or net of federal all the same.
+        f.warn("WAGE BASIS", "\"" + basis + "\" is a letter of the legacy layout; this layout stores \"" +
+                                 (basis == "G" ? "0" : "1") + "\"");
     if (version == TaxFileVersion::V26 && (table.basisPercent < 0 || table.basisPercent > fullPercent(version)))
         f.add("PERCENTAGE OF BASIS", decimalText(table.basisPercent, 5) + " is outside 0 to 100 %");
     const std::pair<const char*, int32_t> amounts[] = {{"LIMIT", version == TaxFileVersion::V26 ? table.limit : 0},
@@ -150,8 +178,8 @@ void checkBrackets(Findings& f, const TaxTable& table, TaxFileVersion version, b
     }
     for (int k = last + 1; k <= most; ++k)
         if (table.brackets[k] != TaxBracket{})
-            f.add("BRACKET " + std::to_string(k),
-                  "holds figures after the last bracket (" + std::to_string(last) + ")");
+            f.warn("BRACKET " + std::to_string(k),
+                   "holds figures after the last bracket (" + std::to_string(last) + ")");
 }
 
 std::vector<CheckFinding> checkOneTable(const TaxTable& table, TaxFileVersion version, const std::string& where,
@@ -159,6 +187,7 @@ std::vector<CheckFinding> checkOneTable(const TaxTable& table, TaxFileVersion ve
     std::vector<CheckFinding> list;
     Findings f(list, where, codeOf(table.name));
     checkCode(f, table, version, isCatalogue);
+    checkName(f, table);
     checkFields(f, table, version, isCatalogue);
     checkBrackets(f, table, version, cumulative);
     return list;
@@ -188,20 +217,21 @@ void checkFica(std::vector<CheckFinding>& list, const TaxTableSet& s, const std:
     for (const auto& [field, value] : limits)
         if (value < 0 || value > kLargestMoney) f.add(field, money(value) + " is outside 0.00 to 999,999.99");
     if (s.ficaExtraLimit > s.ficaLimit)
-        f.add("FICA EXTRA LIMIT", money(s.ficaExtraLimit) + " is above the FICA limit " + money(s.ficaLimit));
+        f.warn("FICA EXTRA LIMIT", money(s.ficaExtraLimit) + " is above the FICA limit " + money(s.ficaLimit));
     const bool split = s.socialSecurityRate1 || s.socialSecurityRate2 || s.socialSecurityLimit || s.medicareRate1 ||
                        s.medicareRate2 || s.medicareLimit;
     if (!split) return;
     if (s.ficaRate1 != s.socialSecurityRate1 + s.medicareRate1)
-        f.add("FICA RATE 1", decimalText(s.ficaRate1, 3) + " % is not social security plus medicare (" +
-                                 decimalText(int64_t{s.socialSecurityRate1} + s.medicareRate1, 3) + " %)");
+        f.warn("FICA RATE 1", decimalText(s.ficaRate1, 3) + " % is not social security plus medicare (" +
+                                  decimalText(int64_t{s.socialSecurityRate1} + s.medicareRate1, 3) + " %)");
     if (s.ficaRate2 != s.socialSecurityRate2 + s.medicareRate2)
-        f.add("FICA RATE 2", decimalText(s.ficaRate2, 3) + " % is not social security plus medicare (" +
-                                 decimalText(int64_t{s.socialSecurityRate2} + s.medicareRate2, 3) + " %)");
+        f.warn("FICA RATE 2", decimalText(s.ficaRate2, 3) + " % is not social security plus medicare (" +
+                                  decimalText(int64_t{s.socialSecurityRate2} + s.medicareRate2, 3) + " %)");
     if (s.ficaLimit != s.socialSecurityLimit)
-        f.add("FICA LIMIT", money(s.ficaLimit) + " is not the social security limit " + money(s.socialSecurityLimit));
+        f.warn("FICA LIMIT", money(s.ficaLimit) + " is not the social security limit " + money(s.socialSecurityLimit));
     if (s.socialSecurityLimit > s.medicareLimit)
-        f.add("SOC SEC LIMIT", money(s.socialSecurityLimit) + " is above the medicare limit " + money(s.medicareLimit));
+        f.warn("SOC SEC LIMIT",
+               money(s.socialSecurityLimit) + " is above the medicare limit " + money(s.medicareLimit));
 }
 
 // The catalogue's table of a key in a layout, as it would be installed.
@@ -230,12 +260,86 @@ bool isCatalogueTable(CatalogueSource catalogue, const TaxTable& table, TaxFileV
            std::equal(found.brackets.begin() + 1, found.brackets.begin() + 1 + count, table.brackets.begin() + 1);
 }
 
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A key of a note at at ("CT01", "OR01H"): its letters, number and H.
+struct NoteKey {
+    std::string letters;
+    int number = 0;
+    bool current = false;
+};
+
+bool readNoteKey(std::string_view text, size_t& at, NoteKey& key) {
+    if (at + 4 > text.size() || !isUpper(text[at]) || !isUpper(text[at + 1]) || !isDigit(text[at + 2]) ||
+        !isDigit(text[at + 3]))
+        return false;
+    key.letters = std::string(text.substr(at, 2));
+    key.number = (text[at + 2] - '0') * 10 + (text[at + 3] - '0');
+    at += 4;
+    key.current = at < text.size() && text[at] == 'H';
+    if (key.current) ++at;
+    return true;
+}
+
+// Every "Not cumulative:" list of a comment block: keys and ranges
+// ("CT01-CT44", the letters and H of the first), separated by blanks or
+// commas. One pass over the text.
+void readNotCumulative(std::string_view text, std::set<std::string>& keys) {
+    constexpr std::string_view kNot = "Not";
+    constexpr std::string_view kCumulative = "cumulative:";
+    for (size_t at = text.find(kNot); at != std::string_view::npos; at = text.find(kNot, at)) {
+        size_t i = at + kNot.size();
+        at = i;
+        if (i >= text.size() || !isBlank(text[i])) continue;
+        while (i < text.size() && isBlank(text[i])) ++i;
+        if (text.substr(i, kCumulative.size()) != kCumulative) continue;
+        i += kCumulative.size();
+        while (true) {
+            size_t next = i;
+            while (next < text.size() && isBlank(text[next])) ++next;
+            NoteKey from;
+            if (!readNoteKey(text, next, from)) break;
+            int to = from.number;
+            NoteKey last;
+            size_t range = next + 1;
+            if (next < text.size() && text[next] == '-' && readNoteKey(text, range, last)) {
+                to = last.number;
+                next = range;
+            }
+            for (int k = from.number; k <= to; ++k)
+                keys.insert(from.letters + (k < 10 ? "0" : "") + std::to_string(k) + (from.current ? "H" : ""));
+            if (next < text.size() && text[next] == ',') ++next;
+            i = next;
+        }
+        at = i;
+    }
+}
+
 }  // namespace
 
 std::string findingText(const CheckFinding& f) {
     std::string text = f.where;
     if (!f.code.empty()) text += " (" + f.code + ")";
-    return text + ": " + (f.field.empty() ? "" : f.field + ": ") + f.problem;
+    text += f.kind == FindingKind::Error ? ": error: " : ": warning: ";
+    return text + (f.field.empty() ? "" : f.field + ": ") + f.problem;
+}
+
+bool hasErrors(const std::vector<CheckFinding>& findings) {
+    return std::any_of(findings.begin(), findings.end(),
+                       [](const CheckFinding& f) { return f.kind == FindingKind::Error; });
+}
+
+std::string findingsSummary(const std::vector<CheckFinding>& findings) {
+    if (findings.empty()) return "clean";
+    const auto errors = static_cast<size_t>(std::count_if(
+        findings.begin(), findings.end(), [](const CheckFinding& f) { return f.kind == FindingKind::Error; }));
+    const size_t warnings = findings.size() - errors;
+    const auto counted = [](size_t n, const char* what) {
+        return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+    };
+    return counted(errors, "error") + ", " + counted(warnings, "warning");
 }
 
 std::string cumulativeKey(std::string_view name) {
@@ -243,29 +347,17 @@ std::string cumulativeKey(std::string_view name) {
     return code.substr(0, 4) + (code.size() == 9 && code[8] == 'H' ? "H" : "");
 }
 
-std::set<std::string> notCumulativeKeys(std::string_view text) {
-    // Comments are joined first: a list may run on to the next comment line.
-    std::string comments;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string line = trimBlanks(text.substr(start, end - start));
-        comments += line.starts_with("#") ? line.substr(1) + " " : std::string("\n");
-        start = end + 1;
-    }
+std::set<std::string> notCumulativeKeys(const BuiltInData& data) {
     std::set<std::string> keys;
-    const std::regex note(R"(Not\s+cumulative:((?:\s*[A-Z]{2}\d{2}H?(?:-[A-Z]{2}\d{2}H?)?,?)+))");
-    const std::regex item(R"(([A-Z]{2})(\d{2})(H?)(?:-[A-Z]{2}(\d{2})H?)?)");
-    for (std::sregex_iterator it(comments.begin(), comments.end(), note), end; it != end; ++it) {
-        const std::string list = (*it)[1];
-        for (std::sregex_iterator i(list.begin(), list.end(), item); i != end; ++i) {
-            const std::smatch& m = *i;
-            const int from = std::stoi(m[2]);
-            const int to = m[4].matched ? std::stoi(m[4]) : from;
-            for (int k = from; k <= to; ++k)
-                keys.insert(m[1].str() + (k < 10 ? "0" : "") + std::to_string(k) + m[3].str());
-        }
+    const std::span<const DataComment> comments = data.comments();
+    std::string block;  // the comment lines of one block, without their "#"
+    for (size_t i = 0; i < comments.size(); ++i) {
+        block += comments[i].text.substr(1);
+        block += ' ';
+        const bool blockEnds = i + 1 == comments.size() || comments[i + 1].line != comments[i].line + 1;
+        if (!blockEnds) continue;
+        readNotCumulative(block, keys);
+        block.clear();
     }
     return keys;
 }
@@ -297,8 +389,12 @@ std::vector<CheckFinding> checkTaxSet(const TaxTableSet& set, CatalogueSource ca
         append(list, checkOneTable(table, set.version, where, cumulative, false));
         const std::string code = codeOf(table.name);
         if (trimBlanks(table.name).find(':') == std::string::npos) continue;
+        // --withhold and the payroll take the federal amount from slots 1 and 2.
+        if (n <= 2 && !code.starts_with("FD"))
+            list.push_back({where, code, "CODE", "a table of \"" + code.substr(0, 2) + "\" in a federal slot"});
         if (auto [it, added] = slotOfCode.emplace(code, n); !added)
-            list.push_back({where, code, "CODE", "the same code as slot " + std::to_string(it->second)});
+            list.push_back(
+                {where, code, "CODE", "the same code as slot " + std::to_string(it->second), FindingKind::Warning});
     }
     return list;
 }

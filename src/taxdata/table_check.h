@@ -16,6 +16,10 @@
 
 namespace qlp {
 
+// An error is what the file format cannot hold or what makes a payroll
+// compute garbage; a warning is a value that may well be intended.
+enum class FindingKind { Error, Warning };
+
 // One finding: where ("SLOT 3" or "line 205"), the table's code (empty for
 // the FICA block), the field ("BRACKET 2, TO BE WITHHELD") and what is wrong.
 struct CheckFinding {
@@ -23,15 +27,23 @@ struct CheckFinding {
     std::string code;
     std::string field;
     std::string problem;
+    FindingKind kind = FindingKind::Error;
 };
 
-// "SLOT 3 (WI010681): BRACKET 2, TO BE WITHHELD: 12.34, the brackets give 10.00".
+// "SLOT 3 (WI010681): error: BRACKET 2, TO BE WITHHELD: 12.34, the brackets
+// below give 10.00".
 std::string findingText(const CheckFinding& finding);
 
+// The closing line of a check: "clean", or the counts ("2 errors, 1 warning").
+std::string findingsSummary(const std::vector<CheckFinding>& findings);
+
+bool hasErrors(const std::vector<CheckFinding>& findings);
+
 // The keys ("CT01", "OR01H": the first four characters of the code, with an
-// "H" for a current-only table) that the comments of a catalogue file name
-// after "Not cumulative:"; their amounts withheld follow another rule.
-std::set<std::string> notCumulativeKeys(std::string_view catalogueText);
+// "H" for a current-only table) that the comments of a catalogue name after
+// "Not cumulative:"; their amounts withheld follow another rule. A list may
+// run on over the comment lines of one block.
+std::set<std::string> notCumulativeKeys(const BuiltInData& data);
 
 // The key of a table in a "Not cumulative:" list.
 std::string cumulativeKey(std::string_view name);

@@ -45,7 +45,7 @@ std::vector<uint8_t> extremesFile(TaxFileVersion version) {
     }
     for (int b = 0; b < (current ? 153 : 171); ++b) set.headerNote += static_cast<char>(255 - b);
     TaxTable& t = set.slots[3];
-    t.name = "WI990192: EXTREMES \x1b]0;TITLE\x07 \x82\xfe";
+    t.name = current ? "WI990192H: EXTREMES \x1b]0;TITLE\x07 \x82\xfe" : "WI990192: EXTREMES \x1b]0;TITLE\x07 \x82\xfe";
     t.wageBasis = current ? "6" : "N";
     t.standardDeduction = 99999999;
     t.exemption = 99999999;
@@ -90,7 +90,7 @@ TEST(ImportCommand, AnExportRebuildsItsFileByteForByte) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::writeFile(dir.file("PRTAX.DAT"), c.bytes);
-        ASSERT_EQ(run({"--check", dir.file("PRTAX.DAT")}).out, "");
+        ASSERT_EQ(run({"--check", dir.file("PRTAX.DAT")}).status, 0);
         const CommandRun exported = run({"--export", dir.file("PRTAX.DAT"), "--output", dir.file("tables.json")});
         ASSERT_EQ(exported.status, 0) << exported.err;
 
@@ -178,7 +178,7 @@ TEST(ImportCommand, AnythingWrongWritesNothingAndNamesTableAndField) {
          "layout: the export is of a V26 file, the company's file is V25"},
         {"an amount that does not add up",
          edited(currentJson, [](json& j) { j["tables"][2]["brackets"][1]["base"] = 1; }), "CUR.DAT",
-         "SLOT 3 (WI010681): BRACKET 2, TO BE WITHHELD: 0.01, the brackets below give 367.50"},
+         "SLOT 3 (WI010681): error: BRACKET 2, TO BE WITHHELD: 0.01, the brackets below give 367.50"},
         {"a character the code page lacks",
          edited(currentJson, [](json& j) { j["tables"][2]["name"] = "WI010681: \u20ac"; }), "CUR.DAT",
          "SLOT 3 (WI010681), name: holds \"\u20ac\", which code page 437 has no byte for"},
@@ -211,6 +211,126 @@ TEST(ImportCommand, AnythingWrongWritesNothingAndNamesTableAndField) {
     EXPECT_EQ(notTaxFile.err.rfind("qlptax: " + dir.file("README") + ": not a payroll tax table file", 0), 0u)
         << notTaxFile.err;
     EXPECT_EQ(test::readFile(dir.file("README")), test::bytesOf("notes on the payroll of 1992\n"));
+}
+
+// Values a file may hold on purpose are warnings: the file's own export
+// imports back byte for byte, telling them.
+TEST(ImportCommand, WarningsDoNotBlockAnUneditedExport) {
+    TempDir dir;
+    TaxTableSet oldRates = test::cleanSet(TaxFileVersion::V26, {"WI01"});
+    oldRates.ficaRate1 = oldRates.ficaRate2 = 7510;  // before the rates were split this way
+    TaxTableSet twoSlots = test::cleanSet(TaxFileVersion::V25, {"AZ01"});
+    twoSlots.slots[4] = twoSlots.slots[3];
+    twoSlots.tableCount = 4;
+    const struct {
+        const char* what;
+        TaxTableSet set;
+        std::string warning;
+    } cases[] = {
+        {"a FICA rate that is not its parts", oldRates,
+         "FICA BLOCK: warning: FICA RATE 1: 7.510 % is not social security plus medicare (7.650 %)"},
+        {"one table in two slots", twoSlots, "SLOT 4 (AZ010492): warning: CODE: the same code as slot 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> bytes = test::fileOf(c.set);
+        test::writeFile(dir.file("PRTAX.DAT"), bytes);
+        const CommandRun checked = run({"--check", dir.file("PRTAX.DAT")});
+        EXPECT_EQ(checked.status, 0) << checked.out;
+        EXPECT_NE(checked.out.find(c.warning + "\n"), std::string::npos) << checked.out;
+        for (const char* format : {"json", "csv"}) {
+            SCOPED_TRACE(format);
+            const std::string exportFile = dir.file(std::string("tables.") + format);
+            ASSERT_EQ(run({"--export", dir.file("PRTAX.DAT"), "--format", format, "--output", exportFile}).status, 0);
+            const CommandRun imported = run({"--import", exportFile, "--into", dir.file("PRTAX.DAT")});
+            EXPECT_EQ(imported.status, 0) << imported.err;
+            EXPECT_NE(imported.err.find("qlptax: " + exportFile + ": " + c.warning + "\n"), std::string::npos)
+                << imported.err;
+            EXPECT_EQ(test::readFile(dir.file("PRTAX.DAT")), bytes);
+        }
+    }
+}
+
+// The check is of the bytes that would be written, the reserved bytes of
+// the export put back; a field the import does not take, or a derived one
+// that is not what the import works out, is named and refused.
+TEST(ImportCommand, WhatWouldBeWrittenIsCheckedAndEveryFieldIsTaken) {
+    TempDir dir;
+    // Six tables: the table count's bytes are 06 00.
+    const std::vector<uint8_t> current =
+        test::fileOf(test::cleanSet(TaxFileVersion::V26, {"WI01", "WI02", "WI03", "WI04"}));
+    test::writeFile(dir.file("CUR.DAT"), current);
+    const json exported = json::parse(run({"--export", dir.file("CUR.DAT")}).out);
+    const auto edited = [&](const std::function<void(json&)>& edit) {
+        json j = exported;
+        edit(j);
+        return j.dump();
+    };
+    const struct {
+        const char* what;
+        std::string input;
+        std::string message;
+    } cases[] = {
+        {"a reserved entry over the table count", edited([](json& j) {
+             j["reserved"] = json::array({{{"at", 77}, {"file", "1b00"}, {"fields", "0600"}}});
+         }),
+         "the result would not be a payroll tax table file: it would claim 27 tables, a file holds 0 to 26"},
+        {"a reserved entry over EXEMP of slot 3", edited([](json& j) {
+             j["reserved"] = json::array({{{"at", 2304}, {"file", "ffffffff"}, {"fields", "00000000"}}});
+             j["tables"][2]["exemption"] = 0;
+         }),
+         "SLOT 3 (WI010681): error: EXEMP: -0.01 is outside 0.00 to 999,999.99"},
+        {"a reserved entry over the marker", edited([](json& j) {
+             j["reserved"] = json::array({{{"at", 0}, {"file", "58"}, {"fields", "50"}}});
+         }),
+         "the result would not be a payroll tax table file: its first bytes would not be the marker"},
+        {"an edited code", edited([](json& j) { j["tables"][2]["code"] = "WI020681"; }),
+         "SLOT 3 (WI020681), code: \"WI020681\" is not \"WI010681\", which the name gives"},
+        {"an edited lower bound", edited([](json& j) { j["tables"][2]["brackets"][1]["over"] = 1; }),
+         "SLOT 3 (WI010681), BRACKET 2, over: 1 is not "},
+        {"an edited basis text", edited([](json& j) { j["tables"][2]["wageBasisText"] = "NET OF FICA"; }),
+         "SLOT 3 (WI010681), wageBasisText: \"NET OF FICA\" is not \"GROSS\", which wageBasis gives"},
+        {"a field of no export", edited([](json& j) { j["tables"][2]["comment"] = "mine"; }),
+         "SLOT 3 (WI010681), comment: not a field of an export of qlptax"},
+        {"a field of no export at the top", edited([](json& j) { j["tables2"] = json::array(); }),
+         "file, tables2: not a field of an export of qlptax"},
+        {"a CSV with a derived column edited",
+         "slot,code,name,wageBasis,wageBasisText,basisPercent,amountType,limit,standardDeduction,exemption,credit,"
+         "bracket,over,notOver,base,percent\n"
+         "3,XX010681,WI010681: X,0,GROSS,0.00000,0,0.00,0.00,0.00,0.00,1,0.00,999999.99,0.00,0.00000\n",
+         "row 2, SLOT 3 (XX010681), code: \"XX010681\" is not \"WI010681\", which the name gives"},
+        {"a CSV with a column of no export", "slot,name,colour\n3,X,red\n",
+         "CSV heading: the column \"colour\" is not one of an export of qlptax"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::writeFile(dir.file("input"), c.input);
+        const CommandRun r = run({"--import", dir.file("input"), "--into", dir.file("CUR.DAT")});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("qlptax: " + dir.file("input") + ": " + c.message), std::string::npos) << r.err;
+        EXPECT_EQ(test::readFile(dir.file("CUR.DAT")), current);
+        EXPECT_EQ(test::entriesOf(dir.path()), (std::vector<std::string>{"CUR.DAT", "input"}));
+    }
+}
+
+TEST(ImportCommand, AFileThatIsNoExportGetsOneLine) {
+    TempDir dir;
+    const std::vector<uint8_t> current = test::fileOf(test::cleanSet(TaxFileVersion::V26, {"WI01"}));
+    test::writeFile(dir.file("CUR.DAT"), current);
+    for (const std::string& input : {std::string("Dear payroll,\nname,rate,amount\n\x01\x02\n"), std::string()}) {
+        test::writeFile(dir.file("garbage"), input);
+        const CommandRun r = run({"--import", dir.file("garbage"), "--into", dir.file("CUR.DAT")});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err.rfind("qlptax: " + dir.file("garbage") + ": not a JSON or CSV export of qlptax: ", 0), 0u)
+            << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+        EXPECT_EQ(test::readFile(dir.file("CUR.DAT")), current);
+    }
+    // A JSON export saved with a byte-order mark is still a JSON export.
+    test::writeFile(dir.file("bom.json"), "\xEF\xBB\xBF" + run({"--export", dir.file("CUR.DAT")}).out);
+    const CommandRun bom = run({"--import", dir.file("bom.json"), "--into", dir.file("NEW.DAT")});
+    EXPECT_EQ(bom.status, 0) << bom.err;
+    EXPECT_EQ(test::readFile(dir.file("NEW.DAT")), current);
 }
 
 }  // namespace

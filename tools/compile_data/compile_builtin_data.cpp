@@ -111,7 +111,21 @@ std::string generate(const BuiltInData& data, const CatalogueIndex& index) {
     emitArray(out, "std::string_view", "kEntriesV26", index.entriesV26, entry);
     emitArray(out, "std::string_view", "kEntriesV25", index.entriesV25, entry);
 
-    out << "\nconstinit const BuiltInData kData(" << spanOf("kItems", data.size() == 0) << ", kAllTexts);\n\n";
+    // The comment lines, for the notes they carry and for the catalogue export.
+    std::string commentTexts;
+    for (const qlp::DataComment& c : data.comments()) commentTexts += c.text;
+    out << "\nconstexpr char kCommentTexts[] =\n    " << literal(commentTexts) << ";\n";
+    out << "constexpr std::string_view kAllComments(kCommentTexts, " << commentTexts.size() << ");\n";
+    size_t commentOffset = 0;
+    emitArray(out, "DataComment", "kComments", data.comments(), [&](const qlp::DataComment& c) {
+        std::string view = "{" + std::to_string(c.item) + ", " + std::to_string(c.line) + ", kAllComments.substr(" +
+                           std::to_string(commentOffset) + ", " + std::to_string(c.text.size()) + ")}";
+        commentOffset += c.text.size();
+        return view;
+    });
+
+    out << "\nconstinit const BuiltInData kData(" << spanOf("kItems", data.size() == 0) << ", kAllTexts, "
+        << spanOf("kComments", data.comments().empty()) << ");\n\n";
     out << "constexpr CatalogueIndex kIndex{\n"
         << "    .ficaBlock = " << index.ficaBlock << ",\n"
         << "    .federalTables = {" << index.federalTables[0] << ", " << index.federalTables[1] << "},\n"
