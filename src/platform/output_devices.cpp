@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -106,6 +107,17 @@ private:
 constexpr int kCommandSlots = 8;
 volatile sig_atomic_t gCommandGroups[kCommandSlots] = {};
 
+// A descriptor that becomes readable when the process ends (a pidfd), or -1
+// where the host has none.
+int processHandle(pid_t pid) {
+#ifdef SYS_pidfd_open
+    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+#else
+    (void)pid;
+    return -1;
+#endif
+}
+
 void rememberCommandGroup(pid_t group) {
     for (volatile sig_atomic_t& slot : gCommandGroups) {
         if (slot == 0) {
@@ -131,27 +143,34 @@ public:
     }
     ~CommandDevice() override { close(); }
 
+    // The end of the input tells the command the report is complete; it is
+    // then waited for through the waiter, which may give it up.
     int close() override {
-        int result = 0;
-        if (fd_ >= 0) {
-            ::close(fd_);
-            fd_ = -1;
+        closeInput();
+        if (child_ <= 0) return 0;
+        int status = 0;
+        bool ended = false;
+        if (waiter_ != nullptr) {
+            const int handle = processHandle(child_);
+            while (!(ended = reaped(child_, status, WNOHANG))) {
+                if (!waiter_->waitEnded(handle)) break;
+            }
+            if (handle >= 0) ::close(handle);
         }
-        if (child_ > 0) {
-            int status = 0;
-            while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {}
-            forgetCommandGroup(child_);
-            child_ = -1;
-            // A spooler that refused the job: the printer was not ready.
-            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) result = dos::kDeviceIoError;
+        if (!ended && waiter_ != nullptr) {
+            endGroup();
+            return dos::kDeviceTimeout;
         }
-        return result;
+        if (!ended) reaped(child_, status, 0);
+        forgetCommandGroup(child_);
+        child_ = -1;
+        // A spooler that refused the job: the printer was not ready.
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : dos::kDeviceIoError;
     }
 
     void abandon() override {
-        // Its group, so that what it started goes too.
-        if (child_ > 0) ::kill(-child_, SIGTERM);
-        close();
+        closeInput();
+        if (child_ > 0) endGroup();
     }
 
 protected:
@@ -174,6 +193,37 @@ protected:
     }
 
 private:
+    void closeInput() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+    // True once the child has ended and been reaped (options 0 waits).
+    static bool reaped(pid_t child, int& status, int options) {
+        for (;;) {
+            const pid_t got = ::waitpid(child, &status, options);
+            if (got < 0 && errno == EINTR) continue;
+            // Gone already (reaped elsewhere): nothing to wait for.
+            return got != 0;
+        }
+    }
+
+    // Ends the command and all it started: its group is asked to end, and
+    // made to when it has not within a grace time.
+    void endGroup() {
+        ::kill(-child_, SIGTERM);
+        int status = 0;
+        bool ended = false;
+        for (int waited = 0; waited < kEndGraceMs && !(ended = reaped(child_, status, WNOHANG)); waited += kEndPollMs)
+            ::usleep(kEndPollMs * 1000);
+        ::kill(-child_, SIGKILL);
+        if (!ended) reaped(child_, status, 0);
+        forgetCommandGroup(child_);
+        child_ = -1;
+    }
+
+    static constexpr int kEndGraceMs = 2000;
+    static constexpr int kEndPollMs = 10;
     int fd_;
     pid_t child_;
 };
@@ -250,6 +300,14 @@ OutputWait Platform::waitForOutput(int fd, int timeoutMs) {
     if (keyWaiting()) return OutputWait::Key;
     pollfd out{fd, POLLOUT, 0};
     const int ready = ::poll(&out, 1, timeoutMs);
+    if (ready > 0) return OutputWait::Writable;
+    return keyWaiting() ? OutputWait::Key : OutputWait::Timeout;
+}
+
+OutputWait Platform::waitForEnd(int fd, int timeoutMs) {
+    if (keyWaiting()) return OutputWait::Key;
+    pollfd ended{fd, POLLIN, 0};
+    const int ready = ::poll(&ended, 1, timeoutMs);
     if (ready > 0) return OutputWait::Writable;
     return keyWaiting() ? OutputWait::Key : OutputWait::Timeout;
 }

@@ -46,6 +46,13 @@ class OutputWaiter {
 public:
     virtual ~OutputWaiter() = default;
     virtual bool waitWritable(int fd) = 0;
+    // Asked again and again while a device's command still runs after its
+    // output has ended (a spooler that has read everything and takes its
+    // time): waits a short while for fd to become readable, which it does
+    // when the command ends (-1 where the host gives no such descriptor),
+    // with the keyboard served meanwhile. False gives the command up: it is
+    // ended, and the close fails with the device time-out (24).
+    virtual bool waitEnded(int fd) = 0;
 };
 
 // An opened output device ("LPT1:", "COM1:", ...). Errors are DOS numbers.
@@ -98,6 +105,9 @@ public:
     // Waits until the output fd can take bytes, a key is waiting or
     // timeoutMs has passed, whichever comes first.
     virtual OutputWait waitForOutput(int fd, int timeoutMs);
+    // The same for fd to become readable (Writable then says it is ready);
+    // a negative fd waits for a key or the time only.
+    virtual OutputWait waitForEnd(int fd, int timeoutMs);
 
     // Opens an output device by its DOS name; 0 or a DOS error number.
     virtual int openDevice(std::string_view dosDevice, std::unique_ptr<OutputDevice>& device) = 0;

@@ -591,9 +591,13 @@ CalendarDate TerminalPlatform::today() {
     return CalendarDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-OutputWait TerminalPlatform::waitForOutput(int fd, int timeoutMs) {
+OutputWait TerminalPlatform::waitForOutput(int fd, int timeoutMs) { return waitWithKeys(fd, POLLOUT, timeoutMs); }
+
+OutputWait TerminalPlatform::waitForEnd(int fd, int timeoutMs) { return waitWithKeys(fd, POLLIN, timeoutMs); }
+
+OutputWait TerminalPlatform::waitWithKeys(int fd, short events, int timeoutMs) {
     if (keyWaiting()) return OutputWait::Key;
-    pollfd fds[2] = {{fd, POLLOUT, 0}, {impl_->inFd, POLLIN, 0}};
+    pollfd fds[2] = {{fd, events, 0}, {impl_->inFd, POLLIN, 0}};
     if (::poll(fds, 2, timeoutMs) <= 0) return OutputWait::Timeout;
     // A key is decoded first, so that F10 is served while the output waits.
     if (fds[1].revents != 0 && keyWaiting()) return OutputWait::Key;

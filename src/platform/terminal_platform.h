@@ -44,10 +44,13 @@ public:
     CalendarDate today() override;
     // The output and the keyboard in one wait.
     OutputWait waitForOutput(int fd, int timeoutMs) override;
+    OutputWait waitForEnd(int fd, int timeoutMs) override;
     int openDevice(std::string_view dosDevice, std::unique_ptr<OutputDevice>& device) override;
     int startProgram(std::string_view dosName) override;
 
 private:
+    // The output fd (poll events) and the keyboard in one wait.
+    OutputWait waitWithKeys(int fd, short events, int timeoutMs);
     struct Impl;
     Impl* impl_;
 };

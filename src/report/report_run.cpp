@@ -108,6 +108,27 @@ bool ReportRun::waitWritable(int fd) {
     return false;
 }
 
+bool ReportRun::waitEnded(int fd) {
+    using Clock = std::chrono::steady_clock;
+    if (cancelledWhileWaiting_) return false;
+    p_.platform.present();
+    if (!endWaitSince_) endWaitSince_ = Clock::now();
+    const OutputWait wait = p_.platform.waitForEnd(fd, kOutputWaitSliceMs);
+    if (wait == OutputWait::Writable) return true;
+    if (wait == OutputWait::Key) {
+        if (cancelRequested()) cancelledWhileWaiting_ = true;
+        endWaitSince_ = Clock::now();
+        return !cancelledWhileWaiting_;
+    }
+    if (Clock::now() - *endWaitSince_ >= std::chrono::milliseconds(stuckMs_)) {
+        if (messageBox(p_, printerErrorText(dos::kDeviceTimeout), "Please correct the problem and press ENTER.",
+                       kQuestionMode) == keys::kEsc)
+            cancelledWhileWaiting_ = true;
+        endWaitSince_ = Clock::now();
+    }
+    return !cancelledWhileWaiting_;
+}
+
 bool ReportRun::insertSheet() { return sheetPrompt(p_, 3); }
 
 double ReportRun::freeBytes() { return dataDriveFreeBytes(p_); }

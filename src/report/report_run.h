@@ -5,7 +5,9 @@
 // screen report's disk notice).
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "report/report_writer.h"
@@ -53,6 +55,9 @@ public:
     void closeFailed(const PrintJob& job) override;
     bool cancelledWhileWaiting() const override { return cancelledWhileWaiting_; }
     bool waitWritable(int fd) override;
+    // A printer command that has all of the report but has not ended: the
+    // same keys and the same retry box after the same time without its end.
+    bool waitEnded(int fd) override;
 
 private:
     Ui& p_;
@@ -61,6 +66,7 @@ private:
     int openStatus_ = 0;
     int stuckMs_ = kOutputStuckMs;
     bool cancelledWhileWaiting_ = false;
+    std::optional<std::chrono::steady_clock::time_point> endWaitSince_;
     ReportWriter writer_;
 };
 

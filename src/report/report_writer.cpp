@@ -293,6 +293,9 @@ PrintStatus ReportWriter::finish() {
             error = output_->close();
         }
         output_.reset();
+        // Given up while the printer command was still at the report: the
+        // command was ended, and the report counts as cancelled.
+        if (error != 0 && user_.cancelledWhileWaiting()) job_.cancelled = true;
         if (error != 0 && !job_.cancelled) {
             job_.errorNumber = error;
             job_.errorText = printerErrorText(error);

@@ -5,8 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <map>
 #include <thread>
 
 #include "base/text_helpers.h"
@@ -587,6 +593,90 @@ TEST(ReportWriter, APrinterThatStopsReadingNeverHoldsTheKeyboard) {
         EXPECT_EQ(shown, c.box) << c.name;
         EXPECT_TRUE(platform.waited) << c.name;
         ::close(reader);
+    }
+    ::alarm(0);
+}
+
+// True once a process has ended (gone, or a zombie nobody has reaped yet),
+// waiting up to five seconds for it.
+bool processEnded(int pid) {
+    for (int i = 0; i < 500; ++i) {
+        const std::vector<uint8_t> bytes = test::readFile("/proc/" + std::to_string(pid) + "/stat");
+        const std::string stat(bytes.begin(), bytes.end());
+        const size_t close = stat.rfind(')');
+        if (stat.empty() || close == std::string::npos || stat.compare(close + 2, 1, "Z") == 0) return true;
+        ::usleep(10000);
+    }
+    return false;
+}
+
+// A printer command that reads the whole report and then does not end: the
+// program waits for its end with the keyboard in the same wait (F10 opens
+// the cancel box; after the time without an end the retry box comes by
+// itself), and the cancel ends the command and all it started.
+struct EndlessPrinter : HeadlessPlatform {
+    std::map<std::string, std::string> routes;
+    bool waitedForEnd = false;
+    std::function<bool()> commandHasAll;  // the keys are held back until then
+    int openDevice(std::string_view name, std::unique_ptr<OutputDevice>& device) override {
+        return openOutputDevice(name, routes, device);
+    }
+    bool keyWaiting() override { return waitedForEnd && commandHasAll() && HeadlessPlatform::keyWaiting(); }
+    OutputWait waitForEnd(int fd, int timeoutMs) override {
+        waitedForEnd = true;
+        return HeadlessPlatform::waitForEnd(fd, timeoutMs);
+    }
+};
+
+TEST(ReportWriter, APrinterCommandThatNeverEndsIsGivenUpWithTheKeyboard) {
+    ::alarm(30);
+    struct Case {
+        const char* name;
+        bool pressF10;
+        const char* box;
+    };
+    for (const Case c :
+         {Case{"F10", true, "Print cancel was selected. / Press ESC to cancel printing.  ENTER = Continue."},
+          Case{"stuck", false, "Printer is off-line or out of paper. / Please correct the problem and press ENTER."}}) {
+        test::TempDir dir;
+        const std::string script = dir.file("spooler");
+        test::writeFile(script, "#!/bin/sh\necho $$ > " + dir.file("pid") + "\ncat > " + dir.file("out") +
+                                    "\nsleep 60 &\necho $! > " + dir.file("helper") + "\nwait\n");
+        ASSERT_EQ(::chmod(script.c_str(), 0755), 0);
+        auto textOf = [&](const char* name) {
+            const std::vector<uint8_t> bytes =
+                test::pathExists(dir.file(name)) ? test::readFile(dir.file(name)) : std::vector<uint8_t>{};
+            return std::string(bytes.begin(), bytes.end());
+        };
+        EndlessPrinter platform;
+        platform.routes["LPT1"] = "|" + script;
+        platform.commandHasAll = [&] { return !textOf("helper").empty(); };
+        Ui p(platform);
+        p.settings.printers[1].portCode = 1;
+        p.settings.printModes[2] = {};
+        std::string shown;
+        if (!c.pressF10) platform.quietPolls(1 << 30);
+        platform.key(c.pressF10 ? keys::kF10 : keys::kEsc, [&](const TextScreen& s) { shown = boxLines(s); });
+        if (c.pressF10) platform.key(keys::kEsc, [&](const TextScreen& s) { shown = boxLines(s); });
+        const auto start = std::chrono::steady_clock::now();
+        ReportRun run(p, ReportDestination::printerNumber(1), test::testLayout());
+        run.setOutputStuckMs(c.pressF10 ? 60000 : 300);
+        ASSERT_EQ(run.begin(), PrintStatus::Done);
+        FieldValues v;
+        v[1] = "last";
+        ASSERT_EQ(run.writer().printLine({LineKind::Detail, 2, 1}, v), PrintStatus::Done);
+        std::string browse;
+        EXPECT_EQ(run.end(browse), PrintStatus::Cancelled) << c.name;
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10) << c.name;
+        EXPECT_TRUE(platform.waitedForEnd) << c.name;
+        EXPECT_EQ(shown, c.box) << c.name;
+        EXPECT_NE(textOf("out").find("last"), std::string::npos) << c.name;
+        // The command and the sleep it started: the whole group has ended.
+        for (const char* process : {"pid", "helper"}) {
+            const int pid = std::atoi(textOf(process).c_str());
+            ASSERT_GT(pid, 0) << process;
+            EXPECT_TRUE(processEnded(pid)) << c.name << " " << process;
+        }
     }
     ::alarm(0);
 }
