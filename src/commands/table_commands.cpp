@@ -70,7 +70,15 @@ enum class Setting {
     Federal,
     Fica,
     State,
-    Married
+    Married,
+    Status,
+    W4,
+    Step2,
+    Credits,
+    OtherIncome,
+    Deductions,
+    Extra,
+    YearToDate
 };
 struct SettingSpec {
     Setting setting;
@@ -89,7 +97,7 @@ const SettingSpec kSettings[] = {
      {Command::Export, Command::ExportBuiltIn, Command::PrintTables},
      "--format and --output go with --export, --export-builtin or --print-tables"},
     {Setting::Range, "--range", {Command::PrintTables}},
-    {Setting::CompanyVersion, "--company-version", {Command::PrintTables, Command::Import}},
+    {Setting::CompanyVersion, "--company-version", {Command::PrintTables, Command::Import, Command::Withhold}},
     {Setting::Into, "--into", {Command::Import}},
     {Setting::Wage, "--wage", {Command::Withhold}},
     {Setting::Period, "--period", {Command::Withhold}},
@@ -98,6 +106,14 @@ const SettingSpec kSettings[] = {
     {Setting::Fica, "--fica", {Command::Withhold}},
     {Setting::State, "--state", {Command::Withhold}},
     {Setting::Married, "--married", {Command::Withhold}, nullptr, true},
+    {Setting::Status, "--status", {Command::Withhold}},
+    {Setting::W4, "--w4", {Command::Withhold}},
+    {Setting::Step2, "--step2", {Command::Withhold}, nullptr, true},
+    {Setting::Credits, "--credits", {Command::Withhold}},
+    {Setting::OtherIncome, "--other-income", {Command::Withhold}},
+    {Setting::Deductions, "--deductions", {Command::Withhold}},
+    {Setting::Extra, "--extra", {Command::Withhold}},
+    {Setting::YearToDate, "--year-to-date", {Command::Withhold}},
 };
 
 struct CommandLine {
@@ -109,8 +125,7 @@ struct CommandLine {
     std::vector<std::string> files;
     PrintTablesRequest print;  // --print-tables: --range and --company-version
     bool companyVersionGiven = false;
-    std::string into;  // --import
-    bool wageGiven = false;
+    std::string into;          // --import
     WithholdOptions withhold;  // --withhold: its settings; table and file come last
 };
 
@@ -135,44 +150,6 @@ std::string commandNames(const std::vector<Command>& commands) {
     names.reserve(commands.size());
     for (Command command : commands) names.emplace_back(nameOf(command));
     return listOf(names);
-}
-
-// An amount of money per period; "" or the usage error.
-std::string takeMoney(const char* name, const std::string& value, std::optional<int64_t>& into) {
-    into = parseDecimal(value, 2);
-    if (!into || *into < 0 || *into > 99999999)
-        return std::string(name) + " takes an amount from 0 to 999999.99 (at most two decimals), not '" + value + "'";
-    return "";
-}
-
-// Takes a setting of --withhold into options; "" or the usage error.
-std::string takeWithholdSetting(Setting setting, const std::string& value, WithholdOptions& options, bool& wageGiven) {
-    switch (setting) {
-    case Setting::Wage: {
-        std::optional<int64_t> wage;
-        std::string error = takeMoney("--wage", value, wage);
-        options.wage = wage.value_or(0);
-        wageGiven = true;
-        return error;
-    }
-    case Setting::Federal: return takeMoney("--federal", value, options.federal);
-    case Setting::Fica: return takeMoney("--fica", value, options.fica);
-    case Setting::State: return takeMoney("--state", value, options.state);
-    case Setting::Period:
-        if (const std::optional<PayPeriod> period = payPeriodNamed(value)) {
-            options.period = *period;
-            return "";
-        }
-        return "--period takes weekly, biweekly, semimonthly, monthly, quarterly or annual, not '" + value + "'";
-    case Setting::Allowances:
-        if (const std::optional<int64_t> n = parseDecimal(value, 0); n && *n >= 0 && *n <= 99) {
-            options.allowances = static_cast<int>(*n);
-            return "";
-        }
-        return "--allowances takes a number from 0 to 99, not '" + value + "'";
-    case Setting::Married: options.married = true; return "";
-    default: return "";
-    }
 }
 
 // Takes the value of a setting into line; "" or the usage error.
@@ -204,7 +181,11 @@ std::string takeSetting(Setting setting, const std::string& value, CommandLine& 
         }
         return "--company-version takes V26 or V25, not '" + value + "'";
     case Setting::Into: line.into = value; return "";
-    default: return takeWithholdSetting(setting, value, line.withhold, line.wageGiven);
+    default: break;
+    }
+    for (const SettingSpec& spec : kSettings) {
+        bool known = false;
+        if (spec.setting == setting) return takeWithholdOption(spec.name, value, line.withhold, known);
     }
     return "";
 }
@@ -295,7 +276,7 @@ std::string checkFiles(const CommandLine& line) {
     if (line.files.size() > most) return "too many files for " + line.commandName + ": '" + line.files[most] + "'";
     if (line.command == Command::Import && line.into.empty())
         return "--import needs --into PRTAX.DAT, the company file to write";
-    if (line.command == Command::Withhold && !line.wageGiven)
+    if (line.command == Command::Withhold && !line.withhold.wageGiven)
         return "--withhold needs --wage AMOUNT, e.g. --wage 500.00";
     return "";
 }
@@ -416,6 +397,7 @@ std::optional<int> runAuthoringCommand(CommandLine& line, std::ostream& out, std
     case Command::Withhold:
         line.withhold.table = line.files[0];
         line.withhold.file = line.files.size() > 1 ? line.files[1] : "";
+        if (line.companyVersionGiven) line.withhold.companyVersion = line.print.version;
         return runWithhold(line.withhold, out, err, catalogue);
     default: return std::nullopt;
     }

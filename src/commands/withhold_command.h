@@ -1,31 +1,50 @@
 // --withhold TABLE --wage AMOUNT: what a table withholds from a wage, each
-// step of the method printed (taxdata/withholding.h). TABLE is a slot of
-// FILE, or a code of the catalogue in use.
+// step of the method printed (taxdata/withholding.h). TABLE is a slot, code
+// or key of a table of FILE, or a code, key or jurisdiction of the catalogue
+// in use, or FICA (commands/withhold_tables.h).
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "taxdata/catalogue.h"
 #include "taxdata/withholding.h"
 
 namespace qlp {
 
+enum class FilingStatus { Single, Married, Head };
+std::string_view statusName(FilingStatus status);  // "single"
+
 struct WithholdOptions {
-    std::string table;  // "5" (a slot of file) or a code ("WI01", "WI010681")
+    std::string table;  // "5" (a slot of file), a code, a key, a jurisdiction or "FICA"
     std::string file;   // a PRTAX.DAT, or empty for the catalogue alone
     int64_t wage = 0;   // cents per period
+    bool wageGiven = false;
     PayPeriod period = PayPeriod::Annual;
-    int allowances = 0;
-    bool married = false;  // the federal table of slot 2 (FD02) instead of slot 1 (FD01)
+    std::optional<int> allowances;
+    std::optional<TaxFileVersion> companyVersion;  // the layout the catalogue's tables are taken for
+    std::optional<FilingStatus> status;            // --status, or --married
+    std::optional<int> w4;                         // 2019 or 2020
+    bool step2 = false;
+    // Form W-4 of 2020 or later: Step 3 credits, 4(a) other income and 4(b)
+    // deductions a year, 4(c) extra withholding a period.
+    std::optional<int64_t> credits, otherIncome, deductions, extra;
+    std::optional<int64_t> yearToDate;  // FICA: wages paid earlier in the year
     // Amounts per period that a wage basis needs, given instead of worked out.
     std::optional<int64_t> federal, fica, state;
 };
 
-// 0 with the steps on out; 1 when the table cannot be found or its basis
-// needs an amount that cannot be worked out; 2 an unusable file.
+// Takes the value of an option of --withhold (its name with the dashes,
+// "--wage"; "" for a flag) into options; "" or the usage error. False
+// known when name is no option of --withhold.
+std::string takeWithholdOption(std::string_view name, const std::string& value, WithholdOptions& options, bool& known);
+
+// 0 with the steps on out; 1 when a file cannot be read or the table cannot
+// be found or worked; 2 a usage error (an input that does not apply to the
+// table). One message on err otherwise.
 int runWithhold(const WithholdOptions& options, std::ostream& out, std::ostream& err, CatalogueSource catalogue);
 
 }  // namespace qlp

@@ -297,7 +297,7 @@ TEST(AuthoringCommands, UsageErrorsGiveStatusTwo) {
     test::writeFile(dir.file("builtin.dat"), test::builtInDataText());
     EXPECT_EQ(test::runCommand({"--check=" + dir.file("builtin.dat")}).status, 0);
     const CommandRun operand = test::runCommand({"--withhold", "FD01", "--wage=500", "--", dir.file("builtin.dat")});
-    EXPECT_EQ(operand.status, 2);
+    EXPECT_EQ(operand.status, 1);
     EXPECT_EQ(operand.err.rfind("qlptax: " + dir.file("builtin.dat") + ": not a payroll tax table file", 0), 0u)
         << operand.err;
 }

@@ -508,7 +508,7 @@ TEST(TableCommands, UsageErrorsGiveStatusTwo) {
         {{"--output", "X"}, "--format and --output go with --export, --export-builtin or --print-tables"},
         {{"--range", "AL:AM"}, "--range goes with --print-tables"},
         {{"--export-builtin", "--company-version", "V25"},
-         "--company-version goes with --print-tables or --import, not --export-builtin"},
+         "--company-version goes with --print-tables, --import or --withhold, not --export-builtin"},
         {{"--print-tables", "--range", "AL"}, "--range takes FROM:TO, e.g. --range AL:AM"},
         {{"--print-tables", "--company-version", "V24"}, "--company-version takes V26 or V25, not 'V24'"},
         {{"--print-tables", "FILE"}, "too many files for --print-tables: 'FILE'"},
