@@ -64,21 +64,7 @@ enum class Setting {
     Range,
     CompanyVersion,
     Into,
-    Wage,
-    Period,
-    Allowances,
-    Federal,
-    Fica,
-    State,
-    Married,
-    Status,
-    W4,
-    Step2,
-    Credits,
-    OtherIncome,
-    Deductions,
-    Extra,
-    YearToDate
+    Withhold  // the options of --withhold, taken by their names
 };
 struct SettingSpec {
     Setting setting;
@@ -99,21 +85,21 @@ const SettingSpec kSettings[] = {
     {Setting::Range, "--range", {Command::PrintTables}},
     {Setting::CompanyVersion, "--company-version", {Command::PrintTables, Command::Import, Command::Withhold}},
     {Setting::Into, "--into", {Command::Import}},
-    {Setting::Wage, "--wage", {Command::Withhold}},
-    {Setting::Period, "--period", {Command::Withhold}},
-    {Setting::Allowances, "--allowances", {Command::Withhold}},
-    {Setting::Federal, "--federal", {Command::Withhold}},
-    {Setting::Fica, "--fica", {Command::Withhold}},
-    {Setting::State, "--state", {Command::Withhold}},
-    {Setting::Married, "--married", {Command::Withhold}, nullptr, true},
-    {Setting::Status, "--status", {Command::Withhold}},
-    {Setting::W4, "--w4", {Command::Withhold}},
-    {Setting::Step2, "--step2", {Command::Withhold}, nullptr, true},
-    {Setting::Credits, "--credits", {Command::Withhold}},
-    {Setting::OtherIncome, "--other-income", {Command::Withhold}},
-    {Setting::Deductions, "--deductions", {Command::Withhold}},
-    {Setting::Extra, "--extra", {Command::Withhold}},
-    {Setting::YearToDate, "--year-to-date", {Command::Withhold}},
+    {Setting::Withhold, "--wage", {Command::Withhold}},
+    {Setting::Withhold, "--period", {Command::Withhold}},
+    {Setting::Withhold, "--allowances", {Command::Withhold}},
+    {Setting::Withhold, "--federal", {Command::Withhold}},
+    {Setting::Withhold, "--fica", {Command::Withhold}},
+    {Setting::Withhold, "--state", {Command::Withhold}},
+    {Setting::Withhold, "--married", {Command::Withhold}, nullptr, true},
+    {Setting::Withhold, "--status", {Command::Withhold}},
+    {Setting::Withhold, "--w4", {Command::Withhold}},
+    {Setting::Withhold, "--step2", {Command::Withhold}, nullptr, true},
+    {Setting::Withhold, "--credits", {Command::Withhold}},
+    {Setting::Withhold, "--other-income", {Command::Withhold}},
+    {Setting::Withhold, "--deductions", {Command::Withhold}},
+    {Setting::Withhold, "--extra", {Command::Withhold}},
+    {Setting::Withhold, "--year-to-date", {Command::Withhold}},
 };
 
 struct CommandLine {
@@ -153,8 +139,8 @@ std::string commandNames(const std::vector<Command>& commands) {
 }
 
 // Takes the value of a setting into line; "" or the usage error.
-std::string takeSetting(Setting setting, const std::string& value, CommandLine& line) {
-    switch (setting) {
+std::string takeSetting(const SettingSpec& spec, const std::string& value, CommandLine& line) {
+    switch (spec.setting) {
     case Setting::Format:
         if (const std::string format = upperCase(value); format == "JSON" || format == "CSV" || format == "CATALOGUE") {
             line.format = format == "JSON"  ? ExportFormat::Json
@@ -181,13 +167,10 @@ std::string takeSetting(Setting setting, const std::string& value, CommandLine& 
         }
         return "--company-version takes V26 or V25, not '" + value + "'";
     case Setting::Into: line.into = value; return "";
-    default: break;
+    case Setting::Withhold: break;
     }
-    for (const SettingSpec& spec : kSettings) {
-        bool known = false;
-        if (spec.setting == setting) return takeWithholdOption(spec.name, value, line.withhold, known);
-    }
-    return "";
+    bool known = false;
+    return takeWithholdOption(spec.name, value, line.withhold, known);
 }
 
 // The values the parser collected for each command and setting.
@@ -244,9 +227,10 @@ std::string takeSettings(const ParsedValues& values, CommandLine& line) {
         if (values.settings[i].size() > 1) return std::string(spec.name) + " given twice";
         for (const std::string& value : values.settings[i]) {
             if (value.empty()) return std::string(spec.name) + " needs a value";
-            if (std::string error = takeSetting(spec.setting, value, line); !error.empty()) return error;
+            if (std::string error = takeSetting(spec, value, line); !error.empty()) return error;
         }
-        if (values.settingFlags[i]) takeSetting(spec.setting, "", line);
+        if (values.settingFlags[i])
+            if (std::string error = takeSetting(spec, "", line); !error.empty()) return error;
         if (values.settings[i].empty() && !values.settingFlags[i]) continue;
         const std::string goesWith = std::string(spec.name) + " goes with " + commandNames(spec.goesWith);
         if (line.command == Command::None) return spec.withoutCommand != nullptr ? spec.withoutCommand : goesWith;

@@ -75,6 +75,8 @@ std::string takeWithholdOption(std::string_view name, const std::string& value, 
     }
     if (name == "--status") {
         const std::string text = upperCase(trimBlanks(value));
+        if (o.status == FilingStatus::Married && text != "MARRIED")
+            return "--married and --status " + value + " disagree";
         if (text == "SINGLE")
             o.status = FilingStatus::Single;
         else if (text == "MARRIED")
