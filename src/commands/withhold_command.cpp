@@ -89,7 +89,7 @@ std::string takeWithholdOption(std::string_view name, const std::string& value, 
     }
     if (name == "--married") {
         if (o.status && *o.status != FilingStatus::Married)
-            return "--married and --status " + std::string(statusName(*o.status)) + " disagree";
+            return "--married and --status " + std::string(filingStatusName(*o.status)) + " disagree";
         o.status = FilingStatus::Married;
         return "";
     }

@@ -11,12 +11,10 @@
 #include <string_view>
 
 #include "taxdata/catalogue.h"
+#include "taxdata/table_rules.h"
 #include "taxdata/withholding.h"
 
 namespace qlp {
-
-enum class FilingStatus { Single, Married, Head };
-std::string_view statusName(FilingStatus status);  // "single"
 
 struct WithholdOptions {
     std::string table;  // "5" (a slot of file), a code, a key, a jurisdiction or "FICA"
@@ -38,8 +36,8 @@ struct WithholdOptions {
 };
 
 // Takes the value of an option of --withhold (its name with the dashes,
-// "--wage"; "" for a flag) into options; "" or the usage error. False
-// known when name is no option of --withhold.
+// "--wage"; "" for a flag) into options; "" or the usage error. known is
+// false when name is no option of --withhold.
 std::string takeWithholdOption(std::string_view name, const std::string& value, WithholdOptions& options, bool& known);
 
 // 0 with the steps on out; 1 when a file cannot be read or the table cannot

@@ -57,12 +57,22 @@ std::vector<FilingStatus> statusesInName(std::string_view name) {
     return statuses;
 }
 
-TableFacts factsOf(const TaxTable& table) {
+// What the catalogue's rules say of a table; what its code and name say
+// where they say nothing (a federal table without a rule serves the form of
+// 2019 or earlier).
+TableFacts factsOf(const TaxTable& table, const CatalogueRules& rules) {
     TableFacts facts;
     const std::string code = upperCase(fullTableCode(table.name));
     facts.federal = code.rfind("FD", 0) == 0;
-    if (facts.federal) facts.form = 2019;
-    facts.statuses = statusesInName(table.name);
+    const TableRules* rule = rules.find(code);
+    if (facts.federal) facts.form = rule && rule->form == W4Form::From2020 ? 2020 : 2019;
+    if (rule) {
+        facts.step2 = rule->step2;
+        facts.statuses = rule->statuses;
+        facts.roundDollar = rule->roundDollar;
+    } else {
+        facts.statuses = statusesInName(table.name);
+    }
     return facts;
 }
 
@@ -103,10 +113,26 @@ std::string nearestCodes(const CatalogueIndex& index, std::string_view code) {
 
 // The table the session installs for key in the layout: the layout's lookup
 // list, then the general one.
-uint32_t tableOfKey(const CatalogueIndex& index, std::string_view key, TaxFileVersion version) {
+uint32_t listedTableOfKey(const CatalogueIndex& index, std::string_view key, TaxFileVersion version) {
     const auto own = version == TaxFileVersion::V26 ? index.lookupV26 : index.lookupV25;
     const uint32_t table = CatalogueIndex::lookUp(own, key);
     return table != CatalogueIndex::npos32 ? table : CatalogueIndex::lookUp(index.lookupGeneral, key);
+}
+
+// The same, or the one table of the key that no list has (a table a company
+// file cannot hold, reached by its code or key alone).
+uint32_t tableOfKey(const CatalogueIndex& index, std::string_view key, TaxFileVersion version) {
+    const uint32_t listed = listedTableOfKey(index, key, version);
+    if (listed != CatalogueIndex::npos32 || CatalogueIndex::lookUp(index.lookupV26, key) != CatalogueIndex::npos32 ||
+        CatalogueIndex::lookUp(index.lookupV25, key) != CatalogueIndex::npos32)
+        return listed;
+    uint32_t found = CatalogueIndex::npos32;
+    for (const CatalogueKey& entry : index.tableByCode) {
+        if (entry.key.substr(0, 4) != key) continue;
+        if (found != CatalogueIndex::npos32) return CatalogueIndex::npos32;
+        found = entry.table;
+    }
+    return found;
 }
 
 // Whether a company of the layout can come to the table at position (code):
@@ -114,7 +140,7 @@ uint32_t tableOfKey(const CatalogueIndex& index, std::string_view key, TaxFileVe
 // by its code alone.
 bool reachable(const CatalogueIndex& index, const CatalogueKey& entry, TaxFileVersion version) {
     const std::string_view key = entry.key.substr(0, 4);
-    const uint32_t table = tableOfKey(index, key, version);
+    const uint32_t table = listedTableOfKey(index, key, version);
     if (table != CatalogueIndex::npos32) return table == entry.table;
     return CatalogueIndex::lookUp(index.lookupV26, key) == CatalogueIndex::npos32 &&
            CatalogueIndex::lookUp(index.lookupV25, key) == CatalogueIndex::npos32;
@@ -128,7 +154,7 @@ void takeCatalogueTable(const WithholdSource& source, uint32_t position, TaxFile
     chosen.table = catalogueTable(source.catalogue, position, version);
     chosen.version = version;
     chosen.where = "the catalogue";
-    chosen.facts = factsOf(chosen.table);
+    chosen.facts = factsOf(chosen.table, source.rules);
 }
 
 std::string statusList(const std::vector<ChosenTable>& tables) {
@@ -136,7 +162,7 @@ std::string statusList(const std::vector<ChosenTable>& tables) {
     for (FilingStatus status : {FilingStatus::Single, FilingStatus::Married, FilingStatus::Head})
         for (const ChosenTable& t : tables)
             if (!t.facts.statuses.empty() && serves(t.facts, status)) {
-                names.emplace_back(statusName(status));
+                names.emplace_back(filingStatusName(status));
                 break;
             }
     std::string text;
@@ -171,14 +197,14 @@ WithholdError chooseOfJurisdiction(const WithholdSource& source, const WithholdO
     for (const ChosenTable& t : tables)
         if (tables.size() == 1 || serves(t.facts, status)) serving.push_back(t);
     if (serving.empty())
-        return notFound("the catalogue has no table of " + place + " for " + std::string(statusName(status)) +
+        return notFound("the catalogue has no table of " + place + " for " + std::string(filingStatusName(status)) +
                         "; its tables are for " + statusList(tables));
     if (serving.size() > 1) {
         std::string codes;
         for (const ChosenTable& t : serving)
             codes += (codes.empty() ? "" : ", ") + std::string(fullTableCode(t.table.name));
-        return notFound("several tables of " + place + " are for " + std::string(statusName(status)) + ": " + codes +
-                        "; name one by its code");
+        return notFound("several tables of " + place + " are for " + std::string(filingStatusName(status)) + ": " +
+                        codes + "; name one by its code");
     }
     chosen = serving.front();
     return {};
@@ -232,7 +258,7 @@ WithholdError chooseInFile(const WithholdSource& source, const std::string& name
     chosen.table = set.slots[slot];
     chosen.version = set.version;
     chosen.where = "slot " + std::to_string(slot) + " of the file";
-    chosen.facts = factsOf(chosen.table);
+    chosen.facts = factsOf(chosen.table, source.rules);
     return {};
 }
 
@@ -242,9 +268,9 @@ WithholdError checkNamedTable(const WithholdOptions& o, const ChosenTable& chose
     if (!facts.federal) return {};
     const std::string code(fullTableCode(chosen.table.name));
     if (o.status && !serves(facts, *o.status))
-        return usage(code + " is not a table for " + std::string(statusName(*o.status)) +
+        return usage(code + " is not a table for " + std::string(filingStatusName(*o.status)) +
                      "; the federal jurisdiction with the status chooses one: --withhold FD --status " +
-                     std::string(statusName(*o.status)));
+                     std::string(filingStatusName(*o.status)));
     if (o.w4 && *o.w4 != facts.form)
         return usage(code + " serves " + formText(facts.form) + ", not --w4 " + std::to_string(*o.w4));
     if (o.step2 && !(facts.form == 2020 && facts.step2.value_or(false)))
@@ -254,18 +280,14 @@ WithholdError checkNamedTable(const WithholdOptions& o, const ChosenTable& chose
 
 }  // namespace
 
-std::string_view statusName(FilingStatus status) {
-    switch (status) {
-    case FilingStatus::Married: return "married";
-    case FilingStatus::Head: return "head";
-    case FilingStatus::Single: break;
-    }
-    return "single";
-}
-
 WithholdError openWithholdSource(const WithholdOptions& o, CatalogueSource catalogue, WithholdSource& source) {
     source.catalogue = catalogue;
     source.catalogueYear = releaseYear(*catalogue.data);
+    source.rules = catalogueRules(catalogue);
+    if (source.rules.fica) {
+        source.additionalMedicareRate = source.rules.fica->additionalMedicareRate;
+        source.additionalMedicareOver = source.rules.fica->additionalMedicareOver;
+    }
     if (o.file.empty()) {
         TaxState state;
         useCatalogue(state, catalogue);
@@ -304,7 +326,7 @@ WithholdError chooseFederalTable(const WithholdSource& source, const WithholdOpt
     chosen.table = source.set.slots[slot];
     chosen.version = source.set.version;
     chosen.where = "slot " + std::to_string(slot) + " of the file";
-    chosen.facts = factsOf(chosen.table);
+    chosen.facts = factsOf(chosen.table, source.rules);
     if (trimBlanks(chosen.table.name).empty())
         return notFound("the table's wage basis needs the federal amount, and slot " + std::to_string(slot) +
                         " of the file is empty: give it with --federal AMOUNT");

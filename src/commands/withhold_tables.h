@@ -17,6 +17,7 @@
 
 #include "commands/withhold_command.h"
 #include "taxdata/catalogue.h"
+#include "taxdata/table_rules.h"
 #include "taxdata/tax_table.h"
 
 namespace qlp {
@@ -45,6 +46,7 @@ struct WithholdSource {
     CatalogueSource catalogue;
     TaxTableSet set;
     bool fromFile = false;
+    CatalogueRules rules;
     int catalogueYear = 1992;            // of the release
     int32_t additionalMedicareRate = 0;  // the FICA block's rule, 3 decimals
     int64_t additionalMedicareOver = 0;

@@ -226,7 +226,10 @@ bool computeFica(const FicaInput& in, FicaFigures& f, std::string& error) {
     const int64_t wage = std::clamp<int64_t>(in.wage, 0, kMostInputAmount);
     const int64_t before = std::clamp<int64_t>(in.yearToDate, 0, kMostInputAmount * 260);
     // The part of this period's wage still under a wage base.
-    const auto underBase = [&](int64_t base) { return std::clamp<int64_t>(base - before, 0, wage); };
+    // The "no limit" value of a limit is no wage base at all.
+    const auto underBase = [&](int64_t base) {
+        return base == kNoUpperBound ? wage : std::clamp<int64_t>(base - before, 0, wage);
+    };
     f.separate = s.socialSecurityRate1 != 0 || s.medicareRate1 != 0;
     if (f.separate) {
         f.socialWage = underBase(s.socialSecurityLimit);

@@ -106,8 +106,10 @@ std::vector<std::string> ficaSteps(const FicaInput& in, const FicaFigures& f) {
     // "RATE 1 x % of the part of WAGE under the LIMIT L: W = A"
     const auto line = [&](const std::string& what, int32_t rate, const char* limitName, int32_t limit, int64_t part,
                           int64_t amount) {
-        return what + " " + decimalText(rate, 3) + " % of the part of " + wage + " under the " + limitName + " " +
-               money(limit) + paid + ": " + money(part) + " x " + decimalText(rate, 3) + " % = " + money(amount);
+        const std::string base = limit == kNoUpperBound ? std::string(" (no limit)")
+                                                        : " under the " + std::string(limitName) + " " + money(limit);
+        return what + " " + decimalText(rate, 3) + " % of the part of " + wage + base + paid + ": " + money(part) +
+               " x " + decimalText(rate, 3) + " % = " + money(amount);
     };
     std::vector<std::string> steps;
     if (f.separate) {

@@ -151,6 +151,10 @@ void Checker::check(const std::string& line) {
         const Exact left = maxZero(n(2) - n(3));
         expect(n(4) == (left < n(1) ? left : n(1)), line, "the part under the limit");
         expect(n(6) == roundTo(times(n(4), n(5)) / 100, kCent), line, "rate times wage");
+    } else if (match("of the part of " + kNumber + " \\(no limit\\); " + kNumber +
+                     " paid earlier in the year: " + kNumber + " x " + kNumber + " % = " + kNumber + "$")) {
+        expect(n(3) == n(1), line, "the whole wage");
+        expect(n(5) == roundTo(times(n(3), n(4)) / 100, kCent), line, "rate times wage");
     } else if (match("over " + kNumber + "; " + kNumber + " paid earlier in the year: " + kNumber + " of " + kNumber +
                      " over it x " + kNumber + " % = " + kNumber + "$")) {
         const Exact before = n(2) > n(1) ? n(2) : n(1);
