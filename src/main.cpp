@@ -9,11 +9,14 @@
 #include "base/program_exit.h"
 #include "commands/table_commands.h"
 #include "platform/command_line.h"
+#include "platform/host_config.h"
 #include "platform/host_options.h"
 #include "platform/program_location.h"
 #include "platform/terminal_platform.h"
 #include "shell/main_flow.h"
+#include "shell/title_screen.h"
 #include "taxdata/builtin_data.h"
+#include "taxdata/catalogue.h"
 #include "taxdata/catalogue_file.h"
 #include "taxdata/tax_updates.h"
 
@@ -38,6 +41,20 @@ std::string releaseText() {
     return release.readText();
 }
 
+// The configuration files under the command line; "" or the error. The
+// tail's own /M or /C is the command line's colours.
+std::string takeConfiguration(qlp::HostOptions& options, qlp::HostConfig& config) {
+    if (std::string error = qlp::loadHostConfig(options, config); !error.empty()) return error;
+    const std::string option = qlp::optionTextOf(options.dosTail);
+    if (option == "/M" || option == "/C") config.colours = {option, "command line"};
+    options.drives.clear();
+    for (const auto& [letter, dir] : config.drives) options.drives[letter] = dir.value;
+    options.devices.clear();
+    for (const auto& [device, target] : config.devices) options.devices[device] = target.value;
+    options.year = config.year.value;
+    return "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,6 +71,17 @@ int main(int argc, char** argv) {
     }
     if (options.version) {
         std::fputs(qlp::versionText(releaseText()).c_str(), stdout);
+        return qlp::kExitDone;
+    }
+    // A configuration file the program cannot use stops it before anything
+    // starts, as a wrong command line does.
+    qlp::HostConfig config;
+    if (const std::string error = takeConfiguration(options, config); !error.empty()) {
+        std::fprintf(stderr, "qlptax: %s\n", error.c_str());
+        return qlp::kExitUsage;
+    }
+    if (options.settings) {
+        std::fputs(qlp::settingsText(config).c_str(), stdout);
         return qlp::kExitDone;
     }
     // Another catalogue file, or the tax update of a year: checked whole
@@ -75,6 +103,10 @@ int main(int argc, char** argv) {
         }
     }
     const qlp::CatalogueSource catalogue = chosen.source;
+    if (options.listCodes) {
+        for (const std::string& code : qlp::catalogueTableCodes(catalogue)) std::printf("%s\n", code.c_str());
+        return qlp::kExitDone;
+    }
     // The table commands and --print-tables run without the screen.
     if (!options.tableCommand.empty())
         return qlp::runTableCommand(options.tableCommand, std::cout, std::cerr, catalogue);
@@ -87,7 +119,7 @@ int main(int argc, char** argv) {
         qlp::TerminalPlatform platform(terminalOptions);
         for (const auto& [letter, dir] : options.drives) platform.files().mapDrive(letter, dir);
         platform.files().setInstalledDataDirectory(qlp::installedDataDirectory());
-        result = qlp::runProgram(platform, options.dosTail, catalogue);
+        result = qlp::runProgram(platform, options.dosTail, catalogue, config.colours.value);
     } catch (const std::exception& error) {
         // No terminal to run on, or a fault of the program itself; the
         // terminal has been given back by the time we get here.

@@ -41,6 +41,9 @@ struct Program : TaxState {
 
     std::string optionText;  // the command-line option after the tail rule
     std::string commandTail;
+    // "/M" or "/C" from the configuration: the colours when the command
+    // tail names neither.
+    std::string configuredColours;
 
     PackageSettings packageSettings;  // read from COMMON.DAT, not acted on
     CompanyList companies;            // from CONTROL.DAT

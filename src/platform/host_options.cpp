@@ -105,6 +105,8 @@ HostOptions parseHostOptions(const std::vector<std::string>& arguments, const Co
     addValueOption(app, "--device", devices);
     addValueOption(app, "--catalogue", catalogue);
     addValueOption(app, "--year", year);
+    addFlag(app, "--settings", options.settings);
+    addFlag(app, "--list-codes", options.listCodes);
     addFlag(app, "-h,--help", options.help);
     addFlag(app, "-V,--version", options.version);
     options.error = parseArguments(app, split.options);
@@ -139,7 +141,8 @@ std::string hostOptionsHelp() {
            "tables of a company and prints the built-in tables.\n"
            "Run it in the package's directory (the one holding COMMON.DAT and CONTROL.DAT)\n"
            "on a terminal of at least 80 x 25. On the session screen: F1 help, F6 the list\n"
-           "of built-in tables, Shift-F3 deletes a table, F10 saves, Esc leaves unsaved.\n"
+           "of built-in tables, Shift-F3 deletes a table, Shift-F10 prints the built-in\n"
+           "tables (PRINT TAX TABLES), F10 saves, Esc leaves unsaved.\n"
            "\n"
            "  /M                    monochrome colours\n"
            "  /C                    the package's colour scheme\n"
@@ -152,12 +155,19 @@ std::string hostOptionsHelp() {
            "  --year YYYY           the tables of the tax update of that year (with the\n"
            "                        session or any table command); 1992 or none: the\n"
            "                        built-in tables\n"
+           "  --settings            show the settings in force and where each comes from\n"
+           "  --list-codes          list the table codes of the catalogue in use\n"
            "  --                    end of the options; what follows is passed on as it is\n"
            "  -h, --help            show this text and exit\n"
            "  -V, --version         show the version and exit\n"
            "\n"
+           "Settings are read from /etc/qlptax.conf, then ~/.config/qlptax/config\n"
+           "($XDG_CONFIG_HOME/qlptax/config), then the command line, each overriding\n"
+           "the one before: [drives] C = DIR, [devices] LPT1 = TARGET, [tables] year,\n"
+           "[screen] colours = /M or /C (see qlptax(1)).\n"
+           "\n"
            "Exit status of a session: 0 saved or left by the user, 1 an error, 2 a wrong\n"
-           "command line.\n";
+           "command line or configuration file.\n";
 }
 
 }  // namespace qlp

@@ -1,5 +1,6 @@
 // Options that belong to the Linux host (everything that starts with "-":
-// "--drive", "--device", "--catalogue", "--year", "-h"/"--help", "-V"/"--version"); they are taken off
+// "--drive", "--device", "--catalogue", "--year", "--settings", "--list-codes",
+// "-h"/"--help", "-V"/"--version"); they are taken off
 // the command line before the rest becomes the DOS command tail. "--" ends
 // them: what follows goes to the tail as it is.
 #pragma once
@@ -16,6 +17,8 @@ struct HostOptions {
     std::map<std::string, std::string> devices;  // --device LPT1=TARGET
     std::string catalogue;                       // --catalogue FILE: a catalogue file's host path
     std::string year;                            // --year YYYY: the tax update of that year (four digits)
+    bool settings = false;                       // --settings: print the settings in force
+    bool listCodes = false;                      // --list-codes: the catalogue's table codes
     bool help = false;
     bool version = false;
     std::string error;  // an unknown or malformed option, as one line

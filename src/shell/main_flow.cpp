@@ -47,10 +47,12 @@ ProgramExit runProgram(Ui& p) {
     }
 }
 
-ProgramExit runProgram(Platform& platform, const std::string& commandTail, CatalogueSource catalogue) {
+ProgramExit runProgram(Platform& platform, const std::string& commandTail, CatalogueSource catalogue,
+                       const std::string& configuredColours) {
     Ui p(platform);
     useCatalogue(p, catalogue);
     p.commandTail = commandTail;
+    p.configuredColours = configuredColours;
     return runProgram(p);
 }
 

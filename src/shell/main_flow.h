@@ -15,8 +15,9 @@ class Platform;
 [[noreturn]] void exitProgram(Ui& p);
 
 // Runs the program once on a platform with a catalogue; returns how it ended.
+// configuredColours ("/M", "/C" or "") applies when the tail names none.
 ProgramExit runProgram(Platform& platform, const std::string& commandTail,
-                       CatalogueSource catalogue = builtInCatalogue());
+                       CatalogueSource catalogue = builtInCatalogue(), const std::string& configuredColours = {});
 // The same on a Program built by the caller (tests look at its state after).
 ProgramExit runProgram(Ui& p);
 

@@ -38,8 +38,10 @@ std::string optionTextOf(std::string_view commandTail) {
 void showTitleScreen(Ui& p) {
     p.optionText = optionTextOf(p.commandTail);
     ColourScheme& scheme = p.settings.colours;
-    if (p.optionText == "/M") scheme = ColourScheme::monochrome();
-    if (p.optionText == "/C") scheme = ColourScheme::colour();
+    const bool tailNamesColours = p.optionText == "/M" || p.optionText == "/C";
+    const std::string& colours = tailNamesColours ? p.optionText : p.configuredColours;
+    if (colours == "/M") scheme = ColourScheme::monochrome();
+    if (colours == "/C") scheme = ColourScheme::colour();
     if (p.optionText == "/NOPIC") return;
 
     const bool mono = scheme.displayType == 0 || scheme.displayType == 1;

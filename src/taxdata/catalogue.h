@@ -76,6 +76,10 @@ void loadBuiltInTable(TaxState& p, TaxTable& table);
 // notice belongs to the caller).
 void fillCatalogueList(TaxState& p);
 
+// The four-character codes a table is looked up by (both layouts' lists and
+// the general one), sorted, each once: what a user may type for a table.
+std::vector<std::string> catalogueTableCodes(CatalogueSource source);
+
 // Explicit positioning on known data.
 void positionOnFederalTable(TaxState& p, int which);  // 1 single, 2 married
 void positionOnFirstStateTable(TaxState& p);

@@ -30,13 +30,13 @@ expect() {
     fi
 }
 
-expect "tests, no ninja" "cmake g++ libncurses-dev nlohmann-json3-dev libcli11-dev libgtest-dev make lld libbenchmark-dev tmux groff-base man-db dpkg-dev file lintian bash-completion" \
+expect "tests, no ninja" "cmake g++ libncurses-dev nlohmann-json3-dev libcli11-dev libinih-dev libgtest-dev make lld libbenchmark-dev tmux groff-base man-db dpkg-dev file lintian bash-completion" \
     "$(asked "$bin/bash" "$top/tools/ensure-deps")"
-expect "build, no ninja" "cmake g++ libncurses-dev nlohmann-json3-dev libcli11-dev make lld" "$(asked "$bin/bash" "$top/tools/ensure-deps" --build)"
+expect "build, no ninja" "cmake g++ libncurses-dev nlohmann-json3-dev libcli11-dev libinih-dev make lld" "$(asked "$bin/bash" "$top/tools/ensure-deps" --build)"
 # The demo stops once its needs cannot be met (the stand-ins install nothing).
-expect "run-demo, no ninja" "cmake g++ libncurses-dev nlohmann-json3-dev libcli11-dev make lld" "$(asked "$bin/bash" "$top/tools/run-demo")"
+expect "run-demo, no ninja" "cmake g++ libncurses-dev nlohmann-json3-dev libcli11-dev libinih-dev make lld" "$(asked "$bin/bash" "$top/tools/run-demo")"
 
 printf '#!/bin/bash\nexit 0\n' >"$bin/ninja"
 chmod +x "$bin/ninja"
-expect "build with ninja" "cmake g++ libncurses-dev nlohmann-json3-dev libcli11-dev lld" "$(asked "$bin/bash" "$top/tools/ensure-deps" --build)"
+expect "build with ninja" "cmake g++ libncurses-dev nlohmann-json3-dev libcli11-dev libinih-dev lld" "$(asked "$bin/bash" "$top/tools/ensure-deps" --build)"
 exit $status
