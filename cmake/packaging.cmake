@@ -6,6 +6,8 @@
 #   share/man/man1/       qlptax.1.gz, qlptax-demo.1.gz
 #   share/bash-completion/completions/qlptax
 #   share/doc/qlptax/     README.md, copyright (which holds the licence), changelog.gz
+#   etc/qlptax.conf       the commented system configuration file (/etc for
+#                         the prefix /usr, as the package has it)
 
 install(TARGETS qlptax qlptax-demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # A stripped install (cmake --install --strip, and the package) also leaves
@@ -20,6 +22,18 @@ if(QLPTAX_OBJCOPY)
       endforeach()
     endif()")
 endif()
+
+# The system configuration file goes where the system's files go: /etc when
+# the prefix is /usr (the package's), PREFIX/etc elsewhere. The prefix is the
+# one of the install, so this is worked out then (file(INSTALL) puts DESTDIR
+# before it).
+install(CODE "
+  if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+    set(qlptax_etc /etc)
+  else()
+    set(qlptax_etc \"\${CMAKE_INSTALL_PREFIX}/etc\")
+  endif()
+  file(INSTALL \"${CMAKE_SOURCE_DIR}/doc/qlptax.conf\" DESTINATION \"\${qlptax_etc}\")")
 
 file(GLOB QLPTAX_HELP_FILES ${CMAKE_SOURCE_DIR}/help/*.HLP)
 install(FILES ${QLPTAX_HELP_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/qlptax)
@@ -129,5 +143,8 @@ else()
     "(apt-get install dpkg-dev file, then configure again)")
 endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# /etc/qlptax.conf is the administrator's: an upgrade keeps their changes.
+file(WRITE ${CMAKE_BINARY_DIR}/debian/conffiles "/etc/qlptax.conf\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/debian/conffiles)
 
 include(CPack)

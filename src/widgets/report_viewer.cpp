@@ -57,9 +57,10 @@ std::string rowOfRecord(const char* record, size_t available, size_t lineLength)
     return row;
 }
 
-// Draws lines top .. top + 19 from one positioned read.
+// Draws lines top .. top + 19 from one positioned read; the line a search
+// found stands out in the prompt colours.
 void showPage(Ui& p, DosFile& file, const BrowseFileShape& shape, int64_t top, std::vector<char>& page,
-              const ColourPair& colours) {
+              const ColourPair& colours, int64_t found) {
     const size_t length = static_cast<size_t>(shape.recordLength);
     size_t got = 0;
     if (file.seek((top - 1) * shape.recordLength) != 0 || file.read(page.data(), page.size(), got) != 0) got = 0;
@@ -68,9 +69,83 @@ void showPage(Ui& p, DosFile& file, const BrowseFileShape& shape, int64_t top, s
         const int64_t line = top + r;
         const size_t at = static_cast<size_t>(r) * length;
         const bool present = line <= shape.lineCount && at < got;
+        colour(p.console, line == found ? p.settings.colours.promptColours : colours);
         printAt(p.console, kFirstRow + r, 1,
                 present ? rowOfRecord(page.data() + at, got - at, length - 2) : std::string(TextScreen::kCols, ' '));
     }
+}
+
+constexpr std::string_view kKeysLine =
+    "Use cursor keys to view report (PgUp, PgDown, Home, End, Arrows).  ESC = Exit";
+constexpr size_t kLongestSearch = 60;
+
+void showPromptLine(Ui& p, std::string_view text) {
+    colour(p.console, p.settings.colours.promptColours);
+    printAt(p.console, 23, 1, centreText(text, 79));
+}
+
+// The text to search for, typed on the prompt line after "/"; empty when
+// Esc gives it up or nothing is typed.
+std::string readSearchText(Ui& p) {
+    std::string text;
+    for (;;) {
+        colour(p.console, p.settings.colours.promptColours);
+        std::string line = "/" + text;
+        line.resize(TextScreen::kCols, ' ');
+        printAt(p.console, 23, 1, line);
+        locate(p.console, 23, static_cast<int>(text.size()) + 2);
+        const int key = readKey(p.keyboard);
+        if (key == keys::kEnter) return text;
+        if (key == keys::kEsc) return std::string();
+        if (key == keys::kBackspace && !text.empty()) {
+            text.pop_back();
+        } else if (key >= ' ' && key < 127 && text.size() < kLongestSearch) {
+            text += static_cast<char>(key);
+        } else {
+            refusalBeep(p.keyboard);
+        }
+    }
+}
+
+// The first line from line `from` on whose text holds `wanted` (upper case),
+// letter case aside; 0 when none does. Reads a block of lines at a time.
+int64_t findLine(DosFile& file, const BrowseFileShape& shape, int64_t from, const std::string& wanted) {
+    constexpr int64_t kBlockLines = 256;
+    const size_t length = static_cast<size_t>(shape.recordLength);
+    std::vector<char> block(static_cast<size_t>(kBlockLines) * length);
+    for (int64_t first = std::max<int64_t>(from, 1); first <= shape.lineCount; first += kBlockLines) {
+        size_t got = 0;
+        if (file.seek((first - 1) * shape.recordLength) != 0 || file.read(block.data(), block.size(), got) != 0)
+            return 0;
+        for (int64_t k = 0; k < kBlockLines && first + k <= shape.lineCount; ++k) {
+            const size_t at = static_cast<size_t>(k) * length;
+            if (at >= got) return 0;
+            const std::string line = rowOfRecord(block.data() + at, got - at, length - 2);
+            if (upperCase(line).find(wanted) != std::string::npos) return first + k;
+        }
+    }
+    return 0;
+}
+
+// The text searched for and the line it was last found on (0: none).
+struct Search {
+    std::string text;
+    int64_t found = 0;
+    std::string notice;  // shown on the prompt line until the next key
+};
+
+// Looks for the search text from line `from` on: the new top line, the
+// found one; where it is not found the page stays and the prompt line says so.
+int64_t searchFrom(Ui& p, DosFile& file, const BrowseFileShape& shape, int64_t top, Search& search) {
+    const int64_t line = findLine(file, shape, top, search.text);
+    if (line == 0) {
+        refusalBeep(p.keyboard);
+        search.notice = "Not found: " + search.text;
+        showPromptLine(p, search.notice);
+        return top;
+    }
+    search.found = line;
+    return line;
 }
 
 }  // namespace
@@ -120,16 +195,21 @@ bool viewReport(Ui& p, std::string_view fileName, std::string_view title, bool d
     const ColourPair prompt = p.settings.colours.promptColours;
     colour(p.console, prompt);
     printAt(p.console, 2, 1, centreText(heading, 80));
-    printAt(p.console, 23, 1,
-            centreText("Use cursor keys to view report (PgUp, PgDown, Home, End, Arrows).  ESC = Exit", 79));
+    printAt(p.console, 23, 1, centreText(kKeysLine, 79));
     locate(p.console, 1, 1);
 
     std::vector<char> page(static_cast<size_t>(kPageRows) * static_cast<size_t>(shape.recordLength));
+    Search search;
     for (bool done = false; !done;) {
         top = std::max<int64_t>(std::min<int64_t>(top, shape.lineCount - (kPageRows - 1)), 1);
-        showPage(p, file, shape, top, page, viewer);
+        showPage(p, file, shape, top, page, viewer, search.found);
         locate(p.console, 1, 1);
-        switch (readKey(p.keyboard)) {
+        const int key = readKey(p.keyboard);
+        if (!search.notice.empty()) {
+            search.notice.clear();
+            showPromptLine(p, kKeysLine);
+        }
+        switch (key) {
         case keys::kUp:
         case keys::kBackspace: --top; break;
         case keys::kDown:
@@ -139,6 +219,18 @@ bool viewReport(Ui& p, std::string_view fileName, std::string_view title, bool d
         case keys::kPgDn: top += kPageRows; break;
         case keys::kHome: top = 1; break;
         case keys::kEnd: top = shape.lineCount - (kPageRows - 1); break;
+        case '/':
+            search.text = upperCase(readSearchText(p));
+            search.found = 0;
+            showPromptLine(p, kKeysLine);
+            if (!search.text.empty()) top = searchFrom(p, file, shape, top, search);
+            break;
+        case 'n':
+        case 'N':
+            if (!search.text.empty()) top = searchFrom(p, file, shape, search.found ? search.found + 1 : top, search);
+            break;
+        case 'q':
+        case 'Q':
         case keys::kEsc:
         case keys::kF10: done = true; break;
         default: break;

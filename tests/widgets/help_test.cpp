@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -334,6 +335,13 @@ TEST(ProgramHelpFiles, EveryTopicIsPresentAndFitsTheWindow) {
             topicLines = l.rfind('%', 0) == 0 ? 0 : topicLines + 1;
             EXPECT_LE(l.size(), 68u) << f.file << ": " << l;
             EXPECT_LE(topicLines, 12) << f.file << ": " << l;
+            // The figures and the year come from the catalogue in use, which
+            // the help cannot know: it speaks of "this release" instead.
+            // (The date field's help gives example dates.)
+            if (std::string(f.file) != "GENERAL.HLP") {
+                EXPECT_FALSE(std::regex_search(l, std::regex(R"((19|20)[0-9][0-9]|[0-9],[0-9]{3}\.|[0-9]\.[0-9]+ ?%)")))
+                    << f.file << " quotes a figure or a year: " << l;
+            }
         }
         for (const std::string& topic : f.topics) {
             std::vector<std::string> text;

@@ -114,6 +114,58 @@ TEST(ReportViewer, KeysMoveThePageAndStopAtBothEnds) {
     EXPECT_FALSE(test::pathExists(dir.file("REPORT.OUT")));  // the delete flag
 }
 
+// "/" searches forward for a text (letter case aside) from the top line, n
+// finds the next, q leaves as Esc does.
+TEST(ReportViewer, SlashSearchesNFindsTheNextAndQLeaves) {
+    test::TempDir dir;
+    std::string text;
+    for (int k = 1; k <= 50; ++k) {
+        std::string line = browseLine(k);
+        if (k == 12 || k == 40) line.replace(20, 9, "WISCONSIN");
+        text += line + "\r\n";
+    }
+    test::writeFile(dir.file("REPORT.OUT"), text);
+    Rig rig;
+    rig.p.settings.soundOn = 1;
+    const auto typed = [](const std::string& shown) {
+        return [=](const TextScreen& s) { EXPECT_EQ(test::rowText(s, 23, 1, 10), (shown + "         ").substr(0, 10)); };
+    };
+    const auto found = [](int top, int row) {
+        return [=](const TextScreen& s) {
+            expectPage(top, 50)(s);
+            EXPECT_EQ(s.attrAt(row, 1), test::attr(14, 0)) << "the found line stands out";
+            EXPECT_EQ(s.attrAt(row == 3 ? 4 : 3, 1), test::attr(0, 7));
+        };
+    };
+    rig.platform.key('/', expectPage(2, 50))
+        .key('w', typed("/"))
+        .key('I', typed("/w"))
+        .key('x', typed("/wI"))
+        .key(keys::kBackspace, typed("/wIx"))
+        .key('s', typed("/wI"))
+        .key(keys::kEnter, typed("/wIs"))
+        .key('n', found(12, 3))
+        // The second one is on the last page: the page stops at the end.
+        .key('n', found(31, 12))
+        .key('x', [](const TextScreen& s) {
+            expectPage(31, 50)(s);
+            EXPECT_NE(test::rowText(s, 23).find("Not found: WIS"), std::string::npos) << test::rowText(s, 23);
+        })
+        // Esc gives up a search and leaves the page as it was.
+        .key('/', [](const TextScreen& s) {
+            EXPECT_EQ(test::rowText(s, 23), " Use cursor keys to view report (PgUp, PgDown, Home, End, Arrows).  ESC = Exit  ");
+        })
+        .key('9', typed("/"))
+        .key(keys::kEsc, typed("/9"))
+        .key(keys::kHome, expectPage(31, 50))
+        .key('q', expectPage(1, 50));
+    const size_t tonesBefore = rig.platform.tones.size();
+    viewReport(rig.p, "REPORT.OUT", "TAX TABLE", true);
+    EXPECT_EQ(rig.platform.pendingKeys(), 0u);
+    EXPECT_GT(rig.platform.tones.size(), tonesBefore);  // "Not found" beeps
+    EXPECT_FALSE(test::pathExists(dir.file("REPORT.OUT")));
+}
+
 TEST(ReportViewer, BadBrowseFileIsRefusedAndKept) {
     for (const std::string& content : {std::string("SHORT1234\r\n") + browseFile(3), std::string()}) {
         test::TempDir dir;
