@@ -181,8 +181,7 @@ std::string readConfigFile(const std::string& path, HostConfig& config, bool* fo
     if (found) *found = there;
     if (!error.empty() || !there) return error;
     if (const int line = firstLongLine(text))
-        return path + ":" + std::to_string(line) + ": line longer than " + std::to_string(kLongestLine) +
-               " characters";
+        return path + ":" + std::to_string(line) + ": line longer than " + std::to_string(kLongestLine) + " characters";
     // Comments take whole lines: a value is kept as written, ';' and all, and
     // an indented line is a line of its own.
     ini_allow_inline_comments = false;
@@ -202,7 +201,8 @@ std::string loadHostConfig(const HostOptions& commandLine, HostConfig& config) {
     config.systemFile = systemConfigPath();
     config.userFile = userConfigPath();
     std::string error = readConfigFile(config.systemFile, config, &config.systemFileRead);
-    if (error.empty() && !config.userFile.empty()) error = readConfigFile(config.userFile, config, &config.userFileRead);
+    if (error.empty() && !config.userFile.empty())
+        error = readConfigFile(config.userFile, config, &config.userFileRead);
     if (!error.empty()) return error;
     for (const auto& [letter, dir] : commandLine.drives) config.drives[letter] = {dir, "command line"};
     for (const auto& [device, target] : commandLine.devices) config.devices[device] = {target, "command line"};
@@ -233,8 +233,7 @@ std::string settingsText(const HostConfig& config) {
     for (const auto& [letter, dir] : config.drives)
         text += settingLine(std::string("drive ") + letter + ":", dir.value, dir.origin);
     text += settingLine("other drives", "the current folder", "default");
-    for (const auto& [device, target] : config.devices)
-        text += settingLine(device, target.value, target.origin);
+    for (const auto& [device, target] : config.devices) text += settingLine(device, target.value, target.origin);
     if (config.devices.size() < 9)
         text += settingLine("other devices", "LPTn to the spooler (lp), COMn to /dev/ttyS*", "default");
     text += config.year.value.empty() ? settingLine("year", "the built-in tables", "default")

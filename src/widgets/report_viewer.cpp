@@ -75,8 +75,7 @@ void showPage(Ui& p, DosFile& file, const BrowseFileShape& shape, int64_t top, s
     }
 }
 
-constexpr std::string_view kKeysLine =
-    "Use cursor keys to view report (PgUp, PgDown, Home, End, Arrows).  ESC = Exit";
+constexpr std::string_view kKeysLine = "Use cursor keys to view report (PgUp, PgDown, Home, End, Arrows).  ESC = Exit";
 constexpr size_t kLongestSearch = 60;
 
 void showPromptLine(Ui& p, std::string_view text) {

@@ -23,13 +23,13 @@ struct ConfigFiles {
         ::mkdir(xdg.c_str(), 0755);
         ::mkdir((xdg + "/qlptax").c_str(), 0755);
         test::writeFile(system, "[devices]\nLPT1 = " + t.demo() + "/SYSTEM.TXT\n[screen]\ncolours = /M\n");
-        test::writeFile(xdg + "/qlptax/config",
-                        userText.empty() ? "# this clerk's printer\n[devices]\nLPT1 = " + t.demo() + "/LPT1.TXT\n"
-                                         : userText);
+        test::writeFile(
+            xdg + "/qlptax/config",
+            userText.empty() ? "# this clerk's printer\n[devices]\nLPT1 = " + t.demo() + "/LPT1.TXT\n" : userText);
     }
     std::string command(const std::string& options) const {
-        return "env LANG=C.UTF-8 LC_ALL=C.UTF-8 QLPTAX_SYSTEM_CONFIG='" + system + "' XDG_CONFIG_HOME='" + xdg +
-               "' '" + QLPTAX_BINARY + "' " + options + "; echo \"EXIT-STATUS $?\"";
+        return "env LANG=C.UTF-8 LC_ALL=C.UTF-8 QLPTAX_SYSTEM_CONFIG='" + system + "' XDG_CONFIG_HOME='" + xdg + "' '" +
+               QLPTAX_BINARY + "' " + options + "; echo \"EXIT-STATUS $?\"";
     }
     std::string system;
     std::string xdg;

@@ -41,24 +41,30 @@ TEST(HostConfig, TheUserFileOverridesTheSystemFileAndTheCommandLineBoth) {
     ::mkdir(dir.file("other").c_str(), 0755);
     ::mkdir(dir.file("xdg").c_str(), 0755);
     ::mkdir(dir.file("xdg/qlptax").c_str(), 0755);
-    test::writeFile(dir.file("system.conf"), "# for every clerk\n"
-                                             "[drives]\n"
-                                             "C = " + dir.file("books") + "\n"
-                                             "[devices]\n"
-                                             "LPT1 = |lp -d office\n"
-                                             "LPT2 = /dev/null\n"
-                                             "[screen]\n"
-                                             "colours = /C\n");
-    test::writeFile(dir.file("xdg/qlptax/config"), "; mine\r\n"
-                                                   "[Devices]\r\n"
-                                                   "lpt1 = " + dir.file("mine.txt") + "\r\n"
-                                                   "[tables]\r\n"
-                                                   "  year = 1993\r\n");
+    test::writeFile(dir.file("system.conf"),
+                    "# for every clerk\n"
+                    "[drives]\n"
+                    "C = " +
+                        dir.file("books") +
+                        "\n"
+                        "[devices]\n"
+                        "LPT1 = |lp -d office\n"
+                        "LPT2 = /dev/null\n"
+                        "[screen]\n"
+                        "colours = /C\n");
+    test::writeFile(dir.file("xdg/qlptax/config"),
+                    "; mine\r\n"
+                    "[Devices]\r\n"
+                    "lpt1 = " +
+                        dir.file("mine.txt") +
+                        "\r\n"
+                        "[tables]\r\n"
+                        "  year = 1993\r\n");
     const ScopedEnv system("QLPTAX_SYSTEM_CONFIG", dir.file("system.conf"));
     const ScopedEnv user("XDG_CONFIG_HOME", dir.file("xdg"));
 
-    HostOptions commandLine = parseHostOptions({"--device", "LPT2=" + dir.file("two.txt"), "--drive",
-                                                "D=" + dir.file("other")});
+    HostOptions commandLine =
+        parseHostOptions({"--device", "LPT2=" + dir.file("two.txt"), "--drive", "D=" + dir.file("other")});
     ASSERT_EQ(commandLine.error, "");
     HostConfig config;
     ASSERT_EQ(loadHostConfig(commandLine, config), "");

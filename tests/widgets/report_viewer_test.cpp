@@ -128,7 +128,8 @@ TEST(ReportViewer, SlashSearchesNFindsTheNextAndQLeaves) {
     Rig rig;
     rig.p.settings.soundOn = 1;
     const auto typed = [](const std::string& shown) {
-        return [=](const TextScreen& s) { EXPECT_EQ(test::rowText(s, 23, 1, 10), (shown + "         ").substr(0, 10)); };
+        return
+            [=](const TextScreen& s) { EXPECT_EQ(test::rowText(s, 23, 1, 10), (shown + "         ").substr(0, 10)); };
     };
     const auto found = [](int top, int row) {
         return [=](const TextScreen& s) {
@@ -147,14 +148,17 @@ TEST(ReportViewer, SlashSearchesNFindsTheNextAndQLeaves) {
         .key('n', found(12, 3))
         // The second one is on the last page: the page stops at the end.
         .key('n', found(31, 12))
-        .key('x', [](const TextScreen& s) {
-            expectPage(31, 50)(s);
-            EXPECT_NE(test::rowText(s, 23).find("Not found: WIS"), std::string::npos) << test::rowText(s, 23);
-        })
+        .key('x',
+             [](const TextScreen& s) {
+                 expectPage(31, 50)(s);
+                 EXPECT_NE(test::rowText(s, 23).find("Not found: WIS"), std::string::npos) << test::rowText(s, 23);
+             })
         // Esc gives up a search and leaves the page as it was.
-        .key('/', [](const TextScreen& s) {
-            EXPECT_EQ(test::rowText(s, 23), " Use cursor keys to view report (PgUp, PgDown, Home, End, Arrows).  ESC = Exit  ");
-        })
+        .key('/',
+             [](const TextScreen& s) {
+                 EXPECT_EQ(test::rowText(s, 23),
+                           " Use cursor keys to view report (PgUp, PgDown, Home, End, Arrows).  ESC = Exit  ");
+             })
         .key('9', typed("/"))
         .key(keys::kEsc, typed("/9"))
         .key(keys::kHome, expectPage(31, 50))
