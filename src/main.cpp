@@ -51,8 +51,17 @@ std::string takeConfiguration(qlp::HostOptions& options, qlp::HostConfig& config
     for (const auto& [letter, dir] : config.drives) options.drives[letter] = dir.value;
     options.devices.clear();
     for (const auto& [device, target] : config.devices) options.devices[device] = target.value;
+    // A catalogue file named on the command line stands in for the files'
+    // year, as a year on the command line would.
+    if (!options.catalogue.empty() && config.year.origin != "command line") config.year = {};
     options.year = config.year.value;
     return "";
+}
+
+// A year the files name that no update has: said with the file and line.
+std::string yearMessage(const std::string& message, const qlp::HostConfig& config) {
+    if (config.year.origin == "command line" || message.rfind("--year ", 0) != 0) return message;
+    return config.year.origin + ": " + message.substr(2);
 }
 
 }  // namespace
@@ -95,7 +104,7 @@ int main(int argc, char** argv) {
         switch (qlp::chooseCatalogue(files, request, chosen, message)) {
         case qlp::CatalogueChoice::Chosen: break;
         case qlp::CatalogueChoice::UnknownYear:
-            std::fputs(qlp::usageText(message).c_str(), stderr);
+            std::fputs(qlp::usageText(yearMessage(message, config)).c_str(), stderr);
             return qlp::kExitUsage;
         case qlp::CatalogueChoice::Unusable:
             std::fprintf(stderr, "qlptax: %s\n", message.c_str());

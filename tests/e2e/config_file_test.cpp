@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #include "e2e/tmux_session.h"
 #include "test_support.h"
@@ -13,6 +14,7 @@ namespace qlp {
 namespace {
 
 using e2e::fileText;
+using e2e::run;
 using e2e::TmuxSession;
 
 // Writes the two files into the session's folder; the user's sends LPT1 to
@@ -92,6 +94,38 @@ TEST(ConfigFileEndToEnd, AMalformedLineStopsTheProgramBeforeAnyScreen) {
         << all;
     EXPECT_EQ(all.find("Press ENTER to begin."), std::string::npos) << all;
     EXPECT_EQ(all.find("Quillbook"), std::string::npos) << all;
+}
+
+// The files' year feeds the same choice of tables as --year: the command
+// line's --year or --catalogue stands in for it, and a year no update has is
+// named with its file and line.
+TEST(ConfigFileEndToEnd, TheYearSettingChoosesTheTaxUpdate) {
+    test::TempDir dir;
+    const std::string system = dir.file("system.conf");
+    const auto withhold = [&](const std::vector<std::string>& options) {
+        std::vector<std::string> words = {"env", "QLPTAX_SYSTEM_CONFIG=" + system, "XDG_CONFIG_HOME=" + dir.path(),
+                                          QLPTAX_BINARY};
+        words.insert(words.end(), options.begin(), options.end());
+        words.insert(words.end(), {"--withhold", "FD01", "--wage", "1000", "--period", "weekly"});
+        const e2e::CommandResult result = e2e::run(words);
+        return result.status == 0 ? result.output.substr(0, result.output.find(':'))
+                                  : "status " + std::to_string(result.status);
+    };
+    test::writeFile(system, "[tables]\nyear = 2026\n");
+    EXPECT_EQ(withhold({}), "FD010126");
+    EXPECT_EQ(withhold({"--year", "1992"}), "FD010392");
+    EXPECT_EQ(run({QLPTAX_BINARY, "--export-builtin", "--format", "catalogue", "--output", dir.file("c.dat")}).status,
+              0);
+    EXPECT_EQ(withhold({"--catalogue", dir.file("c.dat")}), "FD010392");
+
+    test::writeFile(system, "# an update not installed\n[tables]\nyear = 1993\n");
+    EXPECT_EQ(withhold({}), "status 2");
+    const e2e::CommandResult unknown =
+        e2e::run({"sh", "-c", "QLPTAX_SYSTEM_CONFIG='" + system + "' '" + QLPTAX_BINARY + "' --list-codes 2>&1"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.output.rfind("qlptax: " + system + ":3: year 1993: no tax update of that year is installed", 0),
+              0u)
+        << unknown.output;
 }
 
 }  // namespace
