@@ -27,6 +27,9 @@ constexpr int kFileTooLarge = 90;
 // Not a DOS number either: a file is no longer what its reader read (another
 // program wrote it meanwhile), so a write that would undo that is refused.
 constexpr int kFileChanged = 91;
+// Not a DOS number: a file whose name the program chooses is a symbolic
+// link, which it never writes through.
+constexpr int kLinkRefused = 92;
 
 // Maps a host errno value to the DOS error number a user of the package
 // would have seen for the same trouble:

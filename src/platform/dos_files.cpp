@@ -631,6 +631,7 @@ FileReplacement::~FileReplacement() {
 
 int FileReplacement::write(std::string_view bytes) {
     if (fd_ < 0) return dos::kBadFileNumber;
+    if (int fault = owner_->injectedFault()) return fault;
     if (int error =
             writeAt(fd_, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), static_cast<off_t>(written_)))
         return dos::fromErrno(error);
@@ -640,6 +641,7 @@ int FileReplacement::write(std::string_view bytes) {
 
 int FileReplacement::commit() {
     if (fd_ < 0) return dos::kBadFileNumber;
+    if (int fault = owner_->injectedFault()) return fault;
     if (::fsync(fd_) != 0) return dos::fromErrno(errno);
     if (::renameat(dirFd_, temporary_.c_str(), dirFd_, leaf_.c_str()) != 0) return dos::fromErrno(errno);
     // The data reached the disk with the flush; a late close error cannot
@@ -650,9 +652,11 @@ int FileReplacement::commit() {
     return 0;
 }
 
-int DosFileSystem::beginHostReplacement(std::string target, std::unique_ptr<FileReplacement>& replacement) {
+int DosFileSystem::beginHostReplacement(std::string target, std::unique_ptr<FileReplacement>& replacement,
+                                        DosLinks links) {
     replacement.reset();
     struct stat st;
+    if (links == DosLinks::Refuse && ::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return dos::kLinkRefused;
     bool existed = false;
     if (int error = checkReplaceTarget(target, st, existed)) return error;
     const auto [dir, leaf] = splitHostPath(target);
@@ -668,6 +672,7 @@ int DosFileSystem::beginHostReplacement(std::string target, std::unique_ptr<File
         ::unlinkat(dirFd.get(), made->temporary_.c_str(), 0);
         return error;
     }
+    made->owner_ = this;
     made->leaf_ = leaf;
     made->fd_ = fd.release();
     made->dirFd_ = dirFd.release();

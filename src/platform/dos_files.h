@@ -67,6 +67,7 @@ public:
 private:
     friend class DosFileSystem;
     FileReplacement() = default;
+    DosFileSystem* owner_ = nullptr;
     int dirFd_ = -1;
     int fd_ = -1;
     int64_t written_ = 0;
@@ -185,8 +186,10 @@ public:
     int replaceHostFile(std::string hostPath, std::span<const uint8_t> bytes, bool keepOldTail = false,
                         const DosFileExpectation* expected = nullptr);
     // The same replacement, of a file named by a host path, written piece by
-    // piece (keepOldTail false); 0 or a DOS error.
-    int beginHostReplacement(std::string hostPath, std::unique_ptr<FileReplacement>& replacement);
+    // piece (keepOldTail false); 0 or a DOS error. With DosLinks::Refuse a
+    // link at the name is refused with dos::kLinkRefused.
+    int beginHostReplacement(std::string hostPath, std::unique_ptr<FileReplacement>& replacement,
+                             DosLinks links = DosLinks::Follow);
     // True when the last replaceContents or replaceHostFile failed because
     // the temporary file could not be made beside the target (its folder
     // would not take it): the target itself was writable and is unchanged.

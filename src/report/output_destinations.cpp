@@ -18,18 +18,34 @@ constexpr int kReportFileNumber = 2;
 constexpr int kScreenPageLength = 66;
 constexpr std::string_view kRetryLine = "Please correct the problem and press ENTER.";
 
-// A report file as an output: each write goes on where the last one ended;
-// a write that fails leaves the position at its start, so that sending the
-// same bytes again neither loses nor repeats any.
+// A report file as an output: the report goes into a new file beside it,
+// which the close renames over it once the report is complete; a report
+// given up (or a run that ends without a close) leaves the old file as it
+// was. Each write goes on where the last one ended; a write that fails
+// leaves the position at its start, so that sending the same bytes again
+// neither loses nor repeats any.
 class ReportFile : public OutputDevice {
 public:
-    explicit ReportFile(std::unique_ptr<DosFile> file) : file_(std::move(file)) {}
-    int write(std::string_view bytes) override {
-        const int64_t start = file_->position();
-        const int error = file_->write(bytes.data(), bytes.size());
-        if (error != 0) file_->seek(start);
+    explicit ReportFile(std::unique_ptr<FileReplacement> file) : file_(std::move(file)) {}
+    int write(std::string_view bytes) override { return file_ ? file_->write(bytes) : dos::kBadFileNumber; }
+    int close() override {
+        if (!file_) return 0;
+        const int error = file_->commit();
+        file_.reset();
         return error;
     }
+    void abandon() override { file_.reset(); }
+
+private:
+    std::unique_ptr<FileReplacement> file_;
+};
+
+// A pipe or device named as a report file: written as it comes, each write
+// on where the last one ended.
+class DeviceFile : public OutputDevice {
+public:
+    explicit DeviceFile(std::unique_ptr<DosFile> file) : file_(std::move(file)) {}
+    int write(std::string_view bytes) override { return file_->write(bytes.data(), bytes.size()); }
     int close() override { return file_->close(); }
 
 private:
@@ -48,10 +64,20 @@ int openOnce(Ui& p, const PrintJob& job, std::unique_ptr<OutputDevice>& output) 
         output = std::move(device);
         return 0;
     }
-    // The shared open, silently: the error is shown here with a way back.
-    const int status = openSharedFile(p, name, -kReportFileNumber, "OUTPUT", 0);
-    if (status != 0) return std::abs(status);
-    output = std::make_unique<ReportFile>(std::move(p.openFiles[kReportFileNumber]));
+    if (p.files().entryKind(name) == DosEntryKind::Device) {
+        // A pipe or device named as the file takes the report as it comes.
+        const int status = openSharedFile(p, name, -kReportFileNumber, "OUTPUT", 0);
+        if (status != 0) return std::abs(status);
+        output = std::make_unique<DeviceFile>(std::move(p.openFiles[kReportFileNumber]));
+        return 0;
+    }
+    // The screen report's file is named by the program: a link there is
+    // never written through. A file the user names is replaced (where it
+    // is a link, the file it leads to), never written over in place.
+    std::unique_ptr<FileReplacement> file;
+    const DosLinks links = job.toScreen() ? DosLinks::Refuse : DosLinks::Follow;
+    if (int error = p.files().beginHostReplacement(p.files().hostPath(name), file, links)) return error;
+    output = std::make_unique<ReportFile>(std::move(file));
     return 0;
 }
 
@@ -150,9 +176,14 @@ int openReportOutput(Ui& p, PrintJob& job, std::unique_ptr<OutputDevice>& output
         if (error == 0) return 0;
         job.errorNumber = error;
         job.errorText =
-            isDeviceName(job.deviceName) ? printerErrorText(error) : sharedFileErrorText(error, job.deviceName);
+            isDeviceName(job.deviceName) ? printerErrorText(error) : reportFileErrorText(error, job.deviceName);
         if (messageBox(p, job.errorText, kRetryLine, kQuestionMode) == keys::kEsc) return error;
     }
+}
+
+std::string reportFileErrorText(int errorNumber, std::string_view name) {
+    if (errorNumber == dos::kLinkRefused) return std::string(name) + " is a link; the report is not written to it.";
+    return sharedFileErrorText(errorNumber, name);
 }
 
 std::string printerErrorText(int errorNumber) {

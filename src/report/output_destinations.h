@@ -63,6 +63,8 @@ int openReportOutput(Ui& p, PrintJob& job, std::unique_ptr<OutputDevice>& output
 
 // The retry box's text for an output error number.
 std::string printerErrorText(int errorNumber);
+// The same for an error of the report file name.
+std::string reportFileErrorText(int errorNumber, std::string_view name);
 
 // For single-sheet paper (type 3) asks for the next sheet. False when the
 // user pressed ESC (the report is to be cancelled); true otherwise and for

@@ -421,11 +421,18 @@ TEST(ReportWriter, ScreenReportStopsWritingWhenTheDiskFillsUp) {
 
 // A disk that holds the screen report alone: its free space is what the
 // report file leaves of its capacity.
+// A disk that holds only the screen report: REPORT.OUT and the new one
+// being written beside it.
 struct SmallDisk : HeadlessPlatform {
     double capacity = 0;
     double diskFreeBytes(int) override {
-        struct stat st {};
-        return capacity - (::stat("REPORT.OUT", &st) == 0 ? static_cast<double>(st.st_size) : 0);
+        double used = 0;
+        for (const std::string& name : test::entriesOf(".")) {
+            struct stat st {};
+            if (name.rfind("REPORT.OUT", 0) == 0 && ::stat(name.c_str(), &st) == 0)
+                used += static_cast<double>(st.st_size);
+        }
+        return capacity - used;
     }
 };
 
