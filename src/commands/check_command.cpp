@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/text_helpers.h"
+#include "commands/catalogue_examples.h"
 #include "commands/table_file.h"
 #include "platform/dos_files.h"
 #include "taxdata/catalogue_file.h"
@@ -60,6 +61,8 @@ int runCheck(const CheckOptions& options, std::ostream& out, std::ostream& err, 
     // Every source of findings about the catalogue goes into one list.
     const CatalogueSource source = file->source();
     std::vector<CheckFinding> findings = checkCatalogue(source, notCumulativeKeys(*source.data));
+    // The catalogue's worked examples, each worked again from its tables.
+    for (CheckFinding& finding : checkCatalogueExamples(source)) findings.push_back(std::move(finding));
     return report(findings, out);
 }
 

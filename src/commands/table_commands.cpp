@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/text_helpers.h"
+#include "commands/catalogue_diff.h"
 #include "commands/check_command.h"
 #include "commands/decimal_input.h"
 #include "commands/import_command.h"
@@ -25,6 +26,7 @@
 #include "commands/withhold_command.h"
 #include "platform/command_line.h"
 #include "platform/dos_files.h"
+#include "platform/program_location.h"
 #include "taxdata/tax_file_layout.h"
 #include "taxdata/tax_file_v25.h"
 #include "taxdata/tax_file_v26.h"
@@ -33,7 +35,19 @@ namespace qlp {
 
 namespace {
 
-enum class Command { None, Show, Export, ExportBuiltIn, Diff, PrintTables, Import, Check, Outdated, Withhold };
+enum class Command {
+    None,
+    Show,
+    Export,
+    ExportBuiltIn,
+    Diff,
+    DiffYears,
+    PrintTables,
+    Import,
+    Check,
+    Outdated,
+    Withhold
+};
 
 // The commands: the option that names each, the values it takes (files;
 // the table of --withhold) and how many more files may follow. A new
@@ -49,6 +63,7 @@ constexpr CommandSpec kCommands[] = {
     {Command::Export, "--export", 1},
     {Command::ExportBuiltIn, "--export-builtin", 0},
     {Command::Diff, "--diff", 2},
+    {Command::DiffYears, "--diff-years", 2},
     {Command::PrintTables, "--print-tables", 0},
     {Command::Import, "--import", 1},
     {Command::Check, "--check", 1},
@@ -378,6 +393,22 @@ std::optional<int> runAuthoringCommand(CommandLine& line, std::ostream& out, std
         if (line.companyVersionGiven) version = line.print.version;
         return runImport({.file = line.files[0], .into = line.into, .version = version}, out, err, catalogue);
     }
+    case Command::DiffYears:
+        return runCatalogueDiff({.first = line.files[0],
+                                 .second = line.files[1],
+                                 .years = true,
+                                 .updatesDirectory = installedUpdatesDirectory()},
+                                out, err);
+    case Command::Diff: {
+        // Two catalogue files compare as catalogues, table by table.
+        DosFileSystem files;
+        std::vector<uint8_t> starts[2];
+        for (int i = 0; i < 2; ++i)
+            if (readHostBytes(files, line.files[i], 7, starts[i]) != 0 ||
+                isTaxFileText(std::string(starts[i].begin(), starts[i].end())))
+                return std::nullopt;
+        return runCatalogueDiff({.first = line.files[0], .second = line.files[1]}, out, err);
+    }
     case Command::Withhold:
         line.withhold.table = line.files[0];
         line.withhold.file = line.files.size() > 1 ? line.files[1] : "";
@@ -432,6 +463,14 @@ int runTableCommand(const std::vector<std::string>& arguments, std::ostream& out
     return kCommandUsage;
 }
 
+std::optional<bool> withholdSettingTakesValue(const std::string& name) {
+    for (const SettingSpec& spec : kSettings)
+        if (name == spec.name &&
+            std::find(spec.goesWith.begin(), spec.goesWith.end(), Command::Withhold) != spec.goesWith.end())
+            return !spec.flag;
+    return std::nullopt;
+}
+
 std::string tableCommandsHelp() {
     return "\n"
            "Table commands (no screen; the result goes to standard output):\n"
@@ -452,7 +491,10 @@ std::string tableCommandsHelp() {
            "                      that layout (V26 unless given)\n"
            "  --output OUT        write the result to the file OUT instead; it is\n"
            "                      replaced whole, never left half written\n"
-           "  --diff FILE1 FILE2  compare two PRTAX.DAT files and print what differs\n"
+           "  --diff FILE1 FILE2  compare two PRTAX.DAT files, or two catalogue files, and\n"
+           "                      print what differs\n"
+           "  --diff-years FROM TO  what changed from the tax update of one year to\n"
+           "                      another's (1992: the built-in tables)\n"
            "  --catalogue FILE    with any command or the session: the tables, lists and\n"
            "                      report layout of FILE instead of the built-in ones\n"
            "                      (the format of data/builtin.dat, described in\n"

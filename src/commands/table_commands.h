@@ -2,6 +2,7 @@
 // --diff and --print-tables, run without the screen.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -30,6 +31,10 @@ int runTableCommand(const std::vector<std::string>& arguments, std::ostream& out
 // Whether argument is one of the options of these commands ("--show",
 // "--format=csv"): the first one starts a command.
 bool isTableCommandOption(const std::string& argument);
+
+// For an option of --withhold ("--wage", "--married"): whether it takes a
+// value; nullopt for anything else.
+std::optional<bool> withholdSettingTakesValue(const std::string& name);
 
 // The lines --help gives for these commands.
 std::string tableCommandsHelp();

@@ -80,6 +80,12 @@ void compareTables(Differences& d, const std::string& where, const TaxTable& a, 
 
 }  // namespace
 
+std::vector<std::string> diffTables(const std::string& where, const TaxTable& first, const TaxTable& second) {
+    Differences d;
+    compareTables(d, where, first, TaxFileVersion::V26, second, TaxFileVersion::V26);
+    return d.lines;
+}
+
 std::vector<std::string> diffTaxSets(const TaxTableSet& first, const TaxTableSet& second) {
     Differences d;
     d.compare("LAYOUT", std::string(layoutName(first.version)), std::string(layoutName(second.version)));

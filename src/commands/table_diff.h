@@ -20,6 +20,10 @@ namespace qlp {
 // "SLOT 3 (WI010681), BRACKET 1, PLUS: ...".
 std::vector<std::string> diffTaxSets(const TaxTableSet& first, const TaxTableSet& second);
 
+// The lines of two tables of the current layout, each opened by where
+// ("FD01 (FD010125 -> FD010126), ").
+std::vector<std::string> diffTables(const std::string& where, const TaxTable& first, const TaxTable& second);
+
 // The line --diff adds when the files' bytes differ outside the fields it
 // compares.
 constexpr const char* kDiffersOutsideFields = "the files also differ outside the compared fields (reserved bytes)";

@@ -4,6 +4,7 @@
 
 #include "base/amount_format.h"
 #include "base/text_helpers.h"
+#include "commands/catalogue_age.h"
 #include "commands/decimal_input.h"
 #include "commands/table_text.h"
 #include "commands/withhold_work.h"
@@ -117,6 +118,7 @@ int runWithhold(const WithholdOptions& o, std::ostream& out, std::ostream& err, 
     if (!error) {
         const std::string title = plan.table.fica ? std::string("FICA block") : printableText(plan.table.table.name);
         steps << title << " (" << plan.table.where << ")\n";
+        if (!source.fromFile) steps << "Tables of " << catalogueAgeText(catalogue) << ".\n";
         steps << "A check of the table, not a payroll: the payroll programs of the package are what withhold.\n";
         error = workPlan(source, plan, o, outcome, &steps);
     }
@@ -126,6 +128,8 @@ int runWithhold(const WithholdOptions& o, std::ostream& out, std::ostream& err, 
     }
     steps << "WITHHELD: " << decimalText(outcome.withheld, 2) << " " << periodName(o.period) << '\n';
     out << steps.str();
+    if (const std::string older = olderTablesWarning(catalogue, currentYear()); !older.empty() && !source.fromFile)
+        err << older << '\n';
     return 0;
 }
 

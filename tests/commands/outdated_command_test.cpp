@@ -42,27 +42,27 @@ TEST(OutdatedCommand, ListsExactlyTheTablesThatDifferWithTheirDifferences) {
     const CommandRun r = test::runCommand({"--outdated", dir.file("PRTAX.DAT")});
     EXPECT_EQ(r.status, 1) << r.err;
     const std::string percent = std::string(percentMask(TaxFileVersion::V26));
-    EXPECT_EQ(lineWith(r.out, "FICA BLOCK"), "FICA BLOCK: up to date");
-    EXPECT_EQ(lineWith(r.out, "SLOT 1 "), "SLOT 1 (FD010392): up to date");
-    EXPECT_EQ(lineWith(r.out, "SLOT 2 "), "SLOT 2 (FD020392): up to date");
-    EXPECT_EQ(lineWith(r.out, "SLOT 3 (WI"), "SLOT 3 (WI010681): differs from the catalogue's WI010681");
+    EXPECT_EQ(lineWith(r.out, "FICA BLOCK"), "FICA BLOCK: same as the 1992 catalogue");
+    EXPECT_EQ(lineWith(r.out, "SLOT 1 "), "SLOT 1 (FD010392): same as the 1992 catalogue");
+    EXPECT_EQ(lineWith(r.out, "SLOT 2 "), "SLOT 2 (FD020392): same as the 1992 catalogue");
+    EXPECT_EQ(lineWith(r.out, "SLOT 3 (WI"), "SLOT 3 (WI010681): differs from the 1992 catalogue's WI010681");
     const std::string bracket = lineWith(r.out, "BRACKET " + std::to_string(top) + ", PLUS");
     EXPECT_NE(bracket.find(amountText(topRate - 10000, percent) + " -> " + amountText(topRate, percent)),
               std::string::npos)
         << r.out;
-    EXPECT_EQ(lineWith(r.out, "SLOT 4 (MN"), "SLOT 4 (MN010192): differs from the catalogue's MN010192");
+    EXPECT_EQ(lineWith(r.out, "SLOT 4 (MN"), "SLOT 4 (MN010192): differs from the 1992 catalogue's MN010192");
     const std::string exemp = lineWith(r.out, "EXEMP");
     EXPECT_NE(
         exemp.find(amountText(exemption + 5000, kTableAmountMask) + " -> " + amountText(exemption, kTableAmountMask)),
         std::string::npos)
         << r.out;
-    EXPECT_EQ(lineWith(r.out, "SLOT 5 (IL"), "SLOT 5 (IL010188): the catalogue has " + ilName.substr(0, 8));
+    EXPECT_EQ(lineWith(r.out, "SLOT 5 (IL"), "SLOT 5 (IL010188): the 1992 catalogue has " + ilName.substr(0, 8));
     EXPECT_NE(lineWith(r.out, "NAME").find("\"IL010188: ILLINOIS WITHHOLDING\" -> \"" + ilName + "\""),
               std::string::npos)
         << r.out;
-    EXPECT_EQ(lineWith(r.out, "SLOT 6 "), "SLOT 6 (WI020681): up to date");
-    // The FICA block, six slots and the three difference lines, nothing else.
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1 + 6 + 3) << r.out;
+    EXPECT_EQ(lineWith(r.out, "SLOT 6 "), "SLOT 6 (WI020681): same as the 1992 catalogue");
+    // The FICA block, six slots, the three difference lines and what they add up to, nothing else.
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1 + 6 + 3 + 1) << r.out;
 }
 
 TEST(OutdatedCommand, TheDemoCompaniesAndAnOldFicaBlock) {
@@ -73,7 +73,8 @@ TEST(OutdatedCommand, TheDemoCompaniesAndAnOldFicaBlock) {
         const CommandRun r = test::runCommand({"--outdated", dir.file(company)});
         EXPECT_EQ(r.status, 0) << r.out << r.err;
         EXPECT_EQ(r.out.find("differs"), std::string::npos) << r.out;
-        EXPECT_EQ(r.out.find("FICA BLOCK: up to date\nSLOT 1 (FD010392): up to date\nSLOT 2 (FD020392): up to date\n"),
+        EXPECT_EQ(r.out.find("FICA BLOCK: same as the 1992 catalogue\nSLOT 1 (FD010392): same as the 1992 "
+                             "catalogue\nSLOT 2 (FD020392): same as the 1992 catalogue\n"),
                   0u)
             << r.out;
     }
@@ -81,10 +82,10 @@ TEST(OutdatedCommand, TheDemoCompaniesAndAnOldFicaBlock) {
     test::writeFile(dir.file("OLD.DAT"), test::legacyLayoutFile());
     const CommandRun old = test::runCommand({"--outdated", dir.file("OLD.DAT")});
     EXPECT_EQ(old.status, 1);
-    EXPECT_NE(old.out.find("FICA BLOCK: differs from the catalogue's\n"), std::string::npos) << old.out;
+    EXPECT_NE(old.out.find("FICA BLOCK: differs from the 1992 catalogue's\n"), std::string::npos) << old.out;
     EXPECT_NE(old.out.find("SOC SEC RATE 1: 0.000 -> 6.200"), std::string::npos) << old.out;
     // Slots 1 and 2 are the federal tables' whatever they hold.
-    EXPECT_NE(old.out.find("SLOT 2 (XX010192): the catalogue has FD020392\n"), std::string::npos) << old.out;
+    EXPECT_NE(old.out.find("SLOT 2 (XX010192): the 1992 catalogue has FD020392\n"), std::string::npos) << old.out;
 
     const CommandRun missing = test::runCommand({"--outdated", dir.file("none.dat")});
     EXPECT_EQ(missing.status, 2);

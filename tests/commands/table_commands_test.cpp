@@ -513,7 +513,8 @@ TEST(TableCommands, UsageErrorsGiveStatusTwo) {
         {{"--print-tables", "--company-version", "V24"}, "--company-version takes V26 or V25, not 'V24'"},
         {{"--print-tables", "FILE"}, "too many files for --print-tables: 'FILE'"},
         {{"--show", "A", "--export", "B"},
-         "one of --show, --export, --export-builtin, --diff, --print-tables, --import, --check, --outdated and "
+         "one of --show, --export, --export-builtin, --diff, --diff-years, --print-tables, --import, --check, "
+         "--outdated and "
          "--withhold at a time"},
         {{"--show", "A", "--bogus"}, "unknown option --bogus"},
         {{"--export-builtin=A"}, "unknown option --export-builtin=A"},

@@ -200,6 +200,7 @@ TEST(WithholdCommand, PrintsEachStepAndWhatItCannotWorkOut) {
         test::runCommand({"--withhold", "FD01", "--wage", "500", "--period", "weekly", "--allowances", "1"});
     EXPECT_EQ(fd01.out,
               "FD010392: FEDERAL WITHHOLDING - SINGLE (the catalogue)\n"
+              "Tables of the 1992 catalogue (release 92.06.00, June, 1992).\n"
               "A check of the table, not a payroll: the payroll programs of the package are what withhold.\n"
               "1. wage made annual: 500.00 weekly x 52 = 26000.00\n"
               "2. wage basis GROSS: the annual wage, 26000.00\n"

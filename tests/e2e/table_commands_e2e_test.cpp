@@ -135,7 +135,7 @@ TEST(TableCommandsBinary, AuthoringCommandsThroughTheShell) {
     EXPECT_EQ(runBinary("--export-builtin --format=catalogue --output start.dat").status, 0);
     const BinaryRun outdated = runBinary("--catalogue start.dat --outdated NEW.DAT");
     EXPECT_EQ(outdated.status, 0) << outdated.out << outdated.err;
-    EXPECT_NE(outdated.out.find("SLOT 3 (AZ010492): up to date\n"), std::string::npos) << outdated.out;
+    EXPECT_NE(outdated.out.find("SLOT 3 (AZ010492): same as the 1992 catalogue\n"), std::string::npos) << outdated.out;
 
     const BinaryRun withhold = runBinary("--withhold FD01 --wage=500 --period weekly --allowances 1");
     EXPECT_EQ(withhold.status, 0) << withhold.err;

@@ -1,0 +1,37 @@
+// Two catalogues compared: the tax update notes a payroll department reads in
+// January. --diff-years FROM TO compares the updates of two years (1992 is
+// the built-in catalogue), --diff of two catalogue files the files.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "taxdata/catalogue.h"
+
+namespace qlp {
+
+// One line for every difference, as "what: first -> second": the release,
+// the FICA block and its rules, then every table by its key (the code's
+// first four characters, with the "H" of a current-only table), added,
+// removed, or changed field by field. firstName and secondName say where a
+// table is found alone ("2025", "the first file").
+std::vector<std::string> diffCatalogues(CatalogueSource first, CatalogueSource second, const std::string& firstName,
+                                        const std::string& secondName);
+
+struct CatalogueDiffOptions {
+    std::string first, second;  // two years, or two catalogue files
+    bool years = false;
+    std::string updatesDirectory;  // where the years' updates are
+};
+
+// 0 the catalogues hold the same, 1 they differ (the lines on out, after a
+// "---"/"+++" heading), 2 a year not installed or a catalogue that cannot be
+// read (one line on err).
+int runCatalogueDiff(const CatalogueDiffOptions& options, std::ostream& out, std::ostream& err);
+
+// Whether the start of a file is that of a company's PRTAX.DAT rather than a
+// catalogue file.
+bool isTaxFileText(const std::string& start);
+
+}  // namespace qlp

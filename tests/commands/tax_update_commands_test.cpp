@@ -1,0 +1,173 @@
+// The table commands with the tax updates: the year of the tables said
+// where they are used, what a company must replace, what changed from one
+// year to the next, and the updates' worked examples worked again.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "commands/table_commands.h"
+#include "commands/table_fixtures.h"
+#include "taxdata/catalogue_file.h"
+#include "test_support.h"
+
+namespace qlp {
+namespace {
+
+std::string updateText(int year) {
+    const std::vector<uint8_t> bytes =
+        test::readFile(QLPTAX_SOURCE_DIR "/data/updates/" + std::to_string(year) + ".dat");
+    return std::string(bytes.begin(), bytes.end());
+}
+
+test::CommandRun run(const std::vector<std::string>& arguments, CatalogueSource catalogue) {
+    std::ostringstream out, err;
+    const int status = runTableCommand(arguments, out, err, catalogue);
+    return {status, out.str(), err.str()};
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(TaxUpdateCommands, WithholdSaysTheYearOfItsTablesAndWhenTheyAreOld) {
+    const test::CommandRun old = test::runCommand({"--withhold", "FD01", "--wage", "500", "--period", "weekly"});
+    ASSERT_EQ(old.status, 0) << old.err;
+    EXPECT_NE(old.out.find("Tables of the 1992 catalogue (release 92.06.00, June, 1992).\n"), std::string::npos);
+    const std::vector<std::string> warning = linesOf(old.err);
+    ASSERT_EQ(warning.size(), 1u) << old.err;
+    EXPECT_TRUE(warning[0].starts_with("qlptax: these are the tables of 1992, older than this year")) << warning[0];
+    EXPECT_NE(warning[0].find("--year"), std::string::npos);
+
+    // Tables of a year not yet past: the year is said, and no warning.
+    std::string later = updateText(2026);
+    later.replace(later.find("\"January, 2026\""), 15, "\"January, 2999\"");
+    const CatalogueFile future(later);
+    const test::CommandRun current =
+        run({"--withhold", "FD01", "--wage", "500", "--period", "weekly"}, future.source());
+    ASSERT_EQ(current.status, 0) << current.err;
+    EXPECT_NE(current.out.find("Tables of the 2999 catalogue (release 26.01.00, January, 2999).\n"), std::string::npos)
+        << current.out;
+    EXPECT_EQ(current.err, "");
+}
+
+TEST(TaxUpdateCommands, OutdatedWithTheUpdateListsWhatTheCompanyMustReplace) {
+    test::TempDir dir;
+    ASSERT_EQ(std::system((std::string("'") + QLPTAX_DEMO_TOOL + "' '" + dir.file("demo") + "' >/dev/null").c_str()),
+              0);
+    const CatalogueFile update(updateText(2026));
+    const test::CommandRun r = run({"--outdated", dir.file("demo/CO1/PRTAX.DAT")}, update.source());
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::vector<std::string> lines = linesOf(r.out);
+    const auto has = [&](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    EXPECT_TRUE(has("FICA BLOCK: differs from the 2026 catalogue's")) << r.out;
+    EXPECT_TRUE(has("  SOC SEC LIMIT: 55,500.00 -> 184,500.00")) << r.out;
+    EXPECT_TRUE(has("  MEDICARE LIMIT: 130,200.00 -> 999,999.99")) << r.out;
+    EXPECT_TRUE(has("SLOT 1 (FD010392): the 2026 catalogue has FD010126")) << r.out;
+    EXPECT_TRUE(has("  SLOT 1 (FD010392), EXEMP: 2,300.00 -> 4,300.00")) << r.out;
+    EXPECT_TRUE(has("SLOT 2 (FD020392): the 2026 catalogue has FD020126")) << r.out;
+    EXPECT_FALSE(r.out.find("up to date") != std::string::npos && r.out.find("Out of date") == std::string::npos);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines.back().starts_with("Out of date with the 2026 catalogue (release 26.01.00, January, 2026): "))
+        << lines.back();
+
+    // With the built-in tables the same file is what they are, and says of which year.
+    const test::CommandRun same = test::runCommand({"--outdated", dir.file("demo/CO1/PRTAX.DAT")});
+    EXPECT_EQ(same.status, 0) << same.err;
+    EXPECT_NE(same.out.find("SLOT 1 (FD010392): same as the 1992 catalogue\n"), std::string::npos) << same.out;
+    EXPECT_EQ(linesOf(same.out).back(), "Up to date with the 1992 catalogue (release 92.06.00, June, 1992).");
+    EXPECT_NE(same.err.find("these are the tables of 1992"), std::string::npos) << same.err;
+}
+
+TEST(TaxUpdateCommands, DiffYearsListsWhatChangedFromOneYearToTheNext) {
+    const test::CommandRun r = test::runCommand({"--diff-years", "2025", "2026"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::vector<std::string> lines = linesOf(r.out);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "--- 2025");
+    EXPECT_EQ(lines[1], "+++ 2026");
+    const auto has = [&](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    EXPECT_TRUE(has("RELEASE: \"25.01.00\" -> \"26.01.00\"")) << r.out;
+    EXPECT_TRUE(has("FICA BLOCK, SOC SEC LIMIT: 176,100.00 -> 184,500.00")) << r.out;
+    EXPECT_TRUE(has("FD01 (FD010125 -> FD010126), BRACKET 1, BUT NOT OVER: 6,400.00 -> 7,500.00")) << r.out;
+    EXPECT_TRUE(has("FD05 (FD050125 -> FD050126), BRACKET 8, TO BE WITHHELD: 202,154.50 -> 206,583.50")) << r.out;
+    // What did not change is not listed: medicare's rate, the federal allowance.
+    EXPECT_EQ(r.out.find("MEDICARE RATE 1"), std::string::npos);
+    EXPECT_EQ(r.out.find("FD01 (FD010125 -> FD010126), EXEMP"), std::string::npos);
+
+    // From the built-in release: tables that only one of them has, and the rules.
+    const test::CommandRun fromBuiltIn = test::runCommand({"--diff-years", "1992", "2026"});
+    EXPECT_EQ(fromBuiltIn.status, 1) << fromBuiltIn.err;
+    const std::vector<std::string> more = linesOf(fromBuiltIn.out);
+    const auto hasMore = [&](const std::string& line) {
+        return std::find(more.begin(), more.end(), line) != more.end();
+    };
+    EXPECT_TRUE(hasMore("FICA BLOCK, ADDITIONAL MEDICARE RATE: none -> 0.900")) << fromBuiltIn.out;
+    EXPECT_TRUE(hasMore("FD01 (FD010392 -> FD010126), RULES: none -> FORM=W4-2019 STATUS=SINGLE")) << fromBuiltIn.out;
+    EXPECT_TRUE(hasMore("FD03: only in 2026: \"FD030126: FEDERAL WITHHOLDING - SINGLE/MFS, W-4 2020+, STANDARD\""))
+        << fromBuiltIn.out;
+    EXPECT_TRUE(hasMore("PR01: only in 1992: \"PR010191: PUERTO RICO WITHHOLDING - SINGLE\"")) << fromBuiltIn.out;
+
+    // The same year twice is the same; a year not installed is a usage error.
+    EXPECT_EQ(test::runCommand({"--diff-years", "2026", "2026"}).status, 0);
+    const test::CommandRun unknown = test::runCommand({"--diff-years", "2024", "2026"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("--year 2024: no tax update of that year is installed (years: 1992 (built in), 2025"),
+              std::string::npos)
+        << unknown.err;
+}
+
+TEST(TaxUpdateCommands, DiffOfTwoCatalogueFilesComparesTheirTables) {
+    test::TempDir dir;
+    const std::string text = updateText(2026);
+    test::writeFile(dir.file("a.dat"), text);
+    const int fd02 = test::lineOf(text, "1930000 0 0", "\"FD020126:");
+    ASSERT_GT(fd02, 0);
+    test::writeFile(dir.file("b.dat"), test::withLine(text, fd02, "1940000 0 0"));
+    const test::CommandRun r = test::runCommand({"--diff", dir.file("a.dat"), dir.file("b.dat")});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, "--- " + dir.file("a.dat") + "\n+++ " + dir.file("b.dat") +
+                         "\nFD02 (FD020126), BRACKET 1, BUT NOT OVER: 19,300.00 -> 19,400.00\n");
+    EXPECT_EQ(test::runCommand({"--diff", dir.file("a.dat"), dir.file("a.dat")}).status, 0);
+}
+
+TEST(TaxUpdateCommands, CheckWorksTheExamplesAndFindsAWrongOne) {
+    test::TempDir dir;
+    const std::string text = updateText(2026);
+    const int example = test::lineOf(text, "\"FD010126\" \"--wage 1000.00 --period weekly --allowances 2\" 7808");
+    ASSERT_GT(example, 0);
+    const struct {
+        std::string entry;
+        std::string finding;
+    } cases[] = {
+        {"\"FD010126\" \"--wage 1000.00 --period weekly --allowances 2\" 7807",
+         "\"--wage 1000.00 --period weekly --allowances 2\" gives 78.08, the example says 78.07"},
+        // An example works from the catalogue alone: no other command, file or output.
+        {"\"FD010126\" \"--wage 1000.00 --output x.txt\" 7808",
+         "\"--wage 1000.00 --output x.txt\" cannot be worked: '--output' is not an option of --withhold"},
+        {"\"FD010126\" \"--wage 1000.00 PRTAX.DAT\" 7808",
+         "\"--wage 1000.00 PRTAX.DAT\" cannot be worked: 'PRTAX.DAT' is not an option of --withhold"},
+        {"\"FD010126\" \"--wage 1000.00 --period fortnightly\" 7808",
+         "\"--wage 1000.00 --period fortnightly\" cannot be worked: --period takes weekly"},
+    };
+    for (const auto& c : cases) {
+        test::writeFile(dir.file("planted.dat"), test::withLine(text, example, c.entry));
+        const test::CommandRun r = test::runCommand({"--check", dir.file("planted.dat")});
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        const std::string expected = "line " + std::to_string(example) + " (FD010126): EXAMPLE: " + c.finding;
+        EXPECT_NE(r.out.find(expected), std::string::npos) << r.out;
+        EXPECT_FALSE(test::pathExists(dir.file("x.txt")));
+    }
+}
+
+}  // namespace
+}  // namespace qlp
