@@ -10,7 +10,10 @@
 
 #include "commands/table_commands.h"
 #include "commands/table_fixtures.h"
+#include "platform/program_location.h"
 #include "taxdata/catalogue_file.h"
+#include "taxdata/table_rules.h"
+#include "taxdata/tax_updates.h"
 #include "test_support.h"
 
 namespace qlp {
@@ -140,6 +143,20 @@ TEST(TaxUpdateCommands, DiffOfTwoCatalogueFilesComparesTheirTables) {
     EXPECT_EQ(test::runCommand({"--diff", dir.file("a.dat"), dir.file("a.dat")}).status, 0);
 }
 
+TEST(TaxUpdateCommands, EveryInstalledUpdateChecksCleanWithItsExamples) {
+    const std::string updates = installedUpdatesDirectory();
+    const std::vector<int> years = installedUpdateYears(updates);
+    for (int year : {2025, 2026}) EXPECT_NE(std::find(years.begin(), years.end(), year), years.end()) << year;
+    for (int year : years) {
+        const std::string file = updates + "/" + std::to_string(year) + ".dat";
+        const CatalogueFile update(updateText(year));
+        EXPECT_GT(catalogueRules(update.source()).examples.size(), 0u) << file;
+        const test::CommandRun r = test::runCommand({"--check", file});
+        EXPECT_EQ(r.status, 0) << file << "\n" << r.out << r.err;
+        EXPECT_EQ(r.out, "clean\n") << file;
+    }
+}
+
 TEST(TaxUpdateCommands, CheckWorksTheExamplesAndFindsAWrongOne) {
     test::TempDir dir;
     const std::string text = updateText(2026);
@@ -157,13 +174,13 @@ TEST(TaxUpdateCommands, CheckWorksTheExamplesAndFindsAWrongOne) {
         {"\"FD010126\" \"--wage 1000.00 PRTAX.DAT\" 7808",
          "\"--wage 1000.00 PRTAX.DAT\" cannot be worked: 'PRTAX.DAT' is not an option of --withhold"},
         {"\"FD010126\" \"--wage 1000.00 --period fortnightly\" 7808",
-         "\"--wage 1000.00 --period fortnightly\" cannot be worked: --period takes weekly"},
+         "\"--wage 1000.00 --period fortnightly\" cannot be worked: --period takes daily, weekly"},
     };
     for (const auto& c : cases) {
         test::writeFile(dir.file("planted.dat"), test::withLine(text, example, c.entry));
         const test::CommandRun r = test::runCommand({"--check", dir.file("planted.dat")});
         EXPECT_EQ(r.status, 1) << r.out << r.err;
-        const std::string expected = "line " + std::to_string(example) + " (FD010126): EXAMPLE: " + c.finding;
+        const std::string expected = "line " + std::to_string(example) + " (FD010126): error: EXAMPLE: " + c.finding;
         EXPECT_NE(r.out.find(expected), std::string::npos) << r.out;
         EXPECT_FALSE(test::pathExists(dir.file("x.txt")));
     }
