@@ -36,7 +36,7 @@ int runCheck(const CheckOptions& options, std::ostream& out, std::ostream& err, 
         err << "qlptax: " << options.file << ": cannot read it: " << fileErrorText(error) << '\n';
         return kUnusable;
     }
-    const std::string text(bytes.begin(), bytes.end());
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (upperCase(text.substr(0, 7)) == "PRTAX.V") {
         TaxTableSet set;
         std::string reason;

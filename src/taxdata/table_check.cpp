@@ -41,10 +41,14 @@ bool allDigits(std::string_view text) {
 }
 
 // The text before the first ":" of a trimmed name.
-std::string codeOf(std::string_view name) {
-    const std::string trimmed = trimBlanks(name);
-    return trimmed.substr(0, std::min(trimmed.find(':'), trimmed.size()));
+std::string_view codeView(std::string_view name) {
+    name.remove_prefix(std::min(name.find_first_not_of(" \t"), name.size()));
+    const size_t colon = name.find(':');
+    if (colon != std::string_view::npos) return name.substr(0, colon);
+    return name.substr(0, name.find_last_not_of(" \t") + 1);
 }
+
+std::string codeOf(std::string_view name) { return std::string(codeView(name)); }
 
 // Whether a table needs the current layout: a basis other than gross or
 // net of federal, a basis percentage, a limit, or more than 9 brackets.
@@ -54,50 +58,65 @@ bool needsCurrentLayout(const TaxTable& table) {
     return !plainBasis || table.basisPercent != 0 || table.limit != 0 || bracketsInForce(table) > kLegacyBrackets;
 }
 
+// The findings of one table or block. Its place and code are made into text
+// only for a finding: most tables have none.
+// Where a finding is: "SLOT 3", "line 205", "FICA BLOCK" (no number).
+struct Place {
+    static constexpr size_t kNoNumber = static_cast<size_t>(-1);
+    std::string_view label;
+    size_t number = kNoNumber;
+
+    std::string text() const {
+        return number == kNoNumber ? std::string(label) : std::string(label) + " " + std::to_string(number);
+    }
+};
+
 class Findings {
 public:
-    Findings(std::vector<CheckFinding>& list, std::string where, std::string code)
-        : list_(list), where_(std::move(where)), code_(std::move(code)) {}
-    void add(const std::string& field, const std::string& problem) {
-        list_.push_back({where_, code_, field, problem, FindingKind::Error});
-    }
-    void warn(const std::string& field, const std::string& problem) {
-        list_.push_back({where_, code_, field, problem, FindingKind::Warning});
-    }
+    Findings(std::vector<CheckFinding>& list, Place place, std::string_view name)
+        : list_(list), place_(place), name_(name) {}
+    void add(const std::string& field, const std::string& problem) { push(field, problem, FindingKind::Error); }
+    void warn(const std::string& field, const std::string& problem) { push(field, problem, FindingKind::Warning); }
 
 private:
+    void push(const std::string& field, const std::string& problem, FindingKind kind) {
+        list_.push_back({place_.text(), codeOf(name_), field, problem, kind});
+    }
     std::vector<CheckFinding>& list_;
-    std::string where_;
-    std::string code_;
+    Place place_;
+    std::string_view name_;  // the table's name ("" for the FICA block)
 };
 
 // Eight characters: jurisdiction, sequence, MMYY (or 0000), and a ninth "H"
 // only for a table that a current-layout file alone can hold.
 void checkCode(Findings& f, const TaxTable& table, TaxFileVersion version, bool isCatalogue) {
-    const std::string trimmed = trimBlanks(table.name);
-    if (trimmed.find(':') == std::string::npos) {
+    std::string_view trimmed = table.name;
+    trimmed.remove_prefix(std::min(trimmed.find_first_not_of(" \t"), trimmed.size()));
+    const size_t colon = trimmed.find(':');
+    if (colon == std::string_view::npos) {
         // In a company's file such a table is the user's own, which the
         // catalogue never replaces; a catalogue table needs its code.
         if (isCatalogue) f.add("NAME", "no code: the name holds no \":\"");
         return;
     }
-    const std::string code = codeOf(trimmed);
+    const std::string_view code = trimmed.substr(0, colon);
     const bool hasH = code.size() == 9 && code[8] == 'H';
     if (code.size() != 8 && !hasH) {
-        f.add("CODE", "\"" + code + "\" is not eight characters (or nine ending in H)");
+        f.add("CODE", "\"" + std::string(code) + "\" is not eight characters (or nine ending in H)");
         return;
     }
-    const std::string_view jurisdiction = std::string_view(code).substr(0, 2);
+    const std::string_view jurisdiction = code.substr(0, 2);
     if (std::find(kJurisdictions.begin(), kJurisdictions.end(), jurisdiction) == kJurisdictions.end())
         f.add("CODE", "\"" + std::string(jurisdiction) + "\" is not a known jurisdiction");
-    if (!allDigits(code.substr(2, 2)))
-        f.add("CODE", "the sequence \"" + code.substr(2, 2) + "\" is not two digits");
-    else if (code.substr(2, 2) == "00")
+    const std::string_view sequence = code.substr(2, 2);
+    if (!allDigits(sequence))
+        f.add("CODE", "the sequence \"" + std::string(sequence) + "\" is not two digits");
+    else if (sequence == "00")
         f.add("CODE", "the sequence \"00\" is no sequence number (01 to 99)");
-    const std::string date = code.substr(4, 4);
-    const int month = allDigits(date) ? std::stoi(date.substr(0, 2)) : -1;
+    const std::string_view date = code.substr(4, 4);
+    const int month = allDigits(date) ? (date[0] - '0') * 10 + (date[1] - '0') : -1;
     if (date != "0000" && (month < 1 || month > 12))
-        f.add("CODE", "the date \"" + date + "\" is not a month and year (MMYY) or 0000");
+        f.add("CODE", "the date \"" + std::string(date) + "\" is not a month and year (MMYY) or 0000");
     if (hasH && version == TaxFileVersion::V25) f.add("CODE", "a current-layout (H) table in a legacy file");
     if ((isCatalogue || version == TaxFileVersion::V26) && hasH != needsCurrentLayout(table))
         f.add("CODE", hasH ? "ends in H, but the table fits the legacy layout"
@@ -157,21 +176,21 @@ void checkBrackets(Findings& f, const TaxTable& table, TaxFileVersion version, b
     int64_t lowerBelow = 0;  // and of bracket k - 1
     for (int k = 1; k <= last; ++k) {
         const TaxBracket& b = table.brackets[k];
-        const std::string at = "BRACKET " + std::to_string(k);
+        const auto at = [k] { return "BRACKET " + std::to_string(k); };
         if (b.notOver <= lower)
-            f.add(at + ", BUT NOT OVER", money(b.notOver) + " does not rise above " + money(lower));
+            f.add(at() + ", BUT NOT OVER", money(b.notOver) + " does not rise above " + money(lower));
         else if (b.notOver > kNoUpperBound)
-            f.add(at + ", BUT NOT OVER",
+            f.add(at() + ", BUT NOT OVER",
                   money(b.notOver) + " is above 999,999.99, the bound that means no upper bound");
         if (b.percent < 0 || b.percent > fullPercent(version))
-            f.add(at + ", PLUS", decimalText(b.percent, percentDecimalsOf(version)) + " % is outside 0 to 100 %");
+            f.add(at() + ", PLUS", decimalText(b.percent, percentDecimalsOf(version)) + " % is outside 0 to 100 %");
         if (b.baseAmount < -kLargestMoney || b.baseAmount > kLargestMoney)
-            f.add(at + ", TO BE WITHHELD", money(b.baseAmount) + " is outside -999,999.99 to 999,999.99");
+            f.add(at() + ", TO BE WITHHELD", money(b.baseAmount) + " is outside -999,999.99 to 999,999.99");
         if (cumulative && k > 1) {
             const TaxBracket& below = table.brackets[k - 1];
             const int64_t expected = below.baseAmount + bracketTax(below.notOver - lowerBelow, below.percent, version);
             if (b.baseAmount != expected && below.notOver > lowerBelow)
-                f.add(at + ", TO BE WITHHELD", money(b.baseAmount) + ", the brackets below give " + money(expected));
+                f.add(at() + ", TO BE WITHHELD", money(b.baseAmount) + ", the brackets below give " + money(expected));
         }
         lowerBelow = lower;
         lower = std::max<int64_t>(lower, b.notOver);
@@ -182,10 +201,10 @@ void checkBrackets(Findings& f, const TaxTable& table, TaxFileVersion version, b
                    "holds figures after the last bracket (" + std::to_string(last) + ")");
 }
 
-std::vector<CheckFinding> checkOneTable(const TaxTable& table, TaxFileVersion version, const std::string& where,
-                                        bool cumulative, bool isCatalogue) {
+std::vector<CheckFinding> checkOneTable(const TaxTable& table, TaxFileVersion version, Place where, bool cumulative,
+                                        bool isCatalogue) {
     std::vector<CheckFinding> list;
-    Findings f(list, where, codeOf(table.name));
+    Findings f(list, where, table.name);
     checkCode(f, table, version, isCatalogue);
     checkName(f, table);
     checkFields(f, table, version, isCatalogue);
@@ -200,7 +219,7 @@ void append(std::vector<CheckFinding>& to, std::vector<CheckFinding> more) {
 // Rates within 0 to 100 %, limits within 0 to 999,999.99; where the social
 // security and medicare values are there (files of earlier releases hold
 // blanks), each FICA rate is their sum and the FICA limit theirs.
-void checkFica(std::vector<CheckFinding>& list, const TaxTableSet& s, const std::string& where) {
+void checkFica(std::vector<CheckFinding>& list, const TaxTableSet& s, Place where) {
     Findings f(list, where, "");
     const std::pair<const char*, int32_t> rates[] = {{"FICA RATE 1", s.ficaRate1},
                                                      {"FICA RATE 2", s.ficaRate2},
@@ -343,8 +362,8 @@ std::string findingsSummary(const std::vector<CheckFinding>& findings) {
 }
 
 std::string cumulativeKey(std::string_view name) {
-    const std::string code = codeOf(name);
-    return code.substr(0, 4) + (code.size() == 9 && code[8] == 'H' ? "H" : "");
+    const std::string_view code = codeView(name);
+    return std::string(code.substr(0, 4)) + (code.size() == 9 && code[8] == 'H' ? "H" : "");
 }
 
 std::set<std::string> notCumulativeKeys(const BuiltInData& data) {
@@ -362,14 +381,13 @@ std::set<std::string> notCumulativeKeys(const BuiltInData& data) {
     return keys;
 }
 
-std::vector<CheckFinding> checkTable(const TaxTable& table, TaxFileVersion version, const std::string& where,
-                                     bool checkCumulative) {
-    return checkOneTable(table, version, where, checkCumulative, false);
+std::vector<CheckFinding> checkTable(const TaxTable& table, TaxFileVersion version, int slot, bool checkCumulative) {
+    return checkOneTable(table, version, Place{"SLOT", static_cast<size_t>(slot)}, checkCumulative, false);
 }
 
 std::vector<CheckFinding> checkTaxSet(const TaxTableSet& set, CatalogueSource catalogue) {
     std::vector<CheckFinding> list;
-    checkFica(list, set, "FICA BLOCK");
+    checkFica(list, set, Place{"FICA BLOCK"});
     const int count = std::clamp<int>(set.tableCount, 0, kSlotCount);
     int lastUsed = 0;
     for (int n = 1; n <= count; ++n)
@@ -386,7 +404,7 @@ std::vector<CheckFinding> checkTaxSet(const TaxTableSet& set, CatalogueSource ca
             continue;
         }
         const bool cumulative = !isCatalogueTable(catalogue, table, set.version);
-        append(list, checkOneTable(table, set.version, where, cumulative, false));
+        append(list, checkOneTable(table, set.version, Place{"SLOT", static_cast<size_t>(n)}, cumulative, false));
         const std::string code = codeOf(table.name);
         if (trimBlanks(table.name).find(':') == std::string::npos) continue;
         // --withhold and the payroll take the federal amount from slots 1 and 2.
@@ -403,14 +421,14 @@ std::vector<CheckFinding> checkCatalogue(CatalogueSource catalogue, const std::s
     std::vector<CheckFinding> list;
     const BuiltInData& data = *catalogue.data;
     const CatalogueIndex& index = *catalogue.index;
-    const auto lineText = [&](size_t position) {
+    const auto placeOf = [&](size_t position) {
         const int line = data.lineOf(position);
-        return line > 0 ? "line " + std::to_string(line) : "item " + std::to_string(position);
+        return line > 0 ? Place{"line", static_cast<size_t>(line)} : Place{"item", position};
     };
     TaxState state;
     useCatalogue(state, catalogue);
     loadBuiltInFica(state);
-    checkFica(list, state.taxSet, lineText(index.ficaBlock));
+    checkFica(list, state.taxSet, placeOf(index.ficaBlock));
 
     std::vector<size_t> positions = {index.federalTables[0], index.federalTables[1]};
     positions.insert(positions.end(), index.stateTables.begin(), index.stateTables.end());
@@ -419,11 +437,11 @@ std::vector<CheckFinding> checkCatalogue(CatalogueSource catalogue, const std::s
         TaxTable table;
         loadBuiltInTable(state, table);
         const bool cumulative = notCumulative.count(cumulativeKey(table.name)) == 0;
-        append(list, checkOneTable(table, TaxFileVersion::V26, lineText(positions[i]), cumulative, true));
+        append(list, checkOneTable(table, TaxFileVersion::V26, placeOf(positions[i]), cumulative, true));
         const std::string expected = i == 0 ? "FD01" : i == 1 ? "FD02" : "";
         if (!expected.empty() && tableCodeOf(table.name) != expected)
-            list.push_back(
-                {lineText(positions[i]), codeOf(table.name), "CODE", "the federal table here must be " + expected});
+            list.push_back({placeOf(positions[i]).text(), codeOf(table.name), "CODE",
+                            "the federal table here must be " + expected});
     }
     return list;
 }

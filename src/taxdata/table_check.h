@@ -48,11 +48,10 @@ std::set<std::string> notCumulativeKeys(const BuiltInData& data);
 // The key of a table in a "Not cumulative:" list.
 std::string cumulativeKey(std::string_view name);
 
-// Checks one table as a file of the version holds it; where and the
-// table's own code open each finding. With checkCumulative false the
+// Checks one table as a file of the version holds it in a slot; the slot
+// and the table's own code open each finding. With checkCumulative false the
 // amounts withheld are not recomputed from the brackets.
-std::vector<CheckFinding> checkTable(const TaxTable& table, TaxFileVersion version, const std::string& where,
-                                     bool checkCumulative);
+std::vector<CheckFinding> checkTable(const TaxTable& table, TaxFileVersion version, int slot, bool checkCumulative);
 
 // A company's set: every used slot, the slot rules, the FICA block. A table
 // that is, unchanged, the catalogue's table of its code in that layout is
