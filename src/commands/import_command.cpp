@@ -100,10 +100,68 @@ bool readBack(const std::vector<uint8_t>& bytes, TaxFileVersion version, TaxTabl
     return false;
 }
 
+// What is checked is what will be written: an error refuses it (false),
+// a warning (a value the file may hold on purpose) is told, and written.
+bool checkWritten(const std::vector<uint8_t>& bytes, TaxFileVersion version, CatalogueSource catalogue,
+                  const std::string& file, std::ostream& err) {
+    TaxTableSet written;
+    std::string reason;
+    if (!readBack(bytes, version, written, reason)) {
+        refuse(err, file,
+               {"the result would not be a payroll tax table file: " + reason +
+                " (see the \"reserved\" entries); nothing imported"});
+        return false;
+    }
+    const std::vector<CheckFinding> findings = checkTaxSet(written, catalogue);
+    std::vector<std::string> lines;
+    lines.reserve(findings.size() + 1);
+    for (const CheckFinding& finding : findings) lines.push_back(findingText(finding));
+    if (hasErrors(findings)) {
+        lines.push_back("nothing imported: the result has errors (" + findingsSummary(findings) + ")");
+        refuse(err, file, lines);
+        return false;
+    }
+    for (const std::string& line : lines) err << "qlptax: " << file << ": " << line << '\n';
+    return true;
+}
+
 // An export starts with "{" (JSON) or with the CSV heading's first column.
 bool looksLikeCsvExport(std::string_view text) {
     const size_t end = text.find_first_of(",\r\n");
     return trimBlanks(text.substr(0, end)) == "slot";
+}
+
+// The export's tables, read as JSON or CSV (told apart by their start);
+// nothing, with each problem told, when it cannot be taken.
+std::optional<ImportedSet> readExport(const std::vector<uint8_t>& input, const Target& target,
+                                      std::optional<TaxFileVersion> wanted, const std::string& file,
+                                      std::ostream& err) {
+    // A byte-order mark, as editors may write one, is no part of the text.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    std::string text(input.begin(), input.end());
+    if (text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    const bool json = first != std::string::npos && (text[first] == '{' || text[first] == '[');
+    if (!json && !looksLikeCsvExport(text)) {
+        err << "qlptax: " << file
+            << ": not a JSON or CSV export of qlptax: it starts with neither \"{\" nor the heading \"slot,code,...\" "
+               "of --export\n";
+        return std::nullopt;
+    }
+    std::optional<TaxFileVersion> version = target.exists ? std::optional(target.set.version) : wanted;
+    ImportProblems problems;
+    std::optional<ImportedSet> imported;
+    if (json) {
+        imported = importJson(text, version, problems);
+    } else if (!target.exists) {
+        problems.add(
+            "CSV",
+            "a CSV export holds the tables only; import it into an existing company file (or import a JSON export)");
+    } else if ((imported = importCsv(text, target.set.version, problems))) {
+        mergeCsv(*imported, target);
+    }
+    if (!imported) refuse(err, file, problems.lines());
+    return imported;
 }
 
 }  // namespace
@@ -143,51 +201,14 @@ int runImport(const ImportOptions& o, DosFileSystem& files, std::ostream& /*out*
             << ": the file is of the other layout than --company-version says; nothing imported\n";
         return kRefused;
     }
-    // A byte-order mark, as editors may write one, is no part of the text.
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    std::string text(input.begin(), input.end());
-    if (text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    const bool json = first != std::string::npos && (text[first] == '{' || text[first] == '[');
-    if (!json && !looksLikeCsvExport(text)) {
-        err << "qlptax: " << o.file
-            << ": not a JSON or CSV export of qlptax: it starts with neither \"{\" nor the heading \"slot,code,...\" "
-               "of --export\n";
-        return kRefused;
-    }
-    std::optional<TaxFileVersion> version = target.exists ? std::optional(target.set.version) : o.version;
-    ImportProblems problems;
-    std::optional<ImportedSet> imported;
-    if (json) {
-        imported = importJson(text, version, problems);
-    } else if (!target.exists) {
-        problems.add(
-            "CSV",
-            "a CSV export holds the tables only; import it into an existing company file (or import a JSON export)");
-    } else if ((imported = importCsv(text, target.set.version, problems))) {
-        mergeCsv(*imported, target);
-    }
-    if (!imported) return refuse(err, o.file, problems.lines());
+    std::optional<ImportedSet> imported = readExport(input, target, o.version, o.file, err);
+    if (!imported) return kRefused;
 
     // With the export's reserved bytes the file is rebuilt whole; without
     // them it is written over the old one as the session's save writes it.
     const bool whole = imported->reserved.has_value();
     const std::vector<uint8_t> bytes = importedBytes(*imported, whole ? std::vector<uint8_t>{} : target.start);
-    // What is checked is what will be written; an error refuses it, a
-    // warning (a value the file may hold on purpose) is told and written.
-    TaxTableSet written;
-    if (!readBack(bytes, imported->set.version, written, reason))
-        return refuse(err, o.file,
-                      {"the result would not be a payroll tax table file: " + reason +
-                       " (see the \"reserved\" entries); nothing imported"});
-    const std::vector<CheckFinding> findings = checkTaxSet(written, catalogue);
-    std::vector<std::string> lines;
-    for (const CheckFinding& finding : findings) lines.push_back(findingText(finding));
-    if (hasErrors(findings)) {
-        lines.push_back("nothing imported: the result has errors (" + findingsSummary(findings) + ")");
-        return refuse(err, o.file, lines);
-    }
-    for (const std::string& line : lines) err << "qlptax: " << o.file << ": " << line << '\n';
+    if (!checkWritten(bytes, imported->set.version, catalogue, o.file, err)) return kRefused;
     // What another program (one that takes no lock) wrote since the read is
     // kept, not undone.
     const DosFileExpectation unchanged{target.exists, target.start, target.size};

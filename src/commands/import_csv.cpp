@@ -130,6 +130,23 @@ TaxTable tableOfRow(CsvRow& r, bool current) {
     return table;
 }
 
+// The columns of the heading row by name: every column one of an export,
+// none twice, every column the import needs there.
+bool readHeading(const Row& heading, std::map<std::string, size_t>& columns, ImportProblems& problems) {
+    for (size_t i = 0; i < heading.size(); ++i) {
+        if (std::find(std::begin(kExportColumns), std::end(kExportColumns), heading[i]) == std::end(kExportColumns))
+            problems.add("CSV heading", "the column \"" + heading[i] + "\" is not one of an export of qlptax");
+        else if (!columns.emplace(heading[i], i).second)
+            problems.add("CSV heading", "the column \"" + heading[i] + "\" is given twice");
+    }
+    for (const char* needed : {"slot", "name", "wageBasis", "basisPercent", "amountType", "limit", "standardDeduction",
+                               "exemption", "credit", "bracket", "notOver", "base", "percent"})
+        if (!columns.count(needed))
+            problems.add("CSV heading",
+                         "no column \"" + std::string(needed) + "\" (the heading of --export FILE --format csv)");
+    return problems.empty();
+}
+
 }  // namespace
 
 std::optional<ImportedSet> importCsv(const std::string& text, TaxFileVersion version, ImportProblems& problems) {
@@ -139,18 +156,7 @@ std::optional<ImportedSet> importCsv(const std::string& text, TaxFileVersion ver
         return std::nullopt;
     }
     std::map<std::string, size_t> columns;
-    for (size_t i = 0; i < rows[0].size(); ++i) {
-        if (std::find(std::begin(kExportColumns), std::end(kExportColumns), rows[0][i]) == std::end(kExportColumns))
-            problems.add("CSV heading", "the column \"" + rows[0][i] + "\" is not one of an export of qlptax");
-        else if (!columns.emplace(rows[0][i], i).second)
-            problems.add("CSV heading", "the column \"" + rows[0][i] + "\" is given twice");
-    }
-    for (const char* needed : {"slot", "name", "wageBasis", "basisPercent", "amountType", "limit", "standardDeduction",
-                               "exemption", "credit", "bracket", "notOver", "base", "percent"})
-        if (!columns.count(needed))
-            problems.add("CSV heading",
-                         "no column \"" + std::string(needed) + "\" (the heading of --export FILE --format csv)");
-    if (!problems.empty()) return std::nullopt;
+    if (!readHeading(rows[0], columns, problems)) return std::nullopt;
 
     const bool current = version == TaxFileVersion::V26;
     const int most = current ? kMaxBrackets : kLegacyBrackets;

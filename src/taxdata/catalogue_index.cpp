@@ -99,11 +99,11 @@ size_t itemOfText(const BuiltInData& data, std::string_view text) {
 void sortKeys(const BuiltInData& data, std::vector<CatalogueKey>& keys, std::string_view what, bool codes = false) {
     std::stable_sort(keys.begin(), keys.end(),
                      [](const CatalogueKey& a, const CatalogueKey& b) { return a.key < b.key; });
-    auto twice = std::adjacent_find(keys.begin(), keys.end(),
-                                    [](const CatalogueKey& a, const CatalogueKey& b) { return a.key == b.key; });
-    if (twice == keys.end()) return;
-    const CatalogueKey& first = *twice;
-    const CatalogueKey& second = *(twice + 1);
+    size_t at = 1;
+    while (at < keys.size() && keys[at].key != keys[at - 1].key) ++at;
+    if (at >= keys.size()) return;
+    const CatalogueKey& first = keys[at - 1];
+    const CatalogueKey& second = keys[at];
     if (codes) {
         const int firstLine = data.lineOf(first.table);
         badData(data, second.table,

@@ -73,7 +73,7 @@ struct Place {
 
 class Findings {
 public:
-    Findings(std::vector<CheckFinding>& list, Place place, std::string_view name)
+    Findings(std::vector<CheckFinding>& list, const Place& place, std::string_view name)
         : list_(list), place_(place), name_(name) {}
     void add(const std::string& field, const std::string& problem) { push(field, problem, FindingKind::Error); }
     void warn(const std::string& field, const std::string& problem) { push(field, problem, FindingKind::Warning); }
@@ -201,8 +201,8 @@ void checkBrackets(Findings& f, const TaxTable& table, TaxFileVersion version, b
                    "holds figures after the last bracket (" + std::to_string(last) + ")");
 }
 
-std::vector<CheckFinding> checkOneTable(const TaxTable& table, TaxFileVersion version, Place where, bool cumulative,
-                                        bool isCatalogue) {
+std::vector<CheckFinding> checkOneTable(const TaxTable& table, TaxFileVersion version, const Place& where,
+                                        bool cumulative, bool isCatalogue) {
     std::vector<CheckFinding> list;
     Findings f(list, where, table.name);
     checkCode(f, table, version, isCatalogue);
@@ -219,7 +219,7 @@ void append(std::vector<CheckFinding>& to, std::vector<CheckFinding> more) {
 // Rates within 0 to 100 %, limits within 0 to 999,999.99; where the social
 // security and medicare values are there (files of earlier releases hold
 // blanks), each FICA rate is their sum and the FICA limit theirs.
-void checkFica(std::vector<CheckFinding>& list, const TaxTableSet& s, Place where) {
+void checkFica(std::vector<CheckFinding>& list, const TaxTableSet& s, const Place& where) {
     Findings f(list, where, "");
     const std::pair<const char*, int32_t> rates[] = {{"FICA RATE 1", s.ficaRate1},
                                                      {"FICA RATE 2", s.ficaRate2},
