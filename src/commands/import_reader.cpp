@@ -249,7 +249,11 @@ std::optional<ImportedSet> importJson(const std::string& text, std::optional<Tax
         problems.add("not JSON", e.what());
         return std::nullopt;
     }
-    const std::optional<TaxFileVersion> named = doc.is_object() ? layoutNamed(doc) : std::nullopt;
+    if (!doc.is_object() || (!doc.contains("layout") && !doc.contains("tables"))) {
+        problems.add("not a JSON or CSV export of qlptax", "a JSON text without \"layout\" and \"tables\"");
+        return std::nullopt;
+    }
+    const std::optional<TaxFileVersion> named = layoutNamed(doc);
     if (!named) {
         problems.add("layout", "missing, or neither \"V26\" nor \"V25\"");
         return std::nullopt;

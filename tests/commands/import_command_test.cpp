@@ -317,7 +317,8 @@ TEST(ImportCommand, AFileThatIsNoExportGetsOneLine) {
     TempDir dir;
     const std::vector<uint8_t> current = test::fileOf(test::cleanSet(TaxFileVersion::V26, {"WI01"}));
     test::writeFile(dir.file("CUR.DAT"), current);
-    for (const std::string& input : {std::string("Dear payroll,\nname,rate,amount\n\x01\x02\n"), std::string()}) {
+    for (const std::string& input : {std::string("Dear payroll,\nname,rate,amount\n\x01\x02\n"), std::string(),
+                                     std::string("[1, 2]"), std::string("{\"name\": \"WI010681: X\"}")}) {
         test::writeFile(dir.file("garbage"), input);
         const CommandRun r = run({"--import", dir.file("garbage"), "--into", dir.file("CUR.DAT")});
         EXPECT_EQ(r.status, 1);

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "commands/authoring_fixtures.h"
 #include "commands/table_commands.h"
 #include "commands/table_fixtures.h"
 #include "test_support.h"
@@ -151,6 +152,35 @@ TEST(TableCommandsBinary, AuthoringCommandsThroughTheShell) {
     EXPECT_EQ(usage.err,
               "qlptax: --import needs --into PRTAX.DAT, the company file to write\nTry 'qlptax --help' for more "
               "information.\n");
+}
+
+// The real binary on its own stack: the catalogue export checks clean, also
+// with a note followed by a long run of blank lines (which once overflowed
+// the stack), and the exit status tells errors from warnings.
+TEST(TableCommandsBinary, CheckStatusesThroughTheShell) {
+    test::TempDir dir;
+    ASSERT_EQ(runBinary("--export-builtin --format catalogue --output start.dat").status, 0);
+    const BinaryRun clean = runBinary("--check start.dat");
+    EXPECT_EQ(clean.status, 0) << clean.err;
+    EXPECT_EQ(clean.out, "clean\n");
+    const std::vector<uint8_t> start = test::readFile("start.dat");
+    test::writeFile("blanks.dat",
+                    "# Not cumulative: OR01H,\n" + std::string(30000, '\n') + std::string(start.begin(), start.end()));
+    const BinaryRun blanks = runBinary("--check blanks.dat");
+    EXPECT_EQ(blanks.status, 0) << blanks.err;
+    EXPECT_EQ(blanks.out, "clean\n");
+
+    TaxTableSet set = test::cleanSet(TaxFileVersion::V26, {"WI01"});
+    set.ficaRate1 = 7510;
+    test::writeFile("WARN.DAT", test::fileOf(set));
+    set.slots[3].exemption = -1;
+    test::writeFile("ERROR.DAT", test::fileOf(set));
+    const BinaryRun warned = runBinary("--check WARN.DAT");
+    EXPECT_EQ(warned.status, 0);
+    EXPECT_TRUE(warned.out.ends_with("0 errors, 1 warning\n")) << warned.out;
+    const BinaryRun failed = runBinary("--check ERROR.DAT");
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_TRUE(failed.out.ends_with("1 error, 1 warning\n")) << failed.out;
 }
 
 }  // namespace
