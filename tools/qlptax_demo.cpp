@@ -157,10 +157,28 @@ struct DemoOptions {
 
 // The command line; returns the exit status when the program ends here
 // (help, version, a usage error), or -1 to go on.
+// Laid out as qlptax --help: the usage, what it does, the options.
+std::string helpText() {
+    return "Usage: qlptax-demo [OPTION]... DIR\n"
+           "\n"
+           "Writes a demo installation of the package into DIR (created when it does not\n"
+           "exist): COMMON.DAT, CONTROL.DAT with two companies, their data folders with a\n"
+           "PRTAX.DAT each, and the help files. Then run qlptax in DIR; to print without a\n"
+           "print spooler, send the printer to a file:\n"
+           "  cd DIR && qlptax --device LPT1=LPT1.TXT\n"
+           "\n"
+           "  --extended            COMMON.DAT in the extended layout and a QLBNK.DAT:\n"
+           "                        26 table slots\n"
+           "  --force               write over an installation already in DIR\n"
+           "  -h, --help            show this text and exit\n"
+           "  -V, --version         show the version and exit\n"
+           "\n"
+           "Exit status: 0 written, 1 DIR holds an installation already or could not be\n"
+           "written, 2 a wrong command line.\n";
+}
+
 int parseCommandLine(int argc, char** argv, DemoOptions& options) {
-    CLI::App app{"Writes a demo installation of the package into DIR (created when it does not exist): COMMON.DAT,\n"
-                 "CONTROL.DAT with two companies, their data folders with a PRTAX.DAT each, and the help files.",
-                 "qlptax-demo"};
+    CLI::App app{"", "qlptax-demo"};
     app.set_help_flag("-h,--help", "show this help and exit");
     app.set_version_flag("-V,--version", versionText(), "show the version and exit");
     app.add_option("DIR", options.dir, "the folder to write the demo installation into")->required();
@@ -169,7 +187,7 @@ int parseCommandLine(int argc, char** argv, DemoOptions& options) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        std::fputs(app.help().c_str(), stdout);
+        std::fputs(helpText().c_str(), stdout);
         return 0;
     } catch (const CLI::CallForVersion&) {
         std::printf("%s\n", versionText().c_str());
@@ -240,6 +258,9 @@ int main(int argc, char** argv) {
             ++failures;
         }
     }
-    if (failures == 0) std::printf("Demo installation written to %s\n", dir.c_str());
+    if (failures == 0) {
+        std::printf("Demo installation written to %s\n", dir.c_str());
+        std::printf("Printing without a print spooler: cd %s && qlptax --device LPT1=LPT1.TXT\n", dir.c_str());
+    }
     return failures == 0 ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -38,10 +39,20 @@ TEST(DemoTool, HelpAndVersionGoToStandardOutputAndWriteNothing) {
     for (const char* option : {"-h", "--help"}) {
         const DemoRun run = runDemo(option);
         EXPECT_EQ(run.status, 0) << option;
-        EXPECT_NE(run.out.find("Usage: qlptax-demo"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("--force"), std::string::npos) << run.out;
         EXPECT_EQ(run.err, "") << option;
+        // Laid out as qlptax --help: the usage first, a blank line, what it
+        // does; the options in the same columns.
+        EXPECT_EQ(run.out.rfind("Usage: qlptax-demo [OPTION]... DIR\n\nWrites a demo installation", 0), 0u) << run.out;
+        EXPECT_NE(run.out.find("\n  -h, --help            show this text and exit\n"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("--device LPT1=LPT1.TXT"), std::string::npos) << run.out;
     }
+    const std::string qlptaxHelp = "'" + std::string(QLPTAX_BINARY) + "' --help >out.txt";
+    ASSERT_EQ(std::system(qlptaxHelp.c_str()), 0);
+    const auto help = test::readFile("out.txt");
+    const std::string programHelp(help.begin(), help.end());
+    EXPECT_EQ(programHelp.rfind("Usage: qlptax [OPTION]...", 0), 0u) << programHelp;
+    EXPECT_NE(programHelp.find("\n  -h, --help            show this text and exit\n"), std::string::npos);
     for (const char* option : {"-V", "--version"}) {
         const DemoRun run = runDemo(option);
         EXPECT_EQ(run.status, 0) << option;
@@ -98,6 +109,7 @@ TEST(DemoTool, WritesIntoANewOrEmptyFolder) {
         const DemoRun run = runDemo(arguments);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_NE(run.out.find("Demo installation written to"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("qlptax --device LPT1=LPT1.TXT"), std::string::npos) << run.out;
     }
     EXPECT_TRUE(test::pathExists(dir.file("new/books/CONTROL.DAT")));
     EXPECT_TRUE(test::pathExists(dir.file("empty/QLBNK.DAT")));
