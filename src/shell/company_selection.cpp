@@ -46,7 +46,19 @@ int openCompany(Ui& p) {
     readCompanyList(p);
     if (!chooseCompany(p)) return -1;
     showTitleLine(p);
-    if (!fileExists(p, p.settings.dataPath + "PRTAX.DAT")) {
+    const std::string taxFile = p.settings.dataPath + "PRTAX.DAT";
+    // A folder or a pipe of that name is not a missing file: it is told as
+    // what it is, and nothing is opened.
+    const DosEntryKind kind = p.files().entryKind(taxFile);
+    if (kind == DosEntryKind::Directory || kind == DosEntryKind::Device) {
+        messageBox(
+            p, kTaxFileUnreadableText,
+            taxFile + (kind == DosEntryKind::Directory ? " is a folder" : " is a pipe or a device") + ", not a file.",
+            kNoticeMode);
+        p.exitStatus = kExitError;
+        return -1;
+    }
+    if (!fileExists(p, taxFile)) {
         messageBox(p, "There must be at least one employee card set up for",
                    "this company before transfering your tax tables.", kNoticeMode);
         p.exitStatus = kExitError;

@@ -2,6 +2,7 @@
 // unreadable, or with the leftovers of an interrupted save beside them.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -49,6 +50,33 @@ TEST(FileTrouble, ATaxFileTooLargeToRewriteIsRefusedWhenTheCompanyIsOpened) {
     ::close(fd);
     EXPECT_EQ(start, head);
     EXPECT_EQ(entriesOf(installation.dir.file("CO1")), std::vector<std::string>{"PRTAX.DAT"});
+}
+
+// A folder or a pipe named PRTAX.DAT is told as what it is (not as a
+// company without employee cards); the run ends, nothing opened or made.
+TEST(FileTrouble, AFolderOrPipeAsTheTaxFileIsToldAsSuch) {
+    struct Case {
+        const char* name;
+        bool folder;
+        const char* reason;
+    };
+    for (const Case c : {Case{"folder", true, "CO1\\PRTAX.DAT is a folder, not a file."},
+                         Case{"fifo", false, "CO1\\PRTAX.DAT is a pipe or a device, not a file."}}) {
+        Installation installation;
+        const std::string path = installation.dir.file("CO1/PRTAX.DAT");
+        ASSERT_EQ(::unlink(path.c_str()), 0);
+        ASSERT_EQ(c.folder ? ::mkdir(path.c_str(), 0755) : ::mkfifo(path.c_str(), 0644), 0);
+        HeadlessPlatform platform;
+        platform.key(keys::kEnter);
+        platform.key(keys::kEnter, [&](const TextScreen& s) {
+            EXPECT_TRUE(screenShows(s, "Payroll tax table file could not be read.")) << c.name;
+            EXPECT_TRUE(screenShows(s, c.reason)) << c.name << ": " << test::rowText(s, 13);
+        });
+        const ProgramExit exit = installation.run(platform);
+        EXPECT_EQ(exit.status, kExitError) << c.name;
+        EXPECT_EQ(platform.pendingKeys(), 0u) << c.name;
+        EXPECT_EQ(entriesOf(installation.dir.file("CO1")), std::vector<std::string>{"PRTAX.DAT"}) << c.name;
+    }
 }
 
 // A file that has grown too large while the session ran (another station
