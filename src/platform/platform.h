@@ -116,8 +116,14 @@ public:
     // only when that fails (with a DOS error number).
     virtual int startProgram(std::string_view dosName) = 0;
 
+    // A file that goes if a signal ends the program (the screen report while
+    // it is viewed); an empty path names none. Headless keeps it only.
+    virtual void removeOnSignal(const std::string& hostPath) { removedOnSignal_ = hostPath; }
+    const std::string& removedOnSignal() const { return removedOnSignal_; }
+
 protected:
     TextScreen screen_;
+    std::string removedOnSignal_;
     DosFileSystem files_;
 };
 

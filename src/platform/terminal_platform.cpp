@@ -43,6 +43,9 @@ struct SignalRestore {
     termios saved{};
     char sequence[256] = {};
     size_t length = 0;
+    // The file the handler deletes, when removing is set.
+    volatile sig_atomic_t removing = 0;
+    char removePath[4096] = {};
 };
 
 // The one terminal that owns the process's signals. A signal handler and an
@@ -58,6 +61,7 @@ void restoreOnSignal(int sig) {
         (void)ignored;
         ::tcsetattr(gSignalRestore.fd, TCSAFLUSH, &gSignalRestore.saved);
     }
+    if (gSignalRestore.removing) ::unlink(gSignalRestore.removePath);
     // A command that the printing feeds ends with the program.
     signalCommandGroups(sig);
     // End the program the way the signal would have.
@@ -606,6 +610,15 @@ OutputWait TerminalPlatform::waitWithKeys(int fd, short events, int timeoutMs) {
 
 int TerminalPlatform::openDevice(std::string_view dosDevice, std::unique_ptr<OutputDevice>& device) {
     return openOutputDevice(dosDevice, impl_->options.devices, device);
+}
+
+void TerminalPlatform::removeOnSignal(const std::string& hostPath) {
+    Platform::removeOnSignal(hostPath);
+    // Switched off while the name changes, so that a handler never sees half of one.
+    gSignalRestore.removing = 0;
+    if (hostPath.empty() || hostPath.size() >= sizeof gSignalRestore.removePath) return;
+    std::memcpy(gSignalRestore.removePath, hostPath.c_str(), hostPath.size() + 1);
+    gSignalRestore.removing = 1;
 }
 
 int TerminalPlatform::startProgram(std::string_view dosName) {

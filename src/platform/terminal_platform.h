@@ -47,6 +47,7 @@ public:
     OutputWait waitForEnd(int fd, int timeoutMs) override;
     int openDevice(std::string_view dosDevice, std::unique_ptr<OutputDevice>& device) override;
     int startProgram(std::string_view dosName) override;
+    void removeOnSignal(const std::string& hostPath) override;
 
 private:
     // The output fd (poll events) and the keyboard in one wait.

@@ -147,6 +147,29 @@ int64_t searchFrom(Ui& p, DosFile& file, const BrowseFileShape& shape, int64_t t
     return line;
 }
 
+// A file the viewer deletes goes however the viewer ends: a key, an error
+// that unwinds through it (the terminal gone), or a signal that ends the
+// program.
+class RemovalAtEnd {
+public:
+    RemovalAtEnd(Ui& p, std::string_view name, bool active) : p_(p), name_(name), active_(active) {
+        if (active_) p_.platform.removeOnSignal(p_.files().hostPath(name_));
+    }
+    ~RemovalAtEnd() {
+        if (!active_) return;
+        p_.platform.removeOnSignal("");
+        p_.closeFile(1);
+        p_.files().remove(name_);
+    }
+    RemovalAtEnd(const RemovalAtEnd&) = delete;
+    RemovalAtEnd& operator=(const RemovalAtEnd&) = delete;
+
+private:
+    Ui& p_;
+    std::string name_;
+    bool active_;
+};
+
 }  // namespace
 
 BrowseFileShape browseFileShape(size_t firstLineLength, int64_t fileSize) {
@@ -176,6 +199,7 @@ bool viewReport(Ui& p, std::string_view fileName, std::string_view title, bool d
         return false;
     }
     DosFile& file = *p.openFiles[1];
+    const RemovalAtEnd removal(p, fileName, deleteFile);
     const BrowseFileShape shape = browseFileShape(firstLine.size(), file.size());
     int64_t top = 2;
 
@@ -239,7 +263,6 @@ bool viewReport(Ui& p, std::string_view fileName, std::string_view title, bool d
     p.console.currentColours = remembered;
     applyCurrentColours(p.console);
     p.closeFile(1);
-    if (deleteFile) p.files().remove(fileName);
     return true;
 }
 

@@ -628,6 +628,33 @@ TEST(EndToEnd, TwoSessionsOnOneCompanyKeepBothUpdates) {
     EXPECT_EQ(saved.slots[5].name.substr(0, 8), "MN010192");
 }
 
+// A hang-up or a termination signal while the report viewer shows the
+// screen report: the program ends as the signal ends a program (the shell's
+// status 128 + its number), and REPORT.OUT goes with it.
+TEST(EndToEnd, ASignalInTheViewerTakesTheScreenReportAlong) {
+    SKIP_WITHOUT_TMUX();
+    for (const int sig : {SIGHUP, SIGTERM}) {
+        TmuxSession t;
+        t.startShell(std::string("env LANG=C.UTF-8 LC_ALL=C.UTF-8 '") + QLPTAX_BINARY +
+                     "' </dev/tty & echo $! > qlptax.pid; wait $!; echo \"EXIT-STATUS $?\"");
+        ASSERT_TRUE(t.waitForText(kTitlePrompt)) << t.screen();
+        t.keys({"Enter"});
+        ASSERT_TRUE(t.waitForText("CHOOSE A COMPANY")) << t.screen();
+        t.keys({"Enter"});
+        ASSERT_TRUE(t.waitForText("Do you wish to update the fica rates")) << t.screen();
+        ASSERT_NO_FATAL_FAILURE(toFirstTableSlot(t));
+        t.keys({"S-F10"});
+        ASSERT_TRUE(t.waitForText("Use arrow keys to select options.")) << t.screen();
+        t.keys({"F", "Enter", "W", "I", "Right", "W", "I", "0", "4", "Down", "S", "F10"});
+        ASSERT_TRUE(t.waitForText("VIEW TAX TABLE REPORT")) << t.screen();
+        ASSERT_TRUE(test::pathExists(t.demo() + "/REPORT.OUT"));
+        ASSERT_EQ(::kill(std::stoi(fileText(t.demo() + "/qlptax.pid")), sig), 0);
+        ASSERT_TRUE(t.waitForText("EXIT-STATUS")) << t.screen();
+        EXPECT_NE(t.everything().find("EXIT-STATUS " + std::to_string(128 + sig)), std::string::npos) << t.everything();
+        EXPECT_FALSE(test::pathExists(t.demo() + "/REPORT.OUT")) << sig;
+    }
+}
+
 // The real program's --import while a session of the company is open in a
 // terminal: refused with one line, the file untouched; once the session has
 // ended, the same import goes ahead.
