@@ -46,7 +46,8 @@ enum class Command {
     Import,
     Check,
     Outdated,
-    Withhold
+    Withhold,
+    WithholdFile
 };
 
 // The commands: the option that names each, the values it takes (files;
@@ -69,6 +70,7 @@ constexpr CommandSpec kCommands[] = {
     {Command::Check, "--check", 1},
     {Command::Outdated, "--outdated", 1},
     {Command::Withhold, "--withhold", 1, 1},
+    {Command::WithholdFile, "--withhold-file", 1, 1},
 };
 
 // The options that go with some of the commands, and the commands each goes
@@ -95,10 +97,12 @@ const SettingSpec kSettings[] = {
      "--format and --output go with --export, --export-builtin or --print-tables"},
     {Setting::Output,
      "--output",
-     {Command::Export, Command::ExportBuiltIn, Command::PrintTables},
+     {Command::Export, Command::ExportBuiltIn, Command::PrintTables, Command::WithholdFile},
      "--format and --output go with --export, --export-builtin or --print-tables"},
     {Setting::Range, "--range", {Command::PrintTables}},
-    {Setting::CompanyVersion, "--company-version", {Command::PrintTables, Command::Import, Command::Withhold}},
+    {Setting::CompanyVersion,
+     "--company-version",
+     {Command::PrintTables, Command::Import, Command::Withhold, Command::WithholdFile}},
     {Setting::Into, "--into", {Command::Import}},
     {Setting::Withhold, "--wage", {Command::Withhold}},
     {Setting::Withhold, "--period", {Command::Withhold}},
@@ -184,8 +188,7 @@ std::string takeSetting(const SettingSpec& spec, const std::string& value, Comma
     case Setting::Into: line.into = value; return "";
     case Setting::Withhold: break;
     }
-    bool known = false;
-    return takeWithholdOption(spec.name, value, line.withhold, known);
+    return takeWithholdOption(spec.name, value, line.withhold);
 }
 
 // The values the parser collected for each command and setting.
@@ -275,8 +278,6 @@ std::string checkFiles(const CommandLine& line) {
     if (line.files.size() > most) return "too many files for " + line.commandName + ": '" + line.files[most] + "'";
     if (line.command == Command::Import && line.into.empty())
         return "--import needs --into PRTAX.DAT, the company file to write";
-    if (line.command == Command::Withhold && !line.withhold.wageGiven)
-        return "--withhold needs --wage AMOUNT, e.g. --wage 500.00";
     return "";
 }
 
@@ -414,6 +415,11 @@ std::optional<int> runAuthoringCommand(CommandLine& line, std::ostream& out, std
         line.withhold.file = line.files.size() > 1 ? line.files[1] : "";
         if (line.companyVersionGiven) line.withhold.companyVersion = line.print.version;
         return runWithhold(line.withhold, out, err, catalogue);
+    case Command::WithholdFile:
+        return runWithholdRegister({line.files[0], line.files.size() > 1 ? line.files[1] : "",
+                                    line.outputGiven ? std::optional(line.output) : std::nullopt,
+                                    line.companyVersionGiven ? std::optional(line.print.version) : std::nullopt},
+                                   out, err, catalogue);
     default: return std::nullopt;
     }
 }
@@ -511,15 +517,8 @@ std::string tableCommandsHelp() {
            "                      result (warnings are shown), e.g.\n"
            "                      qlptax --import tables.json --into CO1/PRTAX.DAT\n"
            "  --outdated FILE     which tables of FILE differ from the catalogue's, and\n"
-           "                      how (0 none, 1 some)\n"
-           "  --withhold TABLE --wage AMOUNT [--period weekly|biweekly|semimonthly|\n"
-           "             monthly|quarterly|annual] [--allowances N] [--married] [FILE]\n"
-           "                      what a table (a slot of FILE, or a catalogue code)\n"
-           "                      withholds from a wage, step by step, e.g.\n"
-           "                      qlptax --withhold FD01 --wage 500 --period weekly\n"
-           "                      (a check of the table: the package's payroll programs\n"
-           "                      are what withhold); --federal, --fica, --state AMOUNT\n"
-           "                      give the amount a wage basis needs per period\n"
+           "                      how (0 none, 1 some)\n" +
+           std::string(withholdHelpText()) +
            "\n"
            "Exit status: 0 done, 1 a file could not be read or written, 2 bad usage.\n"
            "--diff: 0 the files hold the same tables, 1 they differ, 2 a file could\n"

@@ -38,8 +38,7 @@ std::string takeFlag(std::string_view name, const std::string& value, bool& into
 
 }  // namespace
 
-std::string takeWithholdOption(std::string_view name, const std::string& value, WithholdOptions& o, bool& known) {
-    known = true;
+std::string takeWithholdOption(std::string_view name, const std::string& value, WithholdOptions& o) {
     if (name == "--wage") {
         std::optional<int64_t> wage;
         std::string error = takeMoney(name, value, wage);
@@ -102,8 +101,7 @@ std::string takeWithholdOption(std::string_view name, const std::string& value, 
         return "--w4 takes 2019 (a Form W-4 of 2019 or earlier) or 2020 (of 2020 or later), not '" + value + "'";
     }
     if (name == "--step2") return takeFlag(name, value, o.step2);
-    known = false;
-    return "";
+    return std::string(name) + " is no option of --withhold";
 }
 
 int runWithhold(const WithholdOptions& o, std::ostream& out, std::ostream& err, CatalogueSource catalogue) {
@@ -112,7 +110,9 @@ int runWithhold(const WithholdOptions& o, std::ostream& out, std::ostream& err, 
     WithholdOutcome outcome;
     // Nothing is printed unless the whole example can be worked.
     std::ostringstream steps;
-    WithholdError error = openWithholdSource(o, catalogue, source);
+    WithholdError error;
+    if (!o.wageGiven) error = {2, "--withhold needs --wage AMOUNT, e.g. --wage 500.00"};
+    if (!error) error = openWithholdSource(o, catalogue, source);
     if (!error) error = planWithhold(source, o, plan);
     if (!error) error = checkInputs(plan, o);
     if (!error) {
@@ -131,6 +131,24 @@ int runWithhold(const WithholdOptions& o, std::ostream& out, std::ostream& err, 
     if (const std::string older = olderTablesWarning(catalogue, currentYear()); !older.empty() && !source.fromFile)
         err << older << '\n';
     return 0;
+}
+
+std::string_view withholdHelpText() {
+    return "  --withhold TABLE --wage AMOUNT [--period daily|weekly|biweekly|semimonthly|\n"
+           "             monthly|quarterly|annual] [--allowances N] [--status single|\n"
+           "             married|head] [--w4 2019|2020] [--step2] [--credits A]\n"
+           "             [--other-income A] [--deductions A] [--extra A] [FILE]\n"
+           "                      what a table (a slot, code or key of FILE; a code,\n"
+           "                      key or jurisdiction of the catalogue; FICA with\n"
+           "                      --year-to-date A) withholds from a wage, step by\n"
+           "                      step, e.g. qlptax --withhold FD --status married\n"
+           "                      --wage 500 --period weekly (a check of the table:\n"
+           "                      the package's payroll programs are what withhold);\n"
+           "                      --federal, --fica, --state AMOUNT give the amount a\n"
+           "                      wage basis needs per period\n"
+           "  --withhold-file EMPLOYEES.csv [--output RESULTS.csv] [FILE]\n"
+           "                      the same for every row of a register (columns id,\n"
+           "                      table, wage, period and the options' names)\n";
 }
 
 }  // namespace qlp

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "commands/withhold_register.h"
 #include "taxdata/catalogue.h"
 #include "taxdata/table_rules.h"
 #include "taxdata/withholding.h"
@@ -36,13 +37,16 @@ struct WithholdOptions {
 };
 
 // Takes the value of an option of --withhold (its name with the dashes,
-// "--wage"; "" for a flag) into options; "" or the usage error. known is
-// false when name is no option of --withhold.
-std::string takeWithholdOption(std::string_view name, const std::string& value, WithholdOptions& options, bool& known);
+// "--wage"; "" for a flag) into options; "" or the usage error.
+std::string takeWithholdOption(std::string_view name, const std::string& value, WithholdOptions& options);
 
 // 0 with the steps on out; 1 when a file cannot be read or the table cannot
 // be found or worked; 2 a usage error (an input that does not apply to the
 // table). One message on err otherwise.
 int runWithhold(const WithholdOptions& options, std::ostream& out, std::ostream& err, CatalogueSource catalogue);
+
+// The lines of --withhold and --withhold-file in the usage of the table
+// commands.
+std::string_view withholdHelpText();
 
 }  // namespace qlp

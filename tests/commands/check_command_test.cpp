@@ -275,8 +275,7 @@ TEST(AuthoringCommands, UsageErrorsGiveStatusTwo) {
         {{"--check", "A", "B"}, "too many files for --check: 'B'"},
         {{"--outdated", "A", "--check", "B"},
          "one of --show, --export, --export-builtin, --diff, --diff-years, --print-tables, --import, --check, "
-         "--outdated and "
-         "--withhold at a time"},
+         "--outdated, --withhold and --withhold-file at a time"},
         {{"--import", "A"}, "--import needs --into PRTAX.DAT, the company file to write"},
         {{"--import", "A", "--into", "B", "--company-version", "V27"}, "--company-version takes V26 or V25, not 'V27'"},
         {{"--check", "A", "--married"}, "--married goes with --withhold, not --check"},

@@ -504,18 +504,17 @@ TEST(TableCommands, UsageErrorsGiveStatusTwo) {
         {{"--show", "A", "--format", "csv"}, "--format goes with --export or --export-builtin, not --show"},
         {{"--print-tables", "--format", "csv"}, "--format goes with --export or --export-builtin, not --print-tables"},
         {{"--diff", "A", "B", "--output", "X"},
-         "--output goes with --export, --export-builtin or --print-tables, not --diff"},
+         "--output goes with --export, --export-builtin, --print-tables or --withhold-file, not --diff"},
         {{"--output", "X"}, "--format and --output go with --export, --export-builtin or --print-tables"},
         {{"--range", "AL:AM"}, "--range goes with --print-tables"},
         {{"--export-builtin", "--company-version", "V25"},
-         "--company-version goes with --print-tables, --import or --withhold, not --export-builtin"},
+         "--company-version goes with --print-tables, --import, --withhold or --withhold-file, not --export-builtin"},
         {{"--print-tables", "--range", "AL"}, "--range takes FROM:TO, e.g. --range AL:AM"},
         {{"--print-tables", "--company-version", "V24"}, "--company-version takes V26 or V25, not 'V24'"},
         {{"--print-tables", "FILE"}, "too many files for --print-tables: 'FILE'"},
         {{"--show", "A", "--export", "B"},
          "one of --show, --export, --export-builtin, --diff, --diff-years, --print-tables, --import, --check, "
-         "--outdated and "
-         "--withhold at a time"},
+         "--outdated, --withhold and --withhold-file at a time"},
         {{"--show", "A", "--bogus"}, "unknown option --bogus"},
         {{"--export-builtin=A"}, "unknown option --export-builtin=A"},
     };
