@@ -15,14 +15,15 @@ namespace qlp {
 namespace {
 
 // An amount of money; "" or the usage error.
-std::string takeMoney(std::string_view name, const std::string& value, std::optional<int64_t>& into) {
+std::string takeMoney(std::string_view name, std::string_view value, std::optional<int64_t>& into) {
     into = parseDecimal(value, 2);
     if (!into || *into < 0 || *into > kMostInputAmount)
-        return std::string(name) + " takes an amount from 0 to 999999.99 (at most two decimals), not '" + value + "'";
+        return std::string(name) + " takes an amount from 0 to 999999.99 (at most two decimals), not '" +
+               std::string(value) + "'";
     return "";
 }
 
-std::string takeFlag(std::string_view name, const std::string& value, bool& into) {
+std::string takeFlag(std::string_view name, std::string_view value, bool& into) {
     const std::string text = upperCase(trimBlanks(value));
     // A flag of the command line comes with no value.
     if (value.empty() || text == "YES" || text == "Y" || text == "1" || text == "X" || text == "TRUE") {
@@ -33,12 +34,12 @@ std::string takeFlag(std::string_view name, const std::string& value, bool& into
         into = false;
         return "";
     }
-    return std::string(name) + " takes yes or no, not '" + value + "'";
+    return std::string(name) + " takes yes or no, not '" + std::string(value) + "'";
 }
 
 }  // namespace
 
-std::string takeWithholdOption(std::string_view name, const std::string& value, WithholdOptions& o) {
+std::string takeWithholdOption(std::string_view name, std::string_view value, WithholdOptions& o) {
     if (name == "--wage") {
         std::optional<int64_t> wage;
         std::string error = takeMoney(name, value, wage);
@@ -53,30 +54,25 @@ std::string takeWithholdOption(std::string_view name, const std::string& value, 
     if (name == "--other-income") return takeMoney(name, value, o.otherIncome);
     if (name == "--deductions") return takeMoney(name, value, o.deductions);
     if (name == "--extra") return takeMoney(name, value, o.extra);
-    if (name == "--year-to-date") {
-        std::string error = takeMoney(name, value, o.yearToDate);
-        return error.empty()
-                   ? ""
-                   : "--year-to-date takes an amount from 0 to 999999.99 (at most two decimals), not '" + value + "'";
-    }
+    if (name == "--year-to-date") return takeMoney(name, value, o.yearToDate);
     if (name == "--period") {
         if (const std::optional<PayPeriod> period = payPeriodNamed(value)) {
             o.period = *period;
             return "";
         }
-        return "--period takes " + payPeriodNames() + ", not '" + value + "'";
+        return "--period takes " + payPeriodNames() + ", not '" + std::string(value) + "'";
     }
     if (name == "--allowances") {
         if (const std::optional<int64_t> n = parseDecimal(value, 0); n && *n >= 0 && *n <= 99) {
             o.allowances = static_cast<int>(*n);
             return "";
         }
-        return "--allowances takes a number from 0 to 99, not '" + value + "'";
+        return "--allowances takes a number from 0 to 99, not '" + std::string(value) + "'";
     }
     if (name == "--status") {
         const std::string text = upperCase(trimBlanks(value));
         if (o.status == FilingStatus::Married && text != "MARRIED")
-            return "--married and --status " + value + " disagree";
+            return "--married and --status " + std::string(value) + " disagree";
         if (text == "SINGLE")
             o.status = FilingStatus::Single;
         else if (text == "MARRIED")
@@ -84,7 +80,7 @@ std::string takeWithholdOption(std::string_view name, const std::string& value, 
         else if (text == "HEAD")
             o.status = FilingStatus::Head;
         else
-            return "--status takes single, married or head, not '" + value + "'";
+            return "--status takes single, married or head, not '" + std::string(value) + "'";
         return "";
     }
     if (name == "--married") {
@@ -98,7 +94,8 @@ std::string takeWithholdOption(std::string_view name, const std::string& value, 
             o.w4 = trimBlanks(value) == "2019" ? 2019 : 2020;
             return "";
         }
-        return "--w4 takes 2019 (a Form W-4 of 2019 or earlier) or 2020 (of 2020 or later), not '" + value + "'";
+        return "--w4 takes 2019 (a Form W-4 of 2019 or earlier) or 2020 (of 2020 or later), not '" +
+               std::string(value) + "'";
     }
     if (name == "--step2") return takeFlag(name, value, o.step2);
     return std::string(name) + " is no option of --withhold";

@@ -38,7 +38,7 @@ struct WithholdOptions {
 
 // Takes the value of an option of --withhold (its name with the dashes,
 // "--wage"; "" for a flag) into options; "" or the usage error.
-std::string takeWithholdOption(std::string_view name, const std::string& value, WithholdOptions& options);
+std::string takeWithholdOption(std::string_view name, std::string_view value, WithholdOptions& options);
 
 // 0 with the steps on out; 1 when a file cannot be read or the table cannot
 // be found or worked; 2 a usage error (an input that does not apply to the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -84,56 +85,69 @@ private:
     std::string carry_;
 };
 
-// The fields of a line, in the quotes of CSV where a field has them; false
-// when a quote is not closed.
-bool splitFields(std::string_view line, std::vector<std::string>& fields) {
-    size_t count = 0;
+// The fields of a line, in the quotes of CSV where a field has them (a
+// quoted field is unquoted into its own text of texts); false when a quote
+// is not closed. The fields view the line or texts.
+bool splitFields(std::string_view line, std::vector<std::string_view>& fields, std::vector<std::string>& texts) {
+    fields.clear();
+    size_t quoted = 0;
     size_t at = 0;
     for (;;) {
-        if (fields.size() <= count) fields.emplace_back();
-        std::string& field = fields[count++];
-        field.clear();
         if (at < line.size() && line[at] == '"') {
+            if (texts.size() <= quoted) texts.emplace_back();
+            std::string& text = texts[quoted++];
+            text.clear();
             for (++at;; ++at) {
                 if (at >= line.size()) return false;
-                if (line[at] == '"') {
-                    if (at + 1 < line.size() && line[at + 1] == '"') {
-                        field += '"';
-                        ++at;
-                    } else {
-                        ++at;
-                        break;
-                    }
+                if (line[at] != '"') {
+                    text += line[at];
+                } else if (at + 1 < line.size() && line[at + 1] == '"') {
+                    text += '"';
+                    ++at;
                 } else {
-                    field += line[at];
+                    ++at;
+                    break;
                 }
             }
             if (at < line.size() && line[at] != ',') return false;
+            fields.push_back(text);
         } else {
-            const size_t comma = std::min(line.find(',', at), line.size());
-            field.assign(line.substr(at, comma - at));
+            size_t comma = at;
+            while (comma < line.size() && line[comma] != ',') ++comma;
+            fields.push_back(line.substr(at, comma - at));
             at = comma;
         }
-        if (at >= line.size()) break;
+        if (at >= line.size()) return true;
         ++at;  // the comma
     }
-    fields.resize(count);
-    return true;
 }
 
-void writeCsvField(std::ostream& out, std::string_view text) {
+void appendCsvField(std::string& out, std::string_view text) {
     if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out << text;
+        out += text;
         return;
     }
-    out << '"';
-    for (char c : text) out << (c == '"' ? "\"\"" : std::string_view(&c, 1));
-    out << '"';
+    out += '"';
+    for (char c : text) out += c == '"' ? std::string_view("\"\"") : std::string_view(&c, 1);
+    out += '"';
 }
 
-void writeAmount(std::ostream& out, const std::optional<int64_t>& cents) {
-    out << ',';
-    if (cents) out << decimalText(*cents, 2);
+// Cents as "-12.34", appended.
+void appendCents(std::string& text, int64_t cents) {
+    std::array<char, 24> digits{};
+    const int64_t whole = cents / 100;
+    const int64_t part = (cents < 0 ? -cents : cents) % 100;
+    if (cents < 0 && whole == 0) text += '-';
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), whole).ptr;
+    text.append(digits.data(), end);
+    text += '.';
+    text += static_cast<char>('0' + part / 10);
+    text += static_cast<char>('0' + part % 10);
+}
+
+void appendAmount(std::string& text, const std::optional<int64_t>& cents) {
+    text += ',';
+    if (cents) appendCents(text, *cents);
 }
 
 // The column a message is about: the option it starts with, else the table.
@@ -150,6 +164,7 @@ struct Register {
     std::vector<std::string> optionNames;  // "--wage" of each column
     std::unordered_map<std::string, std::pair<WithholdError, WithholdPlan>> plans;
     long bad = 0;
+    std::string rowText;  // the result row being made, kept for its room
 
     void badRow(long line, const std::string& field, const std::string& message) {
         ++bad;
@@ -157,9 +172,9 @@ struct Register {
     }
 
     // The heading row; "" or why it cannot be used.
-    std::string takeHeading(const std::vector<std::string>& names) {
+    std::string takeHeading(const std::vector<std::string_view>& names) {
         std::array<bool, kColumns.size()> seen{};
-        for (const std::string& text : names) {
+        for (const std::string_view text : names) {
             const std::string name = trimBlanks(text);
             const auto known = std::find(kColumns.begin(), kColumns.end(), name);
             if (known == kColumns.end()) return "the heading's column '" + name + "' is not known";
@@ -189,19 +204,18 @@ struct Register {
         return plans.emplace(std::move(key), std::move(plan)).first->second;
     }
 
-    void workRow(long line, const std::vector<std::string>& cells, std::ostream& results) {
+    void workRow(long line, const std::vector<std::string_view>& cells, std::ostream& results) {
         if (cells.size() != columns.size()) {
             badRow(line, "row",
                    std::to_string(cells.size()) + " fields where the heading has " + std::to_string(columns.size()));
             return;
         }
         WithholdOptions o;
-        o.file = options.file;
         o.companyVersion = options.companyVersion;
         std::string_view id;
         for (size_t i = 0; i < cells.size(); ++i) {
             const size_t column = columns[i];
-            const std::string& cell = cells[i];
+            const std::string_view cell = cells[i];
             if (column == kIdColumn) {
                 id = cell;
                 continue;
@@ -231,13 +245,18 @@ struct Register {
             badRow(line, fieldOf(error.message), error.message);
             return;
         }
-        writeCsvField(results, id);
-        results << ',' << (plan.table.fica ? std::string_view("FICA") : fullTableCode(plan.table.table.name)) << ','
-                << decimalText(outcome.withheld, 2);
-        writeAmount(results, outcome.federal);
-        writeAmount(results, outcome.fica);
-        writeAmount(results, outcome.state);
-        results << '\n';
+        std::string& row = rowText;
+        row.clear();
+        appendCsvField(row, id);
+        row += ',';
+        row += plan.code;
+        row += ',';
+        appendCents(row, outcome.withheld);
+        appendAmount(row, outcome.federal);
+        appendAmount(row, outcome.fica);
+        appendAmount(row, outcome.state);
+        row += '\n';
+        results.write(row.data(), static_cast<std::streamsize>(row.size()));
     }
 };
 
@@ -261,16 +280,17 @@ int runWithholdRegister(const WithholdRegisterOptions& options, std::ostream& ou
         return 1;
     }
     LineReader reader(*file);
-    Register work{options, source, err, {}, {}, {}, 0};
+    Register work{options, source, err, {}, {}, {}, 0, {}};
     // The heading first: a register that cannot be used replaces no results.
     std::string_view line;
-    std::vector<std::string> cells;
+    std::vector<std::string_view> cells;
+    std::vector<std::string> texts;
     bool tooLong = false;
     int error = 0;
     std::string failure;
     if (!reader.next(line, tooLong, error))
         failure = error != 0 ? "cannot read it: " + fileTroubleText(options.register_, error) : "no heading row";
-    else if (tooLong || !splitFields(line, cells))
+    else if (tooLong || !splitFields(line, cells, texts))
         failure = "the heading row cannot be read";
     else
         failure = work.takeHeading(cells);
@@ -285,7 +305,7 @@ int runWithholdRegister(const WithholdRegisterOptions& options, std::ostream& ou
             ++number;
             if (tooLong) {
                 work.badRow(number, "row", "longer than " + std::to_string(kMostLine) + " characters");
-            } else if (!line.empty() && !splitFields(line, cells)) {
+            } else if (!line.empty() && !splitFields(line, cells, texts)) {
                 work.badRow(number, "row", "a quote is not closed");
             } else if (!line.empty()) {
                 work.workRow(number, cells, results);

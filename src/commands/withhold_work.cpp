@@ -35,6 +35,7 @@ WithholdingInput inputOf(const ChosenTable& chosen, const WithholdOptions& o, bo
     in.credits = o.credits.value_or(0);
     in.extra = o.extra.value_or(0);
     in.roundDollar = chosen.facts.roundDollar;
+    in.checked = true;  // by the plan
     return in;
 }
 
@@ -65,10 +66,11 @@ WithholdError basisAmount(const WithholdSource& source, const WithholdPlan& plan
         annual = annualFica(source.set, o.wage * periods, step);
         if (out) *out << "  " << step << " a year\n";
     } else {
+        if (!plan.federalProblem.empty()) return unworkable("table " + codeOf(plan.federal.table), plan.federalProblem);
         const WithholdingInput in = inputOf(plan.federal, o, plan.form2020);
         WithholdingFigures f;
         std::string why;
-        if (!computeWithholding(in, f, why)) return unworkable("table " + codeOf(plan.federal.table), why);
+        computeWithholding(in, f, why);
         // The federal amount of the year: what is withheld a year, the extra
         // withholding of every period with it.
         annual = f.annual + (f.withheld - f.perPeriod) * periods;
@@ -109,13 +111,19 @@ WithholdError workFica(const WithholdSource& source, const WithholdOptions& o, W
 WithholdError planWithhold(const WithholdSource& source, const WithholdOptions& o, WithholdPlan& plan) {
     plan = WithholdPlan{};
     if (WithholdError error = chooseTable(source, o, plan.table)) return error;
-    if (plan.table.fica) return {};
+    if (plan.table.fica) {
+        plan.code = "FICA";
+        return {};
+    }
     const TableFacts& facts = plan.table.facts;
     plan.needsFederalTable =
         !facts.federal && basisAmountOf(plan.table.table.wageBasis) == BasisAmount::Federal && !o.federal;
     if (plan.needsFederalTable)
         if (WithholdError error = chooseFederalTable(source, o, plan.federal)) return error;
     plan.form2020 = facts.federal ? facts.form == 2020 : plan.needsFederalTable && plan.federal.facts.form == 2020;
+    plan.code = codeOf(plan.table.table);
+    plan.tableProblem = checkWorkable(plan.table.table, plan.table.version);
+    if (plan.needsFederalTable) plan.federalProblem = checkWorkable(plan.federal.table, plan.federal.version);
     return {};
 }
 
@@ -167,9 +175,10 @@ WithholdError workPlan(const WithholdSource& source, const WithholdPlan& plan, c
     WithholdingInput input = inputOf(plan.table, o, plan.form2020);
     if (const BasisAmount kind = basisAmountOf(plan.table.table.wageBasis); kind != BasisAmount::None)
         if (WithholdError error = basisAmount(source, plan, o, kind, outcome, input.basisAmount, out)) return error;
+    if (!plan.tableProblem.empty()) return unworkable("table " + codeOf(plan.table.table), plan.tableProblem);
     WithholdingFigures f;
     std::string why;
-    if (!computeWithholding(input, f, why)) return unworkable("table " + codeOf(plan.table.table), why);
+    computeWithholding(input, f, why);
     outcome.withheld = f.withheld;
     if (out) printSteps(*out, withholdingSteps(input, f), "");
     return {};

@@ -15,6 +15,9 @@ struct WithholdPlan {
     bool needsFederalTable = false;  // a federal basis with no --federal
     ChosenTable federal;             // the table of the federal amount, where needed
     bool form2020 = false;           // the inputs of a Form W-4 of 2020 or later apply
+    // What checkWorkable finds in the table and the federal table ("" none).
+    std::string tableProblem, federalProblem;
+    std::string code;  // the table's code, "FICA" for the block
 };
 
 // Chooses the tables of the options (the table, and the federal table its

@@ -44,13 +44,21 @@ int bracketsUsed(const TaxTable& t, TaxFileVersion version) {
     return version == TaxFileVersion::V26 ? bracketsInForce(t) : std::min(bracketsInForce(t), kLegacyBrackets);
 }
 
-bool netBasis(const std::string& basis) { return basis == "1" || basis == "N" || basis == "2" || basis == "3"; }
+// The wage basis code without the blanks and tabs around it, without
+// making a text (it is asked for every run of a register).
+std::string_view basisCode(std::string_view basis) {
+    const size_t start = basis.find_first_not_of(" \t");
+    if (start == std::string_view::npos) return {};
+    return basis.substr(start, basis.find_last_not_of(" \t") - start + 1);
+}
+
+bool netBasis(std::string_view basis) { return basis == "1" || basis == "N" || basis == "2" || basis == "3"; }
 
 // The wage basis step: the amount the deductions come off, from the annual
 // wage and the basis amount, with the table's basis percentage and limit.
 void basisStep(const WithholdingInput& in, WithholdingFigures& f) {
     const TaxTable& t = *in.table;
-    const std::string basis = trimBlanks(t.wageBasis);
+    const std::string_view basis = basisCode(t.wageBasis);
     const bool current = in.version == TaxFileVersion::V26;
     f.basisKind = basisAmountOf(basis);
     f.basisPlain = f.basisKind == BasisAmount::None && (!current || (t.basisPercent == 0 && t.limit <= 0));
@@ -90,7 +98,7 @@ std::string payPeriodNames() {
 }
 
 BasisAmount basisAmountOf(std::string_view wageBasis) {
-    const std::string basis = trimBlanks(wageBasis);
+    const std::string_view basis = basisCode(wageBasis);
     if (basis == "1" || basis == "N" || basis == "4") return BasisAmount::Federal;
     if (basis == "2" || basis == "5") return BasisAmount::Fica;
     if (basis == "3" || basis == "6") return BasisAmount::State;
@@ -122,7 +130,7 @@ std::string checkWorkable(const TaxTable& t, TaxFileVersion version) {
 
 bool computeWithholding(const WithholdingInput& in, WithholdingFigures& f, std::string& error) {
     const TaxTable& t = *in.table;
-    error = checkWorkable(t, in.version);
+    error = in.checked ? std::string() : checkWorkable(t, in.version);
     if (!error.empty()) return false;
     f = WithholdingFigures{};
     f.periods = periodsPerYear(in.period);

@@ -68,6 +68,7 @@ struct WithholdingInput {
     int64_t credits = 0;
     int64_t extra = 0;
     bool roundDollar = false;  // the amount a period to the whole dollar
+    bool checked = false;      // the table has passed checkWorkable (for many runs of one table)
 };
 
 // Every figure of a withholding, as computed; the steps are printed from it.
