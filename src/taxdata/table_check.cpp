@@ -58,8 +58,6 @@ bool needsCurrentLayout(const TaxTable& table) {
     return !plainBasis || table.basisPercent != 0 || table.limit != 0 || bracketsInForce(table) > kLegacyBrackets;
 }
 
-// The findings of one table or block. Its place and code are made into text
-// only for a finding: most tables have none.
 // Where a finding is: "SLOT 3", "line 205", "FICA BLOCK" (no number).
 struct Place {
     static constexpr size_t kNoNumber = static_cast<size_t>(-1);
@@ -71,6 +69,8 @@ struct Place {
     }
 };
 
+// The findings of one table or block. Its place and code are made into text
+// only for a finding: most tables have none.
 class Findings {
 public:
     Findings(std::vector<CheckFinding>& list, const Place& place, std::string_view name)
