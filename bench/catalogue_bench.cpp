@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include "files/company_tax_file.h"
 #include "platform/headless_platform.h"
 #include "taxdata/catalogue.h"
+#include "widgets/file_notices.h"
 #include "widgets/ui.h"
 
 namespace {

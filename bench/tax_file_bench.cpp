@@ -15,6 +15,7 @@
 #include "platform/headless_platform.h"
 #include "taxdata/tax_file_v25.h"
 #include "taxdata/tax_file_v26.h"
+#include "widgets/file_notices.h"
 #include "widgets/ui.h"
 
 namespace qlp {
@@ -32,7 +33,8 @@ TaxTableSet fullSet(TaxFileVersion version) {
         t.name = "WI0" + std::to_string(n % 10) + "0192: WITHHOLDING TABLE " + std::to_string(n);
         t.wageBasis = version == TaxFileVersion::V26 ? "1" : "N";
         t.standardDeduction = 100000 + n;
-        for (int k = 1; k <= brackets; ++k) t.brackets[k] = {k == brackets ? kNoUpperBound : 100000 * k, 500 * k, 15000 * k};
+        for (int k = 1; k <= brackets; ++k)
+            t.brackets[k] = {k == brackets ? kNoUpperBound : 100000 * k, 500 * k, 15000 * k};
     }
     return set;
 }
@@ -56,30 +58,28 @@ void BM_EncodeV26(benchmark::State& state) {
 }
 BENCHMARK(BM_EncodeV26);
 
-template <int (*Read)(Ui&), int (*Write)(Ui&)>
 void readFile(benchmark::State& state, TaxFileVersion version) {
     BenchDir dir;
     HeadlessPlatform platform;
     Ui p(platform);
     p.taxSet = fullSet(version);
-    if (Write(p) != 0) state.SkipWithError("write failed");
-    for (auto _ : state) benchmark::DoNotOptimize(Read(p));
+    if (writeCompanyTaxFile(p).error != 0) state.SkipWithError("write failed");
+    for (auto _ : state) benchmark::DoNotOptimize(openCompanyTaxFile(p));
 }
 
-template <int (*Write)(Ui&)>
 void writeFile(benchmark::State& state, TaxFileVersion version) {
     BenchDir dir;
     HeadlessPlatform platform;
     Ui p(platform);
     p.taxSet = fullSet(version);
     for (auto _ : state)
-        if (Write(p) != 0) state.SkipWithError("write failed");
+        if (writeCompanyTaxFile(p).error != 0) state.SkipWithError("write failed");
 }
 
-void BM_ReadTaxFileV26(benchmark::State& state) { readFile<readTaxFileV26, writeTaxFileV26>(state, TaxFileVersion::V26); }
-void BM_ReadTaxFileV25(benchmark::State& state) { readFile<readTaxFileV25, writeTaxFileV25>(state, TaxFileVersion::V25); }
-void BM_WriteTaxFileV26(benchmark::State& state) { writeFile<writeTaxFileV26>(state, TaxFileVersion::V26); }
-void BM_WriteTaxFileV25(benchmark::State& state) { writeFile<writeTaxFileV25>(state, TaxFileVersion::V25); }
+void BM_ReadTaxFileV26(benchmark::State& state) { readFile(state, TaxFileVersion::V26); }
+void BM_ReadTaxFileV25(benchmark::State& state) { readFile(state, TaxFileVersion::V25); }
+void BM_WriteTaxFileV26(benchmark::State& state) { writeFile(state, TaxFileVersion::V26); }
+void BM_WriteTaxFileV25(benchmark::State& state) { writeFile(state, TaxFileVersion::V25); }
 BENCHMARK(BM_ReadTaxFileV26);
 BENCHMARK(BM_ReadTaxFileV25);
 BENCHMARK(BM_WriteTaxFileV26)->Unit(benchmark::kMicrosecond);
@@ -108,18 +108,19 @@ void BM_WriteOverATailV26(benchmark::State& state) {
     HeadlessPlatform platform;
     Ui p(platform);
     p.taxSet = fullSet(TaxFileVersion::V26);
-    if (writeTaxFileV26(p) != 0) state.SkipWithError("write failed");
+    if (writeCompanyTaxFile(p).error != 0) state.SkipWithError("write failed");
     const int64_t mebibytes = state.range(0);
     const int fd = ::open("PRTAX.DAT", O_WRONLY | O_CLOEXEC);
     const off_t end = ::lseek(fd, 0, SEEK_END);
     const std::vector<uint8_t> data(1 << 20, 0x5A);
     for (int64_t i = 0; i < mebibytes; ++i)
-        if (::pwrite(fd, data.data(), data.size(), end + static_cast<off_t>(i << 20)) != static_cast<ssize_t>(data.size()))
+        if (::pwrite(fd, data.data(), data.size(), end + static_cast<off_t>(i << 20)) !=
+            static_cast<ssize_t>(data.size()))
             state.SkipWithError("tail failed");
     if (mebibytes < 0 && ::ftruncate(fd, end + (-mebibytes << 20)) != 0) state.SkipWithError("hole failed");
     ::close(fd);
     for (auto _ : state)
-        if (writeTaxFileV26(p) != 0) state.SkipWithError("write failed");
+        if (writeCompanyTaxFile(p).error != 0) state.SkipWithError("write failed");
 }
 BENCHMARK(BM_WriteOverATailV26)->Arg(0)->Arg(1)->Arg(15)->Arg(-15)->ArgName("tailMiB")->Unit(benchmark::kMillisecond);
 

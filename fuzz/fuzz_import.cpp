@@ -2,8 +2,8 @@
 // never fails in an uncontrolled way; what it accepts encodes to a file that
 // decodes; and the JSON export of that file imports back to the same bytes.
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "commands/import_reader.h"
@@ -19,10 +19,11 @@ void fail(const char* what) {
 }
 
 void checkAccepted(const qlp::ImportedSet& imported) {
-    const qlp::TaxFileLayout& layout = imported.set.version == qlp::TaxFileVersion::V26 ? qlp::kTaxFileLayoutV26 : qlp::kTaxFileLayoutV25;
+    const qlp::TaxFileLayout& layout =
+        imported.set.version == qlp::TaxFileVersion::V26 ? qlp::kTaxFileLayoutV26 : qlp::kTaxFileLayoutV25;
     const std::vector<uint8_t> bytes = qlp::importedBytes(imported, {});
     qlp::TaxTableSet decoded;
-    if (qlp::decodeTaxFile(bytes, decoded, layout) != qlp::kTaxFileRead) fail("an accepted import does not decode");
+    if (!qlp::decodeTaxFile(bytes, decoded, layout).read()) fail("an accepted import does not decode");
     const std::string exported = qlp::exportTaxSet(decoded, qlp::ExportFormat::Json, bytes);
     qlp::ImportProblems problems;
     const std::optional<qlp::ImportedSet> again = qlp::importJson(exported, imported.set.version, problems);

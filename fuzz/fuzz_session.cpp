@@ -8,6 +8,7 @@
 
 #include "base/settings.h"
 #include "files/common_control_file.h"
+#include "files/plain_common_file.h"
 #include "fuzz_support.h"
 #include "input/key_codes.h"
 #include "platform/dos_error.h"
@@ -22,12 +23,58 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const int kKeys[] = {keys::kEnter, keys::kEnter, keys::kEnter, keys::kEsc, keys::kF10, keys::kF10, keys::kF1, keys::kF2,
-                     keys::kF3, keys::kF4, keys::kF5, keys::kF9, keys::kShiftF10, keys::kShiftF3, keys::kUp, keys::kDown,
-                     keys::kLeft, keys::kRight, keys::kHome, keys::kEnd, keys::kPgUp, keys::kPgDn, keys::kIns, keys::kDel,
-                     keys::kTab, keys::kShiftTab, keys::kBackspace, keys::kSpace, keys::kCtrlR, keys::kAltA, keys::kAltQ,
-                     'Y', 'N', 'y', 'n', 'W', 'I', 'A', 'Z', 'M', 'D', 'F', '0', '1', '2', '3', '4', '9', ':', '-'};
-const int kFaults[] = {dos::kDiskFull, dos::kWriteProtected, dos::kDriveNotReady, dos::kPathFileAccess, dos::kDeviceIoError};
+const int kKeys[] = {keys::kEnter,
+                     keys::kEnter,
+                     keys::kEnter,
+                     keys::kEsc,
+                     keys::kF10,
+                     keys::kF10,
+                     keys::kF1,
+                     keys::kF2,
+                     keys::kF3,
+                     keys::kF4,
+                     keys::kF5,
+                     keys::kF9,
+                     keys::kShiftF10,
+                     keys::kShiftF3,
+                     keys::kUp,
+                     keys::kDown,
+                     keys::kLeft,
+                     keys::kRight,
+                     keys::kHome,
+                     keys::kEnd,
+                     keys::kPgUp,
+                     keys::kPgDn,
+                     keys::kIns,
+                     keys::kDel,
+                     keys::kTab,
+                     keys::kShiftTab,
+                     keys::kBackspace,
+                     keys::kSpace,
+                     keys::kCtrlR,
+                     keys::kAltA,
+                     keys::kAltQ,
+                     'Y',
+                     'N',
+                     'y',
+                     'n',
+                     'W',
+                     'I',
+                     'A',
+                     'Z',
+                     'M',
+                     'D',
+                     'F',
+                     '0',
+                     '1',
+                     '2',
+                     '3',
+                     '4',
+                     '9',
+                     ':',
+                     '-'};
+const int kFaults[] = {dos::kDiskFull, dos::kWriteProtected, dos::kDriveNotReady, dos::kPathFileAccess,
+                       dos::kDeviceIoError};
 
 TaxTable table(const std::string& name) {
     TaxTable t;
@@ -62,7 +109,8 @@ struct Installation {
         settings.dataPath = "CO1\\";
         settings.colours = ColourScheme::colour();
         settings.lastPeriod = 12;
-        fuzz::writeFile("COMMON.DAT", extended ? encodeExtendedCommonFile(settings) : encodePlainCommonRecord(settings));
+        fuzz::writeFile("COMMON.DAT",
+                        extended ? encodeExtendedCommonFile(settings) : encodePlainCommonRecord(settings));
         if (extended) fuzz::writeFile("QLBNK.DAT", nullptr, 0);
         std::vector<uint8_t> control(52 * 3, ' ');
         control[0] = 2;
@@ -97,12 +145,13 @@ struct Installation {
                 fuzz::require(now == files[i], "a file no save replaced is unchanged");
             } else {
                 TaxTableSet set;
-                const int status = i == 0 ? decodeTaxFileV26(now, set) : decodeTaxFileV25(now, set);
-                fuzz::require(status == kTaxFileRead, "a saved file decodes");
+                const TaxFileStatus status = i == 0 ? decodeTaxFileV26(now, set) : decodeTaxFileV25(now, set);
+                fuzz::require(status == TaxFileStatus::Read, "a saved file decodes");
             }
         }
         for (const auto& entry : fs::recursive_directory_iterator("."))
-            fuzz::require(entry.path().filename().string().find(".new") == std::string::npos, "no temporary file is left");
+            fuzz::require(entry.path().filename().string().find(".new") == std::string::npos,
+                          "no temporary file is left");
     }
 };
 

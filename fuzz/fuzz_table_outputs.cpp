@@ -99,8 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     DosFileSystem files;
     TaxTableSet set;
-    std::string reason;
-    if (!loadTaxFile(files, "a.dat", set, reason)) {
+    if (!readHostTaxFile(files, "a.dat", set).read()) {
         checkRefused();
         return 0;
     }

@@ -18,15 +18,16 @@ inline void checkTaxFileRoundTrip(const uint8_t* data, size_t size, const TaxFil
     const std::vector<uint8_t> bytes(data, data + size);
     TaxTableSet first;
     first.version = layout.version;
-    if (decodeTaxFile(bytes, first, layout) != kTaxFileRead) return;
+    if (!decodeTaxFile(bytes, first, layout).read()) return;
     require(first.tableCount >= 0 && first.tableCount <= kSlotCount, "tableCount within 0..26");
 
     const std::vector<uint8_t> written = encodeTaxFile(first, bytes, layout);
     require(written.size() >= bytes.size(), "the write never cuts the file short");
     TaxTableSet second;
     second.version = layout.version;
-    require(decodeTaxFile(written, second, layout) == kTaxFileRead, "what was written decodes");
-    require(withoutSharedNoteBytes(first, layout) == withoutSharedNoteBytes(second, layout), "the same tables come back");
+    require(decodeTaxFile(written, second, layout).read(), "what was written decodes");
+    require(withoutSharedNoteBytes(first, layout) == withoutSharedNoteBytes(second, layout),
+            "the same tables come back");
     // A second write changes nothing more.
     require(encodeTaxFile(second, written, layout) == written, "writing again gives the same bytes");
 }

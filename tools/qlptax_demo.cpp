@@ -21,6 +21,7 @@
 
 #include "base/settings.h"
 #include "files/common_control_file.h"
+#include "files/plain_common_file.h"
 #include "platform/dos_files.h"
 #include "platform/headless_platform.h"
 #include "platform/program_location.h"

@@ -37,11 +37,10 @@ int runCheck(const CheckOptions& options, std::ostream& out, std::ostream& err, 
         return kUnusable;
     }
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (upperCase(text.substr(0, 7)) == "PRTAX.V") {
+    if (readTaxFileMarker(bytes).taxFile) {
         TaxTableSet set;
-        std::string reason;
-        if (!loadTaxFile(files, options.file, set, reason)) {
-            err << "qlptax: " << options.file << ": " << reason << '\n';
+        if (const TaxFileOutcome read = readHostTaxFile(files, options.file, set); !read.read()) {
+            err << "qlptax: " << options.file << ": " << taxFileRefusal(options.file, read) << '\n';
             return kUnusable;
         }
         return report(checkTaxSet(set, catalogue), out);

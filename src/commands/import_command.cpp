@@ -40,19 +40,16 @@ bool readTarget(DosFileSystem& files, const std::string& path, Target& target, s
         reason = "cannot read it: " + fileErrorText(error);
         return false;
     }
-    std::unique_ptr<DosFile> file;
-    if (files.openHost(path, DosOpenMode::Input, file) == 0 && file->size() > kLargestTaxFile) {
-        // As for the session's save: far past any company file, and every
-        // byte past the records would be copied.
-        reason = "too large for a payroll tax table file";
+    // A file far past any company file is refused, as the session's save
+    // refuses it: every byte past the records would be copied.
+    TaxFileSnapshot seen;
+    if (const TaxFileOutcome read = readHostTaxFile(files, path, target.set, &seen); !read.read()) {
+        reason = taxFileRefusal(path, read);
         return false;
     }
-    if (file) {
-        target.size = file->size();
-        file->close();
-    }
-    if (!loadTaxFile(files, path, target.set, reason, &target.start)) return false;
-    target.start.resize(std::min(target.start.size(), layoutOf(target.set.version).requiredSize(kSlotCount)));
+    target.size = seen.size;
+    seen.bytes.resize(std::min(seen.bytes.size(), layoutOf(target.set.version).requiredSize(kSlotCount)));
+    target.start = std::move(seen.bytes);
     target.exists = true;
     return true;
 }

@@ -85,9 +85,8 @@ void reportSlot(std::ostream& out, const TaxTableSet& company, int n, TaxState& 
 int runOutdated(const OutdatedOptions& options, std::ostream& out, std::ostream& err, CatalogueSource catalogue) {
     DosFileSystem files;
     TaxTableSet company;
-    std::string reason;
-    if (!loadTaxFile(files, options.file, company, reason)) {
-        err << "qlptax: " << options.file << ": " << reason << '\n';
+    if (const TaxFileOutcome read = readHostTaxFile(files, options.file, company); !read.read()) {
+        err << "qlptax: " << options.file << ": " << taxFileRefusal(options.file, read) << '\n';
         return kUnusable;
     }
     TaxState state;

@@ -8,18 +8,17 @@
 #include "commands/table_commands.h"
 #include "commands/table_file.h"
 #include "files/common_control_file.h"
-#include "files/plain_common_file.h"
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
 #include "report/output_destinations.h"
 #include "report/report_writer.h"
 #include "report/tax_table_report.h"
+#include "taxdata/tax_file_v26.h"
 
 namespace qlp {
 
 namespace {
 
-constexpr std::string_view kCommonFile = "COMMON.DAT";
 // The name the report is written under: a file of the user's, as the File
 // destination writes one (pages counted out with blank lines).
 constexpr std::string_view kReportName = "TABLES.PRN";
@@ -70,63 +69,33 @@ public:
     void closeFailed(const PrintJob& job) override { error = job.errorNumber; }
 };
 
-// Why COMMON.DAT cannot be read, as the session words it; empty when it can.
-std::string unusableCommonFile(DosFileSystem& files, int error) {
-    switch (files.entryKind(kCommonFile)) {
+// Why COMMON.DAT cannot be used, as the session words it.
+std::string unusableCommonFile(const CommonFileOutcome& outcome) {
+    switch (outcome.kind) {
     case DosEntryKind::Directory: return "COMMON.DAT is a directory, not a file";
     case DosEntryKind::Device: return "COMMON.DAT is a pipe or a device, not a file";
     case DosEntryKind::Other: return "COMMON.DAT cannot be looked at";
-    default: return "Error " + std::to_string(error) + " reading file COMMON.DAT.";
+    default: break;
     }
+    if (outcome.status == CommonFileStatus::TooShort) return commonFileTooShortText(outcome.size, outcome.needed);
+    return "Error " + std::to_string(outcome.dosError) + " reading file COMMON.DAT.";
 }
 
-std::string tooShort(size_t size, size_t needed) {
-    return "COMMON.DAT is too short to be a common control file (" + std::to_string(size) + " bytes, " +
-           std::to_string(needed) + " needed).";
-}
-
-// The settings the interactive program would take: the extended layout when
-// a "QLBNK.*" file is here, else the plain one (which has no printers). No
+// The settings the interactive program would take (readCommonFile). No
 // COMMON.DAT at all leaves the defaults; one that is no regular file, or
 // cannot be read or decoded, is refused.
 bool readPrinterSettings(DosFileSystem& files, Settings& settings, std::string& reason) {
-    settings.extendedLayout = files.findFirst("QLBNK.*");
-    const DosEntryKind kind = files.entryKind(kCommonFile);
-    if (kind == DosEntryKind::Missing) return true;
-    if (kind != DosEntryKind::File) {
-        reason = unusableCommonFile(files, 0);
-        return false;
-    }
-    std::vector<uint8_t> bytes;
-    const size_t limit =
-        settings.extendedLayout ? extended_common::kFileSize : static_cast<size_t>(kPlainCommonRecordSize);
-    if (const int error = files.readStart(kCommonFile, limit, bytes)) {
-        reason = unusableCommonFile(files, error);
-        return false;
-    }
-    if (settings.extendedLayout) {
-        PackageSettings package;
-        if (const size_t needed = decodeExtendedCommonFile(bytes, settings, package)) {
-            reason = tooShort(bytes.size(), needed);
-            return false;
-        }
-    } else if (bytes.size() < static_cast<size_t>(kPlainCommonRecordSize)) {
-        reason = tooShort(bytes.size(), static_cast<size_t>(kPlainCommonRecordSize));
-        return false;
-    } else {
-        decodePlainCommonRecord(bytes, settings);
-    }
-    return true;
+    PackageSettings package;
+    const CommonFileOutcome outcome = readCommonFile(files, settings, package);
+    if (outcome.read() || outcome.status == CommonFileStatus::Missing) return true;
+    reason = unusableCommonFile(outcome);
+    return false;
 }
 
 // True when the file starts as a payroll tax table file does.
 bool isTaxFile(DosFileSystem& files, const std::string& path) {
-    std::unique_ptr<DosFile> file;
-    if (files.openHost(path, DosOpenMode::Input, file) != 0) return false;
-    char marker[7] = {};
-    size_t got = 0;
-    return file->read(marker, sizeof marker, got) == 0 && got == sizeof marker &&
-           upperCase(std::string_view(marker, got)) == "PRTAX.V";
+    std::vector<uint8_t> start;
+    return readHostBytes(files, path, kTaxFileLayoutV26.marker.size(), start) == 0 && readTaxFileMarker(start).taxFile;
 }
 
 }  // namespace

@@ -437,11 +437,13 @@ int runTableCommand(const std::vector<std::string>& arguments, std::ostream& out
     std::vector<TaxTableSet> sets(line.files.size());
     std::vector<std::vector<uint8_t>> bytes(line.files.size());
     for (size_t i = 0; i < line.files.size(); ++i) {
-        std::string reason;
-        if (!loadTaxFile(files, line.files[i], sets[i], reason, &bytes[i])) {
-            err << "qlptax: " << line.files[i] << ": " << reason << '\n';
+        TaxFileSnapshot seen;
+        const TaxFileOutcome read = readHostTaxFile(files, line.files[i], sets[i], &seen);
+        if (!read.read()) {
+            err << "qlptax: " << line.files[i] << ": " << taxFileRefusal(line.files[i], read) << '\n';
             return unreadable;
         }
+        bytes[i] = std::move(seen.bytes);
     }
 
     switch (line.command) {

@@ -11,8 +11,6 @@
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
 #include "platform/host_file_cause.h"
-#include "taxdata/tax_file_v25.h"
-#include "taxdata/tax_file_v26.h"
 
 namespace qlp {
 
@@ -70,22 +68,6 @@ private:
     int error_ = 0;
 };
 
-// Why a file with a matching marker cannot be decoded, in the order the
-// decoder checks it.
-std::string corruptionReason(std::span<const uint8_t> bytes, const TaxFileLayout& layout) {
-    if (bytes.size() < kTaxFileHeaderSize)
-        return "corrupted: it ends inside the header (" + std::to_string(bytes.size()) + " of " +
-               std::to_string(kTaxFileHeaderSize) + " bytes)";
-    const size_t at = layout.tableCountOffset();
-    const int tableCount = static_cast<int16_t>(bytes[at] | (bytes[at + 1] << 8));
-    if (tableCount < 0 || tableCount > kSlotCount)
-        return "corrupted: it claims " + std::to_string(tableCount) + " tables, a file holds 0 to 26";
-    if (bytes.size() < layout.requiredSize(tableCount))
-        return "corrupted: it ends inside the table records (" + std::to_string(bytes.size()) + " bytes, " +
-               std::to_string(tableCount) + " tables need " + std::to_string(layout.requiredSize(tableCount)) + ")";
-    return "corrupted";
-}
-
 }  // namespace
 
 std::string fileErrorText(int dosError) {
@@ -108,37 +90,10 @@ std::string fileTroubleText(const std::string& path, int dosError) {
     return cause.empty() ? fileErrorText(dosError) : cause;
 }
 
-bool loadTaxFile(DosFileSystem& files, const std::string& path, TaxTableSet& set, std::string& reason,
-                 std::vector<uint8_t>* read) {
-    std::vector<uint8_t> bytes;
-    // Nothing past the largest file either layout can describe is looked at.
-    const size_t largest =
-        std::max(kTaxFileLayoutV26.requiredSize(kSlotCount), kTaxFileLayoutV25.requiredSize(kSlotCount));
-    if (int error = readHostBytes(files, path, largest, bytes)) {
-        reason = "cannot read it: " + fileTroubleText(path, error);
-        return false;
-    }
-    if (bytes.size() < kMarkerSize) {
-        reason = bytes.empty() ? "the file is empty"
-                               : "too short for a payroll tax table file (" + std::to_string(bytes.size()) + " bytes)";
-        return false;
-    }
-    const std::string marker(reinterpret_cast<const char*>(bytes.data()), kMarkerSize);
-    const TaxFileLayout& layout = upperCase(marker) == kTaxFileLayoutV26.marker ? kTaxFileLayoutV26 : kTaxFileLayoutV25;
-    if (marker != layout.marker) {
-        reason = upperCase(marker) == layout.marker
-                     ? "corrupted: its marker is not exactly \"" + std::string(layout.marker) + "\""
-                     : "not a payroll tax table file (it starts with neither \"PRTAX.V26\" nor \"PRTAX.V25\")";
-        return false;
-    }
-    TaxTableSet decoded;
-    if (decodeTaxFile(bytes, decoded, layout) != kTaxFileRead) {
-        reason = corruptionReason(bytes, layout);
-        return false;
-    }
-    set = std::move(decoded);
-    if (read != nullptr) *read = std::move(bytes);
-    return true;
+std::string taxFileRefusal(const std::string& path, const TaxFileOutcome& outcome) {
+    if (outcome.dosError == dos::kFileTooLarge) return "too large for a payroll tax table file";
+    if (outcome.dosError != 0) return "cannot read it: " + fileTroubleText(path, outcome.dosError);
+    return outcome.reason;
 }
 
 bool writeExportFile(DosFileSystem& files, const std::string& path, std::string_view text, std::string& reason) {
@@ -150,7 +105,7 @@ bool writeExportStream(DosFileSystem& files, const std::string& path, const std:
                        std::string& reason) {
     std::vector<uint8_t> start;
     if (readHostBytes(files, path, kMarkerSize, start) == 0 && start.size() == kMarkerSize &&
-        upperCase(std::string(start.begin(), start.end())).rfind("PRTAX.V", 0) == 0) {
+        readTaxFileMarker(start).taxFile) {
         reason = "it is a payroll tax table file; an export never replaces one";
         return false;
     }

@@ -1,5 +1,5 @@
-// Files of the table commands, named by host paths: a PRTAX.DAT of either
-// layout read with the reason it cannot be used, and an export written whole.
+// Files of the table commands, named by host paths: why a PRTAX.DAT cannot
+// be used, and an export written whole.
 #pragma once
 
 #include <cstdint>
@@ -9,19 +9,16 @@
 #include <string_view>
 #include <vector>
 
-#include "taxdata/tax_table.h"
+#include "taxdata/tax_file_layout.h"
 
 namespace qlp {
 
 class DosFileSystem;
 
-// Reads a PRTAX.DAT of either layout: the current one when the first nine
-// bytes, upper-cased, are "PRTAX.V26", else the legacy one (as the company
-// selection decides). False with a reason when the file is missing, cannot be
-// read, is too short, foreign or corrupted; the set is then unchanged.
-// bytes, when given, receives what was read of the file.
-bool loadTaxFile(DosFileSystem& files, const std::string& path, TaxTableSet& set, std::string& reason,
-                 std::vector<uint8_t>* bytes = nullptr);
+// Why a PRTAX.DAT that readHostTaxFile did not read cannot be used: what the
+// host tells of the path for a file that cannot be read, else the reader's
+// own reason.
+std::string taxFileRefusal(const std::string& path, const TaxFileOutcome& outcome);
 
 // Replaces the file with the text by a safe write (a temporary file renamed
 // over it). A payroll tax table file is never replaced by an export. False

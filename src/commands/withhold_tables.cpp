@@ -296,8 +296,8 @@ WithholdError openWithholdSource(const WithholdOptions& o, CatalogueSource catal
         return {};
     }
     DosFileSystem files;
-    std::string reason;
-    if (!loadTaxFile(files, o.file, source.set, reason)) return notFound(o.file + ": " + reason);
+    if (const TaxFileOutcome read = readHostTaxFile(files, o.file, source.set); !read.read())
+        return notFound(o.file + ": " + taxFileRefusal(o.file, read));
     source.fromFile = true;
     return {};
 }

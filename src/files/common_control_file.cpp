@@ -2,21 +2,22 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
-#include "base/program_exit.h"
 #include "base/settings.h"
 #include "base/text_helpers.h"
+#include "files/plain_common_file.h"
 #include "files/shared_file.h"
 #include "platform/dos_error.h"
-#include "widgets/message_box.h"
-#include "widgets/ui.h"
 
 // A COMMON.DAT that ends before a field this program uses is refused as a
 // whole: filling the gap with zeros would give black-on-black screens,
 // printers on port 0 (a file) and a blank data path, none of which the user
 // chose. This matches the plain layout's reader, which also ends the program
 // with a message for a short file. Nothing is written in either case.
+// Reading it never asks the user: each reader says what it found, and the
+// program's start and the table commands word it each their way.
 
 namespace qlp {
 
@@ -224,70 +225,98 @@ std::vector<uint8_t> encodeExtendedCommonFile(const Settings& s) {
     return out.take();
 }
 
-void refuseCommonFile(Ui& p, int error, bool reading) {
-    constexpr std::string_view kName = "COMMON.DAT";
-    const DosEntryKind kind = p.files().entryKind(kName);
+namespace {
+
+constexpr std::string_view kCommonFile = "COMMON.DAT";
+
+CommonFileOutcome failed(DosFileSystem& files, CommonFileStatus status, int error) {
+    const DosEntryKind kind = files.entryKind(kCommonFile);
     if (kind == DosEntryKind::Missing || error == dos::kFileNotFound || error == dos::kPathNotFound)
-        throw ProgramExit{kExitError,
-                          {"*ERROR* File Not Found - COMMON.DAT",
-                           "Start the program in the directory that holds the package's COMMON.DAT."}};
-    std::string first = reading ? "Error " + std::to_string(std::abs(error)) + " reading file COMMON.DAT."
-                                : sharedFileErrorText(error, kName);
-    std::string second = "Nothing was changed.";
-    if (kind == DosEntryKind::Directory) second = "COMMON.DAT is a directory, not a file.  " + second;
-    if (kind == DosEntryKind::Device) second = "COMMON.DAT is a pipe or a device, not a file.  " + second;
-    throw ProgramExit{kExitError, {std::move(first), std::move(second)}};
+        return CommonFileOutcome{CommonFileStatus::Missing, error, DosEntryKind::Missing};
+    return CommonFileOutcome{status, error, kind};
 }
 
-void readCommonControlFile(Ui& p) {
-    constexpr std::string_view kName = "COMMON.DAT";
-    p.closeFile(1);
+CommonFileOutcome tooShort(size_t size, size_t needed) {
+    return CommonFileOutcome{CommonFileStatus::TooShort, 0, DosEntryKind::File, size, needed};
+}
+
+// Only the record is read, whatever else the file holds.
+CommonFileOutcome readPlainLayout(DosFileSystem& files, Settings& settings) {
+    std::vector<uint8_t> bytes;
+    if (const int error = files.readStart(kCommonFile, kPlainCommonRecordSize, bytes))
+        return failed(files, CommonFileStatus::OpenFailed, error);
+    if (bytes.size() < static_cast<size_t>(kPlainCommonRecordSize))
+        return tooShort(bytes.size(), kPlainCommonRecordSize);
+    decodePlainCommonRecord(bytes, settings);
+    return {};
+}
+
+}  // namespace
+
+CommonFileOutcome readExtendedCommonFile(DosFileSystem& files, Settings& settings, PackageSettings& package) {
     // The binary open creates a missing file; the package's control file is
     // never made here, so a missing one is reported before the open.
-    if (p.files().entryKind(kName) == DosEntryKind::Missing) refuseCommonFile(p, dos::kFileNotFound);
-    const int status = openSharedFile(p, kName, -1, "NETWORK BINARY", 0);
-    if (status != 0) refuseCommonFile(p, status);
-
-    DosFile& file = *p.openFiles[1];
-    const int64_t size = file.size();
+    if (files.entryKind(kCommonFile) == DosEntryKind::Missing)
+        return failed(files, CommonFileStatus::Missing, dos::kFileNotFound);
+    std::unique_ptr<DosFile> file;
+    if (const int error = files.open(sharedFileNameFor(kCommonFile, "NETWORK BINARY"), DosOpenMode::Binary, file))
+        return failed(files, CommonFileStatus::OpenFailed, error);
+    const int64_t size = file->size();
     std::vector<uint8_t> bytes(static_cast<size_t>(std::clamp<int64_t>(size, 0, static_cast<int64_t>(kFileSize))));
     size_t got = 0;
-    const int error = file.read(bytes.data(), bytes.size(), got);
-    p.closeFile(1);
-    if (error != 0) refuseCommonFile(p, error, true);
+    const int error = file->read(bytes.data(), bytes.size(), got);
+    file->close();
+    if (error != 0) return failed(files, CommonFileStatus::ReadFailed, error);
     bytes.resize(got);
-
-    if (size_t needed = decodeExtendedCommonFile(bytes, p.settings, p.packageSettings))
-        throw ProgramExit{kExitError,
-                          {"COMMON.DAT is too short to be a common control file (" + std::to_string(bytes.size()) +
-                               " bytes, " + std::to_string(needed) + " needed).",
-                           "Nothing was changed."}};
+    if (const size_t needed = decodeExtendedCommonFile(bytes, settings, package)) return tooShort(bytes.size(), needed);
+    return {};
 }
 
-bool writeWorkingDate(Ui& p, int32_t date) {
-    constexpr std::string_view kName = "COMMON.DAT";
-    p.closeFile(1);
+CommonFileOutcome readCommonFile(DosFileSystem& files, Settings& settings, PackageSettings& package) {
+    settings.extendedLayout = files.findFirst("QLBNK.*");
+    return settings.extendedLayout ? readExtendedCommonFile(files, settings, package)
+                                   : readPlainLayout(files, settings);
+}
+
+std::string commonFileTooShortText(size_t size, size_t needed) {
+    return "COMMON.DAT is too short to be a common control file (" + std::to_string(size) + " bytes, " +
+           std::to_string(needed) + " needed).";
+}
+
+std::vector<std::string> commonFileRefusal(const CommonFileOutcome& outcome) {
+    switch (outcome.status) {
+    case CommonFileStatus::Read: return {};
+    case CommonFileStatus::Missing:
+        return {"*ERROR* File Not Found - COMMON.DAT",
+                "Start the program in the directory that holds the package's COMMON.DAT."};
+    case CommonFileStatus::TooShort:
+        return {commonFileTooShortText(outcome.size, outcome.needed), "Nothing was changed."};
+    case CommonFileStatus::OpenFailed:
+    case CommonFileStatus::ReadFailed: break;
+    }
+    std::string first = outcome.status == CommonFileStatus::ReadFailed
+                            ? "Error " + std::to_string(outcome.dosError) + " reading file COMMON.DAT."
+                            : sharedFileErrorText(outcome.dosError, kCommonFile);
+    std::string second = "Nothing was changed.";
+    if (outcome.kind == DosEntryKind::Directory) second = "COMMON.DAT is a directory, not a file.  " + second;
+    if (outcome.kind == DosEntryKind::Device) second = "COMMON.DAT is a pipe or a device, not a file.  " + second;
+    return {std::move(first), std::move(second)};
+}
+
+WorkingDateWrite storeWorkingDate(DosFileSystem& files, int32_t date) {
     // Only the bytes up to the date are read; the write copies the rest.
     std::vector<uint8_t> bytes;
     int64_t size = 0;
-    const int readError = p.files().readStart(kName, kWorkingDateOffset + 4, bytes, &size);
-    if (readError != 0 || bytes.size() < kWorkingDateOffset + 4 || size > kLargestCommonFile) {
-        const std::string why = readError == dos::kFileNotFound ? "COMMON.DAT is missing"
-                                : readError != 0
-                                    ? "COMMON.DAT could not be read (error " + std::to_string(readError) + ")"
-                                : size > kLargestCommonFile ? "COMMON.DAT is too large to be a common control file"
-                                                            : "COMMON.DAT is too short";
-        messageBox(p, "Working date NOT saved: " + why + ".", "The working date is unchanged.", kNoticeMode);
-        return false;
-    }
+    const int readError = files.readStart(kCommonFile, kWorkingDateOffset + 4, bytes, &size);
+    if (readError == dos::kFileNotFound) return {WorkingDateStatus::Missing, readError};
+    if (readError != 0) return {WorkingDateStatus::Unreadable, readError};
+    if (bytes.size() < kWorkingDateOffset + 4) return {WorkingDateStatus::TooShort};
+    if (size > kLargestCommonFile) return {WorkingDateStatus::TooLarge};
     for (size_t i = 0; i < 4; ++i)
         bytes[kWorkingDateOffset + i] = static_cast<uint8_t>((static_cast<uint32_t>(date) >> (8 * i)) & 0xFF);
-    if (const int error = p.files().replaceContents(kName, bytes, true)) {
-        messageBox(p, "Working date NOT saved: " + writeFailureReason(error, p.files().newFileRefused()) + ".",
-                   "Error " + std::to_string(error) + ".  COMMON.DAT is unchanged.", kNoticeMode);
-        return false;
-    }
-    return true;
+    if (const int error = files.replaceContents(kCommonFile, bytes, true))
+        return {WorkingDateStatus::WriteFailed, error, files.newFileRefused()};
+    return {};
 }
 
 }  // namespace qlp

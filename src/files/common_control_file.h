@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "base/settings.h"
+#include "platform/dos_files.h"
 
 namespace qlp {
-
-struct Ui;
 
 // File positions of the layout that other code and the tests refer to.
 namespace extended_common {
@@ -53,20 +52,49 @@ size_t decodeExtendedCommonFile(std::span<const uint8_t> bytes, Settings& settin
 // the stop values 0 (everything is read back).
 std::vector<uint8_t> encodeExtendedCommonFile(const Settings& settings);
 
-// Reads COMMON.DAT from the current directory (the extended layout) into
-// p.settings and p.packageSettings. A missing, unreadable or short file ends
-// the program with a message and changes nothing.
-void readCommonControlFile(Ui& p);
+enum class CommonFileStatus {
+    Read,
+    Missing,     // no COMMON.DAT in the current directory
+    OpenFailed,  // there, but it could not be opened
+    ReadFailed,  // opened, but a read failed
+    TooShort,    // it ends before a field this program uses
+};
+
+// What a read of COMMON.DAT came to.
+struct CommonFileOutcome {
+    CommonFileStatus status = CommonFileStatus::Read;
+    int dosError = 0;                        // OpenFailed, ReadFailed
+    DosEntryKind kind = DosEntryKind::File;  // what the name stands for on the host
+    size_t size = 0;                         // TooShort: the bytes there
+    size_t needed = 0;                       // TooShort: the bytes a file needs
+    bool read() const { return status == CommonFileStatus::Read; }
+};
+
+// Reads COMMON.DAT from the current directory in the layout the package uses
+// there: the extended one when a "QLBNK.*" file is present (which
+// settings.extendedLayout then says), else the plain one, which carries no
+// printer settings. A file that cannot be used changes nothing else.
+CommonFileOutcome readCommonFile(DosFileSystem& files, Settings& settings, PackageSettings& package);
+// The extended layout alone, into settings and package.
+CommonFileOutcome readExtendedCommonFile(DosFileSystem& files, Settings& settings, PackageSettings& package);
+
+// The lines the program ends with for a COMMON.DAT that could not be used:
+// what is wrong with the file, and that nothing was changed.
+std::vector<std::string> commonFileRefusal(const CommonFileOutcome& outcome);
+// "COMMON.DAT is too short to be a common control file (N bytes, M needed)."
+std::string commonFileTooShortText(size_t size, size_t needed);
+
+// What a write of the working date came to.
+enum class WorkingDateStatus { Written, Missing, Unreadable, TooLarge, TooShort, WriteFailed };
+struct WorkingDateWrite {
+    WorkingDateStatus status = WorkingDateStatus::Written;
+    int dosError = 0;             // Unreadable, WriteFailed
+    bool newFileRefused = false;  // WriteFailed: the safe write could not make its new file
+};
 
 // Writes date as the working date of COMMON.DAT in the current directory
-// (either layout), changing no other byte, by a safe write. False, after a
-// notice naming the failure, when the file could not be read or written; it
-// is then as it was.
-bool writeWorkingDate(Ui& p, int32_t date);
-
-// Ends the program for a COMMON.DAT (either layout) that could not be opened
-// or read with error: the message says what is wrong with the file, and
-// that nothing was changed.
-[[noreturn]] void refuseCommonFile(Ui& p, int error, bool reading = false);
+// (either layout), changing no other byte, by a safe write. A file that
+// could not be read or written is as it was.
+WorkingDateWrite storeWorkingDate(DosFileSystem& files, int32_t date);
 
 }  // namespace qlp

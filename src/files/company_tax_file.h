@@ -1,43 +1,43 @@
-// The open company's PRTAX.DAT as the program uses it: read into p.taxSet
-// with the failure shown, written back by a safe write, and the catalogue
-// list built under the busy notice that goes with opening a company.
+// The open company's PRTAX.DAT as the program uses it: locked for the run,
+// read into p.taxSet in the layout of p.taxSet.version, written back by a
+// safe write. Nothing here shows anything: each routine says what happened,
+// and the screens tell the user (widgets/file_notices).
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "platform/dos_files.h"
+#include "taxdata/tax_file_layout.h"
+
 namespace qlp {
 
-struct Ui;
-
-// The failed-save notice when another program changed the file after this
-// session read it.
-constexpr std::string_view kTaxFileChangedLine1 = "Tax tables NOT saved: the company's tax tables were";
-constexpr std::string_view kTaxFileChangedLine2 = "changed by another program since this session read them.";
-
-// The package's question while another session has the company's tables.
-constexpr std::string_view kFilesInUseLine1 = "Files are currently in use by another user.";
-constexpr std::string_view kFilesInUseLine2 = "Press ENTER to retry or ESC to cancel.";
+struct Program;
 
 // dataPath + "PRTAX.DAT".
-std::string taxFilePath(const Ui& p);
+std::string taxFilePath(std::string_view dataPath);
 
-// The file in the layout of the name into p.taxSet; returns the status of
-// the reader (0, kTaxFileNotFound, kTaxFileUnreadable or kTaxFileCorrupted),
-// with the failure shown in a notice. First the file is locked for the rest
-// of the run: while another session of this program holds it, the in-use
-// question repeats (ESC ends the program). What was read is kept in
-// p.companyFile for the check at the write.
-int readTaxFileV26(Ui& p);
-int readTaxFileV25(Ui& p);
+// Takes the lock that keeps a second session of this program off the
+// company's file for the rest of the run (p.companyFile.taxFileLock). InUse
+// while another session holds it; where the host has no locks the check at
+// the write still guards the file.
+DosLockResult lockCompanyTaxFile(Program& p);
 
-// p.taxSet to the file by a safe write; 0 or the DOS error number, nothing
-// shown. kTaxFileChanged, with nothing written, when the file is no longer
-// what this session read (another program of the package wrote it).
-int writeTaxFileV26(Ui& p);
-int writeTaxFileV25(Ui& p);
+// The file, in the layout of p.taxSet.version, into p.taxSet; what was read
+// is kept in p.companyFile for the check at the write.
+TaxFileOutcome readCompanyTaxFile(Program& p);
 
-// Builds p.catalogue.list for the version of p.taxSet, under a busy notice.
-void buildCatalogueList(Ui& p);
+// What a write of the company's file came to: 0 or the DOS error number
+// (kTaxFileChanged, with nothing written, when the file is no longer what
+// this session read: another program of the package wrote it).
+struct TaxFileWrite {
+    int error = 0;
+    // The safe write could not make its new file beside the target, which
+    // was itself writable.
+    bool newFileRefused = false;
+};
+
+// p.taxSet to the file, in the layout of its version, by a safe write.
+TaxFileWrite writeCompanyTaxFile(Program& p);
 
 }  // namespace qlp

@@ -2,10 +2,7 @@
 
 #include <string>
 
-#include "base/program_exit.h"
-#include "files/common_control_file.h"
-#include "platform/dos_error.h"
-#include "widgets/ui.h"
+#include "base/settings.h"
 
 namespace qlp {
 
@@ -95,18 +92,6 @@ std::vector<uint8_t> encodePlainCommonRecord(const Settings& s) {
     putPair(record, block + 95, c.promptColours);
     putPair(record, block + 115, c.questionBoxColours);
     return record;
-}
-
-void readPlainCommonFile(Ui& p) {
-    // Only the record is read, whatever else the file holds.
-    std::vector<uint8_t> bytes;
-    if (const int error = p.files().readStart("COMMON.DAT", kPlainCommonRecordSize, bytes)) refuseCommonFile(p, error);
-    if (bytes.size() < static_cast<size_t>(kPlainCommonRecordSize))
-        throw ProgramExit{kExitError,
-                          {"COMMON.DAT is too short to be a common control file (" + std::to_string(bytes.size()) +
-                               " bytes, " + std::to_string(kPlainCommonRecordSize) + " needed).",
-                           "Nothing was changed."}};
-    decodePlainCommonRecord(bytes, p.settings);
 }
 
 }  // namespace qlp

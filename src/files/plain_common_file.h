@@ -1,6 +1,7 @@
 // The plain layout of the common control file COMMON.DAT (no "QLBNK.*" file
 // in the current directory): one record of company, data path, working date,
-// periods and colours. It carries no printer settings.
+// periods and colours. It carries no printer settings. readCommonFile
+// (files/common_control_file) reads it.
 #pragma once
 
 #include <cstdint>
@@ -9,15 +10,11 @@
 
 namespace qlp {
 
-struct Ui;
 struct Settings;
 
 // Size of the plain COMMON.DAT record.
 constexpr int kPlainCommonRecordSize = 432;
 
-// Reads the plain COMMON.DAT; a missing, unreadable or short file ends the
-// program with a message and changes nothing.
-void readPlainCommonFile(Ui& p);
 // Decodes a plain record (at least kPlainCommonRecordSize bytes).
 void decodePlainCommonRecord(std::span<const uint8_t> record, Settings& settings);
 // The plain record of the given settings (the fields this program reads;

@@ -1,13 +1,10 @@
 #include "files/shared_file.h"
 
 #include <cstdlib>
+#include <string>
 
-#include "base/program_exit.h"
-#include "input/key_codes.h"
+#include "core/program.h"
 #include "platform/dos_error.h"
-#include "screen/console.h"
-#include "widgets/message_box.h"
-#include "widgets/ui.h"
 
 namespace qlp {
 
@@ -19,8 +16,6 @@ constexpr int kDefaultRecordLength = 128;
 
 // BASIC's "Bad record number".
 constexpr int kBadRecordNumber = 63;
-
-bool isRetryable(int error) { return error == dos::kWriteProtected || error == dos::kDriveNotReady; }
 
 DosOpenMode hostModeOf(SharedFileKind kind) {
     switch (kind) {
@@ -34,8 +29,7 @@ DosOpenMode hostModeOf(SharedFileKind kind) {
     return DosOpenMode::Input;
 }
 
-// One attempt: 0 or the DOS error of the open.
-int openOnce(Ui& p, const std::string& name, int number, SharedFileKind kind, int recordLength) {
+int openOnce(Program& p, const std::string& name, int number, SharedFileKind kind, int recordLength) {
     if (number < 1 || number >= static_cast<int>(p.openFiles.size())) return dos::kBadFileNumber;
     p.closeFile(number);
     p.recordLength[number] = 0;
@@ -90,23 +84,13 @@ std::string writeFailureReason(int error, bool newFileRefused) {
     }
 }
 
-int openSharedFile(Ui& p, std::string_view name, int fileNumber, std::string_view mode, int recordLength) {
-    const int number = std::abs(fileNumber);
-    const std::string fileName = sharedFileNameFor(name, mode);
-    const SharedFileKind kind = sharedFileKindOf(mode);
-    for (;;) {
-        int status = openOnce(p, fileName, number, kind, recordLength);
-        if (status == 0) return 0;
-        if (isRetryable(status)) status = -status;
-        if (fileNumber <= 0) return status;
+bool isRetryableOpenError(int error) { return error == dos::kWriteProtected || error == dos::kDriveNotReady; }
 
-        const std::string message = sharedFileErrorText(status, fileName);
-        if (messageBox(p, message, "", kQuestionMode) == keys::kEsc) cancelProgram(p, message);
-        if (status > 0) return status;
-    }
+int tryOpenSharedFile(Program& p, std::string_view name, int fileNumber, std::string_view mode, int recordLength) {
+    return openOnce(p, sharedFileNameFor(name, mode), fileNumber, sharedFileKindOf(mode), recordLength);
 }
 
-int readRecord(Ui& p, int fileNumber, int64_t recordNumber, std::vector<uint8_t>& record) {
+int readRecord(Program& p, int fileNumber, int64_t recordNumber, std::vector<uint8_t>& record) {
     const int number = std::abs(fileNumber);
     if (number < 1 || number >= static_cast<int>(p.openFiles.size()) || !p.openFiles[number] ||
         p.recordLength[number] <= 0)
@@ -119,13 +103,6 @@ int readRecord(Ui& p, int fileNumber, int64_t recordNumber, std::vector<uint8_t>
     size_t got = 0;
     if (int error = file.read(record.data(), record.size(), got)) return error;
     return got == record.size() ? 0 : dos::kInputPastEnd;
-}
-
-void cancelProgram(Ui& p, std::string_view message) {
-    p.closeAllFiles();
-    colour(p.console, 7, 0);
-    clearScreen(p.console);
-    throw ProgramExit{kExitError, {std::string(message), "", "cancelled by user."}};
 }
 
 }  // namespace qlp

@@ -1,6 +1,7 @@
 // The one open through which the program opens the package's shared data
-// files: named modes, the "NETWORK" extension rule, and the common error
-// dialogue with retry and cancel.
+// files: named modes, the "NETWORK" extension rule, and the texts of its
+// errors. It shows nothing; the screens ask the user what to do about an
+// error (widgets/file_notices).
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 
 namespace qlp {
 
-struct Ui;
+struct Program;
 
 enum class SharedFileKind { Binary, Input, Output, Random };
 
@@ -30,24 +31,20 @@ std::string sharedFileErrorText(int error, std::string_view name);
 // writable (DosFileSystem::newFileRefused).
 std::string writeFailureReason(int error, bool newFileRefused = false);
 
-// Opens name on file number |fileNumber|. 0 when open; otherwise a DOS error
-// number, negated for the retryable write-protect (70) and drive-not-ready
-// (71) errors of a silent call. A positive fileNumber shows the error in a
-// question box: ESC ends the program, any other key retries 70 and 71 and
-// returns the other errors; a fileNumber of 0 or below returns at once and
-// writes nothing on the screen.
-int openSharedFile(Ui& p, std::string_view name, int fileNumber, std::string_view mode, int recordLength);
+// One attempt to open name (as the mode names it) on file number fileNumber
+// (1..3): 0 when open, otherwise the DOS error number, with nothing open on
+// that number.
+int tryOpenSharedFile(Program& p, std::string_view name, int fileNumber, std::string_view mode, int recordLength);
+
+// The write-protect (70) and drive-not-ready (71) errors, which the user can
+// put right and try again.
+bool isRetryableOpenError(int error);
 
 // Reads record recordNumber (1 = the first) of the random file open on
 // fileNumber into record, sized to the file's record length. 0 when the
 // whole record was there; dos::kInputPastEnd when the file ends before the
 // record does (the missing bytes are zero); another DOS error number when
 // the read failed or no random file is open on that number.
-int readRecord(Ui& p, int fileNumber, int64_t recordNumber, std::vector<uint8_t>& record);
-
-// Ends the program after a failure the user chose not to retry: all files
-// closed, the screen cleared white on black, and the message, a blank line
-// and "cancelled by user." printed.
-[[noreturn]] void cancelProgram(Ui& p, std::string_view message);
+int readRecord(Program& p, int fileNumber, int64_t recordNumber, std::vector<uint8_t>& record);
 
 }  // namespace qlp

@@ -309,10 +309,19 @@ bool DosFileSystem::findFirst(std::string_view pattern) const {
 }
 
 int DosFileSystem::readStart(std::string_view dosName, size_t limit, std::vector<uint8_t>& bytes, int64_t* size) {
+    if (dosName.empty()) {
+        bytes.clear();
+        if (size) *size = 0;
+        return dos::kBadFileName;
+    }
+    return readHostStart(hostPath(dosName), limit, bytes, size);
+}
+
+int DosFileSystem::readHostStart(const std::string& path, size_t limit, std::vector<uint8_t>& bytes, int64_t* size) {
     bytes.clear();
     if (size) *size = 0;
     std::unique_ptr<DosFile> file;
-    if (int error = open(dosName, DosOpenMode::Input, file)) return error;
+    if (int error = openHost(path, DosOpenMode::Input, file)) return error;
     const int64_t length = file->size();
     if (size) *size = length;
     bytes.resize(static_cast<size_t>(std::clamp<int64_t>(length, 0, static_cast<int64_t>(limit))));

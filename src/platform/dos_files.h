@@ -198,6 +198,8 @@ public:
     // Reads at most limit bytes from the start of a file; size, when given,
     // receives the file's whole length. 0 or a DOS error.
     int readStart(std::string_view dosName, size_t limit, std::vector<uint8_t>& bytes, int64_t* size = nullptr);
+    // The same for a file named by a host path.
+    int readHostStart(const std::string& hostPath, size_t limit, std::vector<uint8_t>& bytes, int64_t* size = nullptr);
 
     // The host folder of the files installed with the program (its help
     // files); empty when there is none.

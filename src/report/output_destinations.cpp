@@ -66,8 +66,7 @@ int openOnce(Ui& p, const PrintJob& job, std::unique_ptr<OutputDevice>& output) 
     }
     if (p.files().entryKind(name) == DosEntryKind::Device) {
         // A pipe or device named as the file takes the report as it comes.
-        const int status = openSharedFile(p, name, -kReportFileNumber, "OUTPUT", 0);
-        if (status != 0) return std::abs(status);
+        if (const int status = tryOpenSharedFile(p, name, kReportFileNumber, "OUTPUT", 0)) return status;
         output = std::make_unique<DeviceFile>(std::move(p.openFiles[kReportFileNumber]));
         return 0;
     }

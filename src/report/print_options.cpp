@@ -15,6 +15,7 @@
 #include "screen/window_stack.h"
 #include "taxdata/catalogue.h"
 #include "widgets/field_editor.h"
+#include "widgets/file_notices.h"
 #include "widgets/help.h"
 #include "widgets/message_box.h"
 #include "widgets/tax_table_list.h"

@@ -10,8 +10,7 @@
 #include "screen/window_stack.h"
 #include "session/table_entry.h"
 #include "taxdata/catalogue.h"
-#include "taxdata/tax_file_v25.h"
-#include "taxdata/tax_file_v26.h"
+#include "widgets/file_notices.h"
 #include "widgets/message_box.h"
 #include "widgets/ui.h"
 
@@ -57,7 +56,8 @@ SaveResult saveSession(Ui& p, UpdateSession& session) {
     // ENTER or F10 writes again (once the user has made room, say), ESC goes
     // back to the session.
     for (;;) {
-        const int error = set.version == TaxFileVersion::V26 ? writeTaxFileV26(p) : writeTaxFileV25(p);
+        const TaxFileWrite write = writeCompanyTaxFile(p);
+        const int error = write.error;
         if (error == 0) break;
         if (error == kTaxFileChanged) {
             // Writing again would undo the other program's change: the session
@@ -66,9 +66,9 @@ SaveResult saveSession(Ui& p, UpdateSession& session) {
             popWindow(p.console);
             return SaveResult::Failed;
         }
-        const int key = messageBox(
-            p, "Tax tables NOT saved: " + writeFailureReason(error, p.files().newFileRefused()) + ".",
-            "PRTAX.DAT is unchanged (error " + std::to_string(error) + ").  Try the save again?", kQuestionMode);
+        const int key = messageBox(p, "Tax tables NOT saved: " + writeFailureReason(error, write.newFileRefused) + ".",
+                                   "PRTAX.DAT is unchanged (error " + std::to_string(error) + ").  Try the save again?",
+                                   kQuestionMode);
         if (key != keys::kEnter && key != keys::kF10) {
             popWindow(p.console);
             return SaveResult::Failed;

@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "base/text_helpers.h"
+#include "files/company_tax_file.h"
 #include "files/control_file.h"
 #include "files/shared_file.h"
 #include "input/key_codes.h"
 #include "platform/dos_error.h"
+#include "taxdata/tax_file_v26.h"
+#include "widgets/file_notices.h"
 #include "widgets/message_box.h"
 #include "widgets/ui.h"
 
@@ -79,20 +82,12 @@ void selectCompany(Ui& p, int index) {
 }
 
 void determineCompanyVersion(Ui& p) {
-    const std::string name = p.settings.dataPath + "PRTAX.DAT";
-    bool current = false;
     // An input open never creates the file; a missing one is reported later
     // by the company's open.
-    if (p.files().exists(name)) {
-        p.closeFile(1);
-        if (p.files().open(name, DosOpenMode::Input, p.openFiles[1]) == 0) {
-            char marker[9] = {};
-            size_t got = 0;
-            if (p.openFiles[1]->read(marker, sizeof marker, got) == 0 && got == sizeof marker)
-                current = upperCase(std::string_view(marker, sizeof marker)) == "PRTAX.V26";
-        }
-        p.closeFile(1);
-    }
+    p.closeFile(1);
+    std::vector<uint8_t> start;
+    p.files().readStart(taxFilePath(p.settings.dataPath), kTaxFileLayoutV26.marker.size(), start);
+    const bool current = readTaxFileMarker(start).layout.version == TaxFileVersion::V26;
     p.taxSet.version = current ? TaxFileVersion::V26 : TaxFileVersion::V25;
     if (!current) p.reportOutput = ReportOutputChoice{};
 }

@@ -5,7 +5,6 @@
 
 #include "base/program_exit.h"
 #include "core/file_checks.h"
-#include "files/company_tax_file.h"
 #include "input/key_codes.h"
 #include "input/keyboard_layer.h"
 #include "screen/screen_helpers.h"
@@ -13,6 +12,7 @@
 #include "taxdata/catalogue.h"
 #include "taxdata/tax_file_v25.h"
 #include "taxdata/tax_file_v26.h"
+#include "widgets/file_notices.h"
 #include "widgets/list_picker.h"
 #include "widgets/message_box.h"
 #include "widgets/ui.h"
@@ -42,9 +42,9 @@ bool chooseCompany(Ui& p) {
     return pick.exitKey != keys::kEsc;
 }
 
-int openCompany(Ui& p) {
+bool openCompany(Ui& p) {
     readCompanyList(p);
-    if (!chooseCompany(p)) return -1;
+    if (!chooseCompany(p)) return false;
     showTitleLine(p);
     const std::string taxFile = p.settings.dataPath + "PRTAX.DAT";
     // A folder or a pipe of that name is not a missing file: it is told as
@@ -62,16 +62,15 @@ int openCompany(Ui& p) {
         messageBox(p, "There must be at least one employee card set up for",
                    "this company before transfering your tax tables.", kNoticeMode);
         p.exitStatus = kExitError;
-        return -1;
+        return false;
     }
     // The readers hold the names trimmed of blanks and tabs.
-    const int status = p.taxSet.version == TaxFileVersion::V26 ? readTaxFileV26(p) : readTaxFileV25(p);
-    if (status < 0) {
+    if (openCompanyTaxFile(p) != TaxFileStatus::Read) {
         p.exitStatus = kExitError;
-        return status;
+        return false;
     }
     buildCatalogueList(p);
-    return 1;
+    return true;
 }
 
 }  // namespace qlp

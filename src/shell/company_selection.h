@@ -7,7 +7,7 @@ struct Ui;
 
 // The CHOOSE A COMPANY picker; false when the user gave up with Esc.
 bool chooseCompany(Ui& p);
-// 1 when a session can run; -1 or the reader's negative status otherwise.
-int openCompany(Ui& p);
+// True when a session can run: a company chosen and its tables read.
+bool openCompany(Ui& p);
 
 }  // namespace qlp

@@ -34,7 +34,7 @@ ProgramExit runProgram(Ui& p) {
         showTitleScreen(p);
         waitToBegin(p);
         drawSessionScreen(p);
-        if (openCompany(p) > 0) {
+        if (openCompany(p)) {
             UpdateSession session;
             drawInitialSlotList(p, session);
             runUpdateSession(p, session);

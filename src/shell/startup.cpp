@@ -5,7 +5,6 @@
 
 #include "base/program_exit.h"
 #include "base/text_helpers.h"
-#include "core/file_checks.h"
 #include "files/common_control_file.h"
 #include "platform/dos_error.h"
 #include "screen/screen_helpers.h"
@@ -17,12 +16,8 @@ namespace qlp {
 
 void initialise(Ui& p) {
     Settings& s = p.settings;
-    s.extendedLayout = fileExists(p, "QLBNK.*");
-    if (s.extendedLayout) {
-        readCommonControlFile(p);
-    } else {
-        readPlainCommonFile(p);
-    }
+    if (const CommonFileOutcome common = readCommonFile(p.files(), s, p.packageSettings); !common.read())
+        throw ProgramExit{kExitError, commonFileRefusal(common)};
     s.lastSlot = s.extendedLayout ? 26 : 9;
     s.listRows = s.extendedLayout ? 16 : 7;
     s.companyName = trimBlanks(s.companyName);

@@ -2,8 +2,6 @@
 // the version texts.
 #pragma once
 
-#include "files/plain_common_file.h"
-
 namespace qlp {
 
 struct Ui;

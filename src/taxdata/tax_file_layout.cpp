@@ -7,6 +7,8 @@
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
 #include "taxdata/tax_file_bytes.h"
+#include "taxdata/tax_file_v25.h"
+#include "taxdata/tax_file_v26.h"
 
 namespace qlp {
 
@@ -128,13 +130,34 @@ void clearUnheldSlot(TaxTableSet& set, int slot, const TaxFileLayout& layout) {
 
 }  // namespace
 
-int decodeTaxFile(std::span<const uint8_t> bytes, TaxTableSet& set, const TaxFileLayout& layout) {
-    if (bytes.size() < layout.marker.size()) return kTaxFileNotFound;
-    if (taxbytes::getText(bytes, 0, layout.marker.size()) != layout.marker) return kTaxFileCorrupted;
-    if (bytes.size() < kTaxFileHeaderSize) return kTaxFileCorrupted;
+TaxFileMarker readTaxFileMarker(std::span<const uint8_t> start) {
+    const std::string marker =
+        upperCase(taxbytes::getText(start, 0, std::min(start.size(), kTaxFileLayoutV26.marker.size())));
+    return TaxFileMarker{marker == kTaxFileLayoutV26.marker ? kTaxFileLayoutV26 : kTaxFileLayoutV25,
+                         marker.starts_with("PRTAX.V")};
+}
+
+TaxFileOutcome decodeTaxFile(std::span<const uint8_t> bytes, TaxTableSet& set, const TaxFileLayout& layout) {
+    if (bytes.size() < layout.marker.size())
+        return {TaxFileStatus::NotFound,
+                bytes.empty() ? "the file is empty"
+                              : "too short for a payroll tax table file (" + std::to_string(bytes.size()) + " bytes)"};
+    if (const std::string marker = taxbytes::getText(bytes, 0, layout.marker.size()); marker != layout.marker)
+        return {TaxFileStatus::Corrupted,
+                upperCase(marker) == layout.marker
+                    ? "corrupted: its marker is not exactly \"" + std::string(layout.marker) + "\""
+                    : "not a payroll tax table file (it starts with neither \"PRTAX.V26\" nor \"PRTAX.V25\")"};
+    if (bytes.size() < kTaxFileHeaderSize)
+        return {TaxFileStatus::Corrupted, "corrupted: it ends inside the header (" + std::to_string(bytes.size()) +
+                                              " of " + std::to_string(kTaxFileHeaderSize) + " bytes)"};
     const int tableCount = taxbytes::getInt16(bytes, layout.tableCountOffset());
-    if (tableCount < 0 || tableCount > kSlotCount) return kTaxFileCorrupted;
-    if (bytes.size() < layout.requiredSize(tableCount)) return kTaxFileCorrupted;
+    if (tableCount < 0 || tableCount > kSlotCount)
+        return {TaxFileStatus::Corrupted,
+                "corrupted: it claims " + std::to_string(tableCount) + " tables, a file holds 0 to 26"};
+    if (bytes.size() < layout.requiredSize(tableCount))
+        return {TaxFileStatus::Corrupted, "corrupted: it ends inside the table records (" +
+                                              std::to_string(bytes.size()) + " bytes, " + std::to_string(tableCount) +
+                                              " tables need " + std::to_string(layout.requiredSize(tableCount)) + ")"};
 
     TaxTableSet result = set;
     result.version = layout.version;
@@ -164,7 +187,7 @@ int decodeTaxFile(std::span<const uint8_t> bytes, TaxTableSet& set, const TaxFil
     for (int n = tableCount + 1; n <= kSlotCount; ++n) clearUnheldSlot(result, n, layout);
 
     set = std::move(result);
-    return kTaxFileRead;
+    return {};
 }
 
 std::vector<uint8_t> encodeTaxFile(const TaxTableSet& set, std::vector<uint8_t> oldBytes, const TaxFileLayout& layout) {
@@ -203,24 +226,43 @@ std::vector<uint8_t> encodeTaxFile(const TaxTableSet& set, std::vector<uint8_t> 
     return bytes;
 }
 
-int readTaxFile(DosFileSystem& files, std::string_view name, TaxTableSet& set, const TaxFileLayout& layout,
-                int* readError, TaxFileSnapshot* seen) {
-    if (readError) *readError = 0;
+namespace {
+
+// Decodes what a read of the file gave: error is the DOS error of the read.
+TaxFileOutcome decodeRead(int error, const TaxFileSnapshot& snapshot, TaxTableSet& set, const TaxFileLayout& layout) {
+    if (error == dos::kFileNotFound || error == dos::kPathNotFound)
+        return TaxFileOutcome{TaxFileStatus::NotFound, "", error};
+    // Refused now rather than at the save, which could not write it back.
+    if (error == 0 && snapshot.size > kLargestTaxFile) error = dos::kFileTooLarge;
+    if (error != 0) return {TaxFileStatus::Unreadable, "", error};
+    return decodeTaxFile(snapshot.bytes, set, layout);
+}
+
+}  // namespace
+
+TaxFileOutcome readTaxFile(DosFileSystem& files, std::string_view dosName, TaxTableSet& set,
+                           const TaxFileLayout& layout, TaxFileSnapshot* seen) {
     // Opened for reading only: a missing file is not created, and a
     // write-protected one can still be read. Nothing past the largest file
     // the layout can describe is looked at.
     TaxFileSnapshot snapshot;
-    int error = files.readStart(name, layout.requiredSize(kSlotCount), snapshot.bytes, &snapshot.size);
+    const int error = files.readStart(dosName, layout.requiredSize(kSlotCount), snapshot.bytes, &snapshot.size);
     snapshot.present = error == 0;
     if (seen) *seen = snapshot;
-    if (error == dos::kFileNotFound || error == dos::kPathNotFound) return decodeTaxFile({}, set, layout);
-    // Refused now rather than at the save, which could not write it back.
-    if (error == 0 && snapshot.size > kLargestTaxFile) error = dos::kFileTooLarge;
-    if (error != 0) {
-        if (readError) *readError = error;
-        return kTaxFileUnreadable;
-    }
-    return decodeTaxFile(snapshot.bytes, set, layout);
+    return decodeRead(error, snapshot, set, layout);
+}
+
+TaxFileOutcome readHostTaxFile(DosFileSystem& files, const std::string& hostPath, TaxTableSet& set,
+                               TaxFileSnapshot* seen) {
+    const size_t largest =
+        std::max(kTaxFileLayoutV26.requiredSize(kSlotCount), kTaxFileLayoutV25.requiredSize(kSlotCount));
+    TaxFileSnapshot snapshot;
+    const int error = files.readHostStart(hostPath, largest, snapshot.bytes, &snapshot.size);
+    snapshot.present = error == 0;
+    const TaxFileLayout& layout = readTaxFileMarker(snapshot.bytes).layout;
+    if (snapshot.bytes.size() > layout.requiredSize(kSlotCount)) snapshot.bytes.resize(layout.requiredSize(kSlotCount));
+    if (seen) *seen = snapshot;
+    return decodeRead(error, snapshot, set, layout);
 }
 
 int writeTaxFile(DosFileSystem& files, std::string_view name, const TaxTableSet& set, const TaxFileLayout& layout,

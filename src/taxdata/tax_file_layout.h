@@ -20,15 +20,23 @@ namespace qlp {
 
 class DosFileSystem;
 
-// Reader results.
-constexpr int kTaxFileRead = 0;
-constexpr int kTaxFileNotFound = -1;
-constexpr int kTaxFileUnreadable = -2;
-constexpr int kTaxFileCorrupted = -5;
+enum class TaxFileStatus {
+    Read,
+    NotFound,    // no file, or fewer bytes than the marker
+    Unreadable,  // there, but it cannot be opened or read, or it is too large
+    Corrupted,   // a wrong marker, or it ends before what its header promises
+};
 
-constexpr std::string_view kTaxFileNotFoundText = "Payroll tax table file not found.";
-constexpr std::string_view kTaxFileCorruptedText = "Payroll tax table file corrupted.";
-constexpr std::string_view kTaxFileUnreadableText = "Payroll tax table file could not be read.";
+// What a read or a decode of a file came to. reason says, for a file that is
+// not used, which check it failed and with what figures ("corrupted: it
+// claims 30 tables, a file holds 0 to 26"); dosError is the DOS error of an
+// unreadable file (dos::kFileTooLarge for one above kLargestTaxFile).
+struct TaxFileOutcome {
+    TaxFileStatus status = TaxFileStatus::Read;
+    std::string reason;
+    int dosError = 0;
+    bool read() const { return status == TaxFileStatus::Read; }
+};
 
 constexpr std::string_view kTaxFileName = "PRTAX.DAT";
 constexpr size_t kTaxFileHeaderSize = 256;
@@ -73,27 +81,40 @@ struct TaxFileSnapshot {
 // The write found the file changed since it was read, and wrote nothing.
 constexpr int kTaxFileChanged = dos::kFileChanged;
 
-// Decodes a whole file into set: 0, kTaxFileNotFound (fewer than 9 bytes) or
-// kTaxFileCorrupted (wrong marker, file ending inside the header or inside a
-// record that tableCount promises, tableCount outside 0..26). On failure the
-// set is left exactly as it was.
-int decodeTaxFile(std::span<const uint8_t> bytes, TaxTableSet& set, const TaxFileLayout& layout);
+// The layout the first bytes of a file name: the current one when the first
+// nine, upper-cased, are "PRTAX.V26", else the legacy one (also for a short or
+// foreign start, which the decoder then refuses). taxFile: the bytes start as
+// a payroll tax table file of some layout ("PRTAX.V" in any letter case).
+struct TaxFileMarker {
+    const TaxFileLayout& layout;
+    bool taxFile;
+};
+TaxFileMarker readTaxFileMarker(std::span<const uint8_t> start);
+
+// Decodes a whole file into set: Read, NotFound (fewer than 9 bytes) or
+// Corrupted (wrong marker, file ending inside the header or inside a record
+// that tableCount promises, tableCount outside 0..26), with the reason. On
+// failure the set is left exactly as it was.
+TaxFileOutcome decodeTaxFile(std::span<const uint8_t> bytes, TaxTableSet& set, const TaxFileLayout& layout);
 
 // The bytes an in-place write of set over oldBytes leaves: the header and
 // records 1..tableCount written over the old content, which is never cut
 // short; where the file grows, bytes not written are zero.
 std::vector<uint8_t> encodeTaxFile(const TaxTableSet& set, std::vector<uint8_t> oldBytes, const TaxFileLayout& layout);
 
-// Reads the file into set and returns the status of decodeTaxFile; a file
-// that is not there counts as not found, one that is there but cannot be
-// opened or read gives kTaxFileUnreadable, with the DOS error in
-// *readError (dos::kFileTooLarge for a file above kLargestTaxFile, which a
-// write would refuse). Only the bytes the layout can describe are read;
-// nothing is created or changed, and nothing is shown. seen, when given,
-// receives what was read (also for a file that is not there or does not
-// decode).
-int readTaxFile(DosFileSystem& files, std::string_view name, TaxTableSet& set, const TaxFileLayout& layout,
-                int* readError = nullptr, TaxFileSnapshot* seen = nullptr);
+// Reads the file (a DOS name) into set and returns what decodeTaxFile
+// says; a file that is not there counts as not found, one that is there but
+// cannot be opened or read is Unreadable, with the DOS error
+// (dos::kFileTooLarge for a file above kLargestTaxFile, which a write would
+// refuse). Only the bytes the layout can describe are read; nothing is
+// created or changed, and nothing is shown. seen, when given, receives what
+// was read (also for a file that is not there or does not decode).
+TaxFileOutcome readTaxFile(DosFileSystem& files, std::string_view dosName, TaxTableSet& set,
+                           const TaxFileLayout& layout, TaxFileSnapshot* seen = nullptr);
+// The same for a file named by a host path as the shell gives it (the table
+// commands), in the layout its marker names (readTaxFileMarker).
+TaxFileOutcome readHostTaxFile(DosFileSystem& files, const std::string& hostPath, TaxTableSet& set,
+                               TaxFileSnapshot* seen = nullptr);
 
 // Writes set with a safe write (the file holds either its old bytes or the
 // new ones at every moment). Only the part of the old file the layout can

@@ -2,8 +2,8 @@
 
 namespace qlp {
 
-int decodeTaxFileV25(std::span<const uint8_t> bytes, TaxTableSet& set) {
-    return decodeTaxFile(bytes, set, kTaxFileLayoutV25);
+TaxFileStatus decodeTaxFileV25(std::span<const uint8_t> bytes, TaxTableSet& set) {
+    return decodeTaxFile(bytes, set, kTaxFileLayoutV25).status;
 }
 
 std::vector<uint8_t> encodeTaxFileV25(const TaxTableSet& set, std::vector<uint8_t> oldBytes) {

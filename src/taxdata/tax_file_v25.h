@@ -17,8 +17,8 @@ static_assert(kTaxFileLayoutV25.recordLength() == kTaxFileLayoutV25.recordSpacin
 static_assert(kTaxFileLayoutV25.tableCountOffset() + 2 + 6 * 4 + kTaxFileLayoutV25.headerNoteWidth ==
               kTaxFileHeaderSize);
 
-// 0, kTaxFileNotFound or kTaxFileCorrupted; the set is unchanged on failure.
-int decodeTaxFileV25(std::span<const uint8_t> bytes, TaxTableSet& set);
+// Read, NotFound or Corrupted; the set is unchanged on failure.
+TaxFileStatus decodeTaxFileV25(std::span<const uint8_t> bytes, TaxTableSet& set);
 // The exact bytes an in-place write over oldBytes leaves (the old tail kept).
 std::vector<uint8_t> encodeTaxFileV25(const TaxTableSet& set, std::vector<uint8_t> oldBytes);
 

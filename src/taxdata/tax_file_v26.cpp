@@ -2,8 +2,8 @@
 
 namespace qlp {
 
-int decodeTaxFileV26(std::span<const uint8_t> bytes, TaxTableSet& set) {
-    return decodeTaxFile(bytes, set, kTaxFileLayoutV26);
+TaxFileStatus decodeTaxFileV26(std::span<const uint8_t> bytes, TaxTableSet& set) {
+    return decodeTaxFile(bytes, set, kTaxFileLayoutV26).status;
 }
 
 std::vector<uint8_t> encodeTaxFileV26(const TaxTableSet& set, std::vector<uint8_t> oldBytes) {

@@ -15,8 +15,8 @@ static_assert(kTaxFileLayoutV26.recordLength() == kTaxFileLayoutV26.recordSpacin
 static_assert(kTaxFileLayoutV26.tableCountOffset() + 2 + 6 * 4 + kTaxFileLayoutV26.headerNoteWidth ==
               kTaxFileHeaderSize);
 
-// 0, kTaxFileNotFound or kTaxFileCorrupted; the set is unchanged on failure.
-int decodeTaxFileV26(std::span<const uint8_t> bytes, TaxTableSet& set);
+// Read, NotFound or Corrupted; the set is unchanged on failure.
+TaxFileStatus decodeTaxFileV26(std::span<const uint8_t> bytes, TaxTableSet& set);
 // The exact bytes an in-place write over oldBytes leaves (the old tail kept).
 std::vector<uint8_t> encodeTaxFileV26(const TaxTableSet& set, std::vector<uint8_t> oldBytes);
 

@@ -12,6 +12,8 @@
 #include "commands/table_diff.h"
 #include "commands/table_fixtures.h"
 #include "commands/table_text.h"
+#include "platform/dos_error.h"
+#include "platform/dos_files.h"
 #include "taxdata/catalogue.h"
 #include "taxdata/tax_file_v25.h"
 #include "taxdata/tax_file_v26.h"
@@ -139,7 +141,7 @@ TEST(ShowCommand, ControlBytesOfAFileNeverReachTheTerminal) {
 // The file as the program's own decoder reads it.
 TaxTableSet decoded(const std::vector<uint8_t>& bytes, const TaxFileLayout& layout) {
     TaxTableSet set;
-    EXPECT_EQ(decodeTaxFile(bytes, set, layout), kTaxFileRead);
+    EXPECT_TRUE(decodeTaxFile(bytes, set, layout).read());
     return set;
 }
 
@@ -489,6 +491,45 @@ TEST(TableCommands, FilesThatCannotBeUsedGiveOneLineAndWriteNothing) {
         EXPECT_EQ(diff.err, line);
         EXPECT_EQ(diff.out, "");
     }
+}
+
+// A company file past the size limit (here a sparse tail) is no company
+// file: every command that reads one refuses it as the session's open does,
+// rather than reading its first part.
+TEST(TableCommands, AFileOverTheSizeLimitIsRefusedByEveryReader) {
+    TempDir dir;
+    const std::string path = dir.file("HUGE.DAT");
+    test::writeFile(path, test::currentLayoutFile());
+    std::filesystem::resize_file(path, kLargestTaxFile + 1);
+    test::writeFile(dir.file("GOOD.DAT"), test::currentLayoutFile());
+    const std::string line = "qlptax: " + path + ": too large for a payroll tax table file\n";
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+    } cases[] = {
+        {{"--show", path}, 1},
+        {{"--export", path, "--output", dir.file("out.json")}, 1},
+        {{"--diff", dir.file("GOOD.DAT"), path}, 2},
+        {{"--check", path}, 2},
+        {{"--outdated", path}, 2},
+        {{"--withhold", "6", "--wage", "500", "--period", "weekly", path}, 2},
+    };
+    for (const auto& c : cases) {
+        const CommandRun r = run(c.arguments);
+        EXPECT_EQ(r.status, c.status) << c.arguments[0];
+        EXPECT_EQ(r.err, line) << c.arguments[0];
+        EXPECT_EQ(r.out, "") << c.arguments[0];
+    }
+    EXPECT_FALSE(test::pathExists(dir.file("out.json")));
+
+    // The session's reader says the same of the file under its DOS name.
+    DosFileSystem files;
+    TaxTableSet set;
+    const TaxFileOutcome session = readTaxFile(files, "HUGE.DAT", set, kTaxFileLayoutV26);
+    EXPECT_EQ(session.status, TaxFileStatus::Unreadable);
+    EXPECT_EQ(session.dosError, dos::kFileTooLarge);
+    EXPECT_EQ(readHostTaxFile(files, path, set).dosError, dos::kFileTooLarge);
+    EXPECT_EQ(set, TaxTableSet{});
 }
 
 TEST(TableCommands, UsageErrorsGiveStatusTwo) {

@@ -230,8 +230,8 @@ TEST(EndToEnd, PrintARangeToTheViewerAndToAFileThenSave) {
     EXPECT_EQ(t.exitStatus(), 0) << t.everything();
     const std::string after = fileText(t.demo() + "/CO1/PRTAX.DAT");
     TaxTableSet was, is;
-    ASSERT_EQ(decodeTaxFileV26(std::vector<uint8_t>(before.begin(), before.end()), was), 0);
-    ASSERT_EQ(decodeTaxFileV26(std::vector<uint8_t>(after.begin(), after.end()), is), 0);
+    ASSERT_EQ(decodeTaxFileV26(std::vector<uint8_t>(before.begin(), before.end()), was), TaxFileStatus::Read);
+    ASSERT_EQ(decodeTaxFileV26(std::vector<uint8_t>(after.begin(), after.end()), is), TaxFileStatus::Read);
     EXPECT_EQ(is.slots[7].name.substr(0, 8), "MN020192");
     is.slots[7] = was.slots[7];
     is.tableCount = was.tableCount;
@@ -411,7 +411,7 @@ TEST(EndToEnd, LegacyCompanyInstallsByCodeAndFromTheListAndSaves) {
 
     TaxTableSet set;
     const std::vector<uint8_t> bytes = test::readFile(t.demo() + "/CO2/PRTAX.DAT");
-    ASSERT_EQ(decodeTaxFileV25(bytes, set), 0);
+    ASSERT_EQ(decodeTaxFileV25(bytes, set), TaxFileStatus::Read);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 9), "PRTAX.V25");
     EXPECT_EQ(set.tableCount, 6);
     EXPECT_EQ(set.slots[1].name, "FD010392: FEDERAL WITHHOLDING - SINGLE");
@@ -622,7 +622,7 @@ TEST(EndToEnd, TwoSessionsOnOneCompanyKeepBothUpdates) {
 
     TaxTableSet saved;
     const std::string bytes = fileText(t.demo() + "/CO1/PRTAX.DAT");
-    ASSERT_EQ(decodeTaxFileV26(std::vector<uint8_t>(bytes.begin(), bytes.end()), saved), 0);
+    ASSERT_EQ(decodeTaxFileV26(std::vector<uint8_t>(bytes.begin(), bytes.end()), saved), TaxFileStatus::Read);
     EXPECT_EQ(saved.slots[7].name.substr(0, 8), "MN020192");
     EXPECT_EQ(saved.slots[8].name.substr(0, 8), "AL010291");
     EXPECT_EQ(saved.slots[5].name.substr(0, 8), "MN010192");

@@ -109,13 +109,7 @@ struct Rig {
     void write(const std::vector<uint8_t>& bytes) { test::writeFile(dir.file("COMMON.DAT"), bytes); }
     // The lines the reader ended the program with (empty when it returned).
     std::vector<std::string> readEnding() {
-        try {
-            readCommonControlFile(p);
-        } catch (const ProgramExit& exit) {
-            EXPECT_NE(exit.status, 0);
-            return exit.lines;
-        }
-        return {};
+        return commonFileRefusal(readExtendedCommonFile(p.files(), p.settings, p.packageSettings));
     }
 };
 

@@ -21,6 +21,7 @@
 #include "session/session_fixture.h"
 #include "taxdata/tax_file_v25.h"
 #include "taxdata/tax_file_v26.h"
+#include "widgets/file_notices.h"
 #include "widgets/ui.h"
 
 namespace qlp {
@@ -85,24 +86,25 @@ TEST(CompanyTaxFile, OnlyADifferenceInTheFileStopsTheWrite) {
     HeadlessPlatform platform;
     Ui p(platform);
     p.settings.dataPath = "CO1\\";
-    ASSERT_EQ(readTaxFileV26(p), 0);
+    p.taxSet.version = TaxFileVersion::V26;
+    ASSERT_EQ(openCompanyTaxFile(p), TaxFileStatus::Read);
     p.taxSet.slots[1].name = "FD010192: CHANGED HERE";
 
     test::writeFile(file, original);  // written again with the same bytes
-    ASSERT_EQ(writeTaxFileV26(p), 0);
+    ASSERT_EQ(writeCompanyTaxFile(p).error, 0);
     EXPECT_EQ(installation.readCompany(1).slots[1].name, "FD010192: CHANGED HERE");
     // What this session wrote is what it now expects: a second write goes ahead.
     p.taxSet.slots[2].name = "FD020192: CHANGED AGAIN";
-    ASSERT_EQ(writeTaxFileV26(p), 0);
+    ASSERT_EQ(writeCompanyTaxFile(p).error, 0);
 
     std::vector<uint8_t> grown = installation.companyFileBytes(1);
     grown.push_back(0);  // a byte past the records: a different file
     test::writeFile(file, grown);
-    EXPECT_EQ(writeTaxFileV26(p), kTaxFileChanged);
+    EXPECT_EQ(writeCompanyTaxFile(p).error, kTaxFileChanged);
     EXPECT_EQ(installation.companyFileBytes(1), grown);
 
     ::unlink(file.c_str());
-    EXPECT_EQ(writeTaxFileV26(p), kTaxFileChanged);
+    EXPECT_EQ(writeCompanyTaxFile(p).error, kTaxFileChanged);
     EXPECT_FALSE(test::pathExists(file));
 }
 
@@ -113,7 +115,8 @@ TEST(CompanyTaxFile, SecondSessionOnTheCompanyIsToldItIsInUse) {
     auto first = std::make_unique<HeadlessPlatform>();
     auto holder = std::make_unique<Ui>(*first);
     holder->settings.dataPath = "CO1\\";
-    ASSERT_EQ(readTaxFileV26(*holder), 0);
+    holder->taxSet.version = TaxFileVersion::V26;
+    ASSERT_EQ(openCompanyTaxFile(*holder), TaxFileStatus::Read);
 
     HeadlessPlatform second;
     auto inUse = [](const TextScreen& s) {
@@ -135,7 +138,8 @@ TEST(CompanyTaxFile, SecondSessionOnTheCompanyIsToldItIsInUse) {
 
     Ui again(*first);
     again.settings.dataPath = "CO1\\";
-    ASSERT_EQ(readTaxFileV26(again), 0);
+    again.taxSet.version = TaxFileVersion::V26;
+    ASSERT_EQ(openCompanyTaxFile(again), TaxFileStatus::Read);
     HeadlessPlatform third;
     third.key(keys::kEnter).key(keys::kEsc, inUse);
     const ProgramExit exit = installation.run(third);

@@ -1,4 +1,5 @@
 #include "files/shared_file.h"
+#include "widgets/file_notices.h"
 
 #include <gtest/gtest.h>
 

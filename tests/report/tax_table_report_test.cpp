@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "base/text_helpers.h"
-#include "files/company_tax_file.h"
 #include "input/key_codes.h"
 #include "report/print_options.h"
 #include "session/session_fixture.h"
 #include "taxdata/catalogue.h"
 #include "test_support.h"
+#include "widgets/file_notices.h"
 #include "widgets/ui.h"
 
 namespace qlp {

@@ -4,6 +4,7 @@
 
 #include "base/settings.h"
 #include "files/common_control_file.h"
+#include "files/plain_common_file.h"
 #include "shell/startup.h"
 #include "taxdata/tax_file_v25.h"
 #include "taxdata/tax_file_v26.h"
@@ -85,8 +86,8 @@ std::vector<uint8_t> Installation::companyFileBytes(int company) const {
 TaxTableSet Installation::readCompany(int company) const {
     TaxTableSet set;
     const std::vector<uint8_t> bytes = companyFileBytes(company);
-    const int status = company == 1 ? decodeTaxFileV26(bytes, set) : decodeTaxFileV25(bytes, set);
-    EXPECT_EQ(status, 0) << "company " << company << " file no longer reads";
+    const TaxFileStatus status = company == 1 ? decodeTaxFileV26(bytes, set) : decodeTaxFileV25(bytes, set);
+    EXPECT_EQ(status, TaxFileStatus::Read) << "company " << company << " file no longer reads";
     return set;
 }
 

@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "files/plain_common_file.h"
 #include "input/key_codes.h"
 #include "platform/headless_platform.h"
 #include "screen/console.h"

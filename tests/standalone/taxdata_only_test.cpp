@@ -33,7 +33,7 @@ TEST(TaxDataAlone, WritesReadsAndLoadsBuiltInTables) {
     ASSERT_EQ(writeTaxFile(files, "PRTAX.DAT", state.taxSet, kTaxFileLayoutV26), 0);
 
     TaxTableSet back;
-    ASSERT_EQ(readTaxFile(files, "prtax.dat", back, kTaxFileLayoutV26), kTaxFileRead);
+    ASSERT_EQ(readTaxFile(files, "prtax.dat", back, kTaxFileLayoutV26).status, TaxFileStatus::Read);
     EXPECT_EQ(back.tableCount, 2);
     EXPECT_EQ(back.slots[1].name.substr(0, 4), "FD01");
     EXPECT_EQ(back.slots[2].name.substr(0, 4), "WI04");
@@ -44,7 +44,7 @@ TEST(TaxDataAlone, WritesReadsAndLoadsBuiltInTables) {
     EXPECT_EQ(back.slots[2], expected);
     // The same bytes are no legacy file.
     TaxTableSet legacy;
-    EXPECT_EQ(readTaxFile(files, "PRTAX.DAT", legacy, kTaxFileLayoutV25), kTaxFileCorrupted);
+    EXPECT_EQ(readTaxFile(files, "PRTAX.DAT", legacy, kTaxFileLayoutV25).status, TaxFileStatus::Corrupted);
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(dir);
 }

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "files/company_tax_file.h"
 #include "platform/headless_platform.h"
 #include "taxdata/builtin_data.h"
 #include "taxdata/catalogue.h"
+#include "widgets/file_notices.h"
 #include "widgets/ui.h"
 
 namespace qlp {

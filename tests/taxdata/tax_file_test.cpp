@@ -16,6 +16,7 @@
 #include "taxdata/tax_file_v25.h"
 #include "taxdata/tax_file_v26.h"
 #include "test_support.h"
+#include "widgets/file_notices.h"
 #include "widgets/ui.h"
 
 namespace qlp {
@@ -107,14 +108,20 @@ std::vector<uint8_t> buildFile(const LayoutTable& L, int tableCount, int physica
     return b;
 }
 
-int decode(const LayoutTable& L, std::span<const uint8_t> bytes, TaxTableSet& set) {
+TaxFileStatus decode(const LayoutTable& L, std::span<const uint8_t> bytes, TaxTableSet& set) {
     return L.current ? decodeTaxFileV26(bytes, set) : decodeTaxFileV25(bytes, set);
 }
 std::vector<uint8_t> encode(const LayoutTable& L, const TaxTableSet& set, std::vector<uint8_t> old) {
     return L.current ? encodeTaxFileV26(set, std::move(old)) : encodeTaxFileV25(set, std::move(old));
 }
-int readFor(const LayoutTable& L, Ui& p) { return L.current ? readTaxFileV26(p) : readTaxFileV25(p); }
-int writeFor(const LayoutTable& L, Ui& p) { return L.current ? writeTaxFileV26(p) : writeTaxFileV25(p); }
+TaxFileStatus readFor(const LayoutTable& L, Ui& p) {
+    p.taxSet.version = L.current ? TaxFileVersion::V26 : TaxFileVersion::V25;
+    return openCompanyTaxFile(p);
+}
+int writeFor(const LayoutTable& L, Ui& p) {
+    p.taxSet.version = L.current ? TaxFileVersion::V26 : TaxFileVersion::V25;
+    return writeCompanyTaxFile(p).error;
+}
 
 class TaxFileLayouts : public ::testing::TestWithParam<const LayoutTable*> {
 protected:
@@ -127,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Both, TaxFileLayouts, ::testing::Values(&kV26Table, &kV
 TEST_P(TaxFileLayouts, ReadsEveryFieldFromItsOffset) {
     const auto bytes = buildFile(L, 3, 3);
     TaxTableSet set;
-    ASSERT_EQ(decode(L, bytes, set), 0);
+    ASSERT_EQ(decode(L, bytes, set), TaxFileStatus::Read);
 
     EXPECT_EQ(set.version, L.current ? TaxFileVersion::V26 : TaxFileVersion::V25);
     EXPECT_EQ(set.headerNumber1, -123456);
@@ -178,14 +185,14 @@ TEST_P(TaxFileLayouts, RoundTripIsByteIdenticalWithALongerOldTail) {
     // leftover bytes are still there.
     const auto bytes = buildFile(L, 3, 5, 37);
     TaxTableSet set;
-    ASSERT_EQ(decode(L, bytes, set), 0);
+    ASSERT_EQ(decode(L, bytes, set), TaxFileStatus::Read);
     EXPECT_EQ(encode(L, set, bytes), bytes);
 
     test::TempDir dir;
     test::writeFile(dir.file("PRTAX.DAT"), bytes);
     HeadlessPlatform platform;
     Ui p(platform);
-    ASSERT_EQ(readFor(L, p), 0);
+    ASSERT_EQ(readFor(L, p), TaxFileStatus::Read);
     ASSERT_EQ(writeFor(L, p), 0);
     EXPECT_EQ(test::readFile(dir.file("PRTAX.DAT")), bytes);
 }
@@ -194,7 +201,7 @@ TEST_P(TaxFileLayouts, RoundTripOfAFullFile) {
     const auto bytes = buildFile(L, 26, 26);
     ASSERT_EQ(bytes.size(), L.spacing * 27 + 1);
     TaxTableSet set;
-    ASSERT_EQ(decode(L, bytes, set), 0);
+    ASSERT_EQ(decode(L, bytes, set), TaxFileStatus::Read);
     EXPECT_EQ(bracketsInForce(set.slots[26]), L.brackets);
     EXPECT_EQ(set.slots[26].brackets[L.brackets].notOver, kNoUpperBound);
     EXPECT_EQ(encode(L, set, bytes), bytes);
@@ -210,7 +217,7 @@ TEST_P(TaxFileLayouts, RoundTripOfAFullFile) {
 TEST_P(TaxFileLayouts, ShorterSetLeavesTheOldRecordsBehind) {
     const auto bytes = buildFile(L, 3, 3);
     TaxTableSet set;
-    ASSERT_EQ(decode(L, bytes, set), 0);
+    ASSERT_EQ(decode(L, bytes, set), TaxFileStatus::Read);
     set.tableCount = 2;
     set.slots[1].name = "SA010192: CHANGED";
     const auto written = encode(L, set, bytes);
@@ -274,7 +281,7 @@ TEST_P(TaxFileLayouts, BlankSocialSecurityFieldsReadAsZero) {
         for (int i = 0; i < 4; ++i) bytes[L.ficaRate1 + i] = ' ';
         TaxTableSet set;
         set.medicareLimit = 99;
-        ASSERT_EQ(decode(L, bytes, set), 0);
+        ASSERT_EQ(decode(L, bytes, set), TaxFileStatus::Read);
         const int32_t got[] = {set.socialSecurityRate1, set.socialSecurityRate2, set.socialSecurityLimit,
                                set.medicareRate1,       set.medicareRate2,       set.medicareLimit};
         for (int32_t v : got) EXPECT_EQ(v, c.value) << "raw '" << c.raw << "'";
@@ -295,7 +302,7 @@ TEST_P(TaxFileLayouts, SlotsAboveTableCountAreCleared) {
         for (int k = 1; k <= kMaxBrackets; ++k) t.brackets[k] = {1, 2, 3};
         t.note = "old note";
     }
-    ASSERT_EQ(decode(L, buildFile(L, 2, 2), set), 0);
+    ASSERT_EQ(decode(L, buildFile(L, 2, 2), set), TaxFileStatus::Read);
     EXPECT_EQ(set.slots[2].name, recordName(2));
     for (int n = 3; n <= kSlotCount; ++n) {
         const TaxTable& t = set.slots[n];
@@ -361,21 +368,21 @@ TEST_P(TaxFileLayouts, ReaderFailures) {
     const struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
-        int status;
+        TaxFileStatus status;
     } cases[] = {
-        {"empty", {}, -1},
-        {"8 bytes", cut(two, 8), -1},
-        {"the 9 marker bytes", cut(two, 9), -5},
-        {"wrong marker", withMarker("PRTAX.V27"), -5},
-        {"other layout's marker", withMarker(otherMarker), -5},
-        {"lower-case marker", withMarker(lower), -5},
-        {"truncated header", cut(two, 255), -5},
-        {"truncated record", cut(two, two.size() - 1), -5},
-        {"tableCount -1", withCount(-1), -5},
-        {"tableCount 0", withCount(0), 0},
-        {"tableCount 26", withCount(26), 0},
-        {"tableCount 27", withCount(27), -5},
-        {"tableCount 32767", withCount(32767), -5},
+        {"empty", {}, TaxFileStatus::NotFound},
+        {"8 bytes", cut(two, 8), TaxFileStatus::NotFound},
+        {"the 9 marker bytes", cut(two, 9), TaxFileStatus::Corrupted},
+        {"wrong marker", withMarker("PRTAX.V27"), TaxFileStatus::Corrupted},
+        {"other layout's marker", withMarker(otherMarker), TaxFileStatus::Corrupted},
+        {"lower-case marker", withMarker(lower), TaxFileStatus::Corrupted},
+        {"truncated header", cut(two, 255), TaxFileStatus::Corrupted},
+        {"truncated record", cut(two, two.size() - 1), TaxFileStatus::Corrupted},
+        {"tableCount -1", withCount(-1), TaxFileStatus::Corrupted},
+        {"tableCount 0", withCount(0), TaxFileStatus::Read},
+        {"tableCount 26", withCount(26), TaxFileStatus::Read},
+        {"tableCount 27", withCount(27), TaxFileStatus::Corrupted},
+        {"tableCount 32767", withCount(32767), TaxFileStatus::Corrupted},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -383,13 +390,14 @@ TEST_P(TaxFileLayouts, ReaderFailures) {
         test::writeFile(dir.file("PRTAX.DAT"), c.bytes);
         HeadlessPlatform platform;
         Ui p(platform);
+        p.taxSet.version = L.current ? TaxFileVersion::V26 : TaxFileVersion::V25;
         p.taxSet.headerNumber1 = 777;
         p.taxSet.slots[1].name = "KEPT";
         const TaxTableSet before = p.taxSet;
-        const std::string message =
-            c.status == -1 ? "Payroll tax table file not found." : "Payroll tax table file corrupted.";
+        const std::string message = c.status == TaxFileStatus::NotFound ? "Payroll tax table file not found."
+                                                                        : "Payroll tax table file corrupted.";
         bool shown = false;
-        if (c.status != 0) {
+        if (c.status != TaxFileStatus::Read) {
             platform.key(keys::kEsc, [&](const TextScreen& screen) {
                 shown = true;
                 EXPECT_NE(test::rowText(screen, 12).find(message), std::string::npos) << test::rowText(screen, 12);
@@ -397,9 +405,9 @@ TEST_P(TaxFileLayouts, ReaderFailures) {
             });
         }
         EXPECT_EQ(readFor(L, p), c.status);
-        EXPECT_EQ(shown, c.status != 0);
+        EXPECT_EQ(shown, c.status != TaxFileStatus::Read);
         EXPECT_EQ(platform.pendingKeys(), 0u);
-        if (c.status != 0) {
+        if (c.status != TaxFileStatus::Read) {
             EXPECT_EQ(p.taxSet, before);
         } else {
             EXPECT_EQ(p.taxSet.headerNumber1, -123456);
@@ -418,7 +426,7 @@ TEST_P(TaxFileLayouts, MissingFileIsNotFoundAndNotCreated) {
     platform.key(keys::kEsc, [](const TextScreen& screen) {
         EXPECT_NE(test::rowText(screen, 12).find("Payroll tax table file not found."), std::string::npos);
     });
-    EXPECT_EQ(readFor(L, p), -1);
+    EXPECT_EQ(readFor(L, p), TaxFileStatus::NotFound);
     EXPECT_FALSE(test::pathExists(dir.file("co1/PRTAX.DAT")));
 }
 
@@ -432,7 +440,7 @@ TEST_P(TaxFileLayouts, ReadsAndWritesThroughTheDataPath) {
     platform.files().mapDrive('C', dir.file("data"));
     Ui p(platform);
     p.settings.dataPath = "C:\\CO1\\";
-    ASSERT_EQ(readFor(L, p), 0);
+    ASSERT_EQ(readFor(L, p), TaxFileStatus::Read);
     p.taxSet.slots[4].name = "SD040192: CHANGED";
     ASSERT_EQ(writeFor(L, p), 0);
     const auto written = test::readFile(dir.file("data/co1/prtax.dat"));
@@ -460,7 +468,7 @@ TEST_P(TaxFileLayouts, AFailedWriteLeavesTheOriginalIntact) {
     ::chmod(dir.file("PRTAX.DAT").c_str(), 0640);
     HeadlessPlatform platform;
     Ui p(platform);
-    ASSERT_EQ(readFor(L, p), 0);
+    ASSERT_EQ(readFor(L, p), TaxFileStatus::Read);
     for (int n = 1; n <= kSlotCount; ++n) p.taxSet.slots[n].name = "SX" + std::to_string(n) + ": REWRITTEN";
     p.taxSet.tableCount = 26;
     const auto expected = encode(L, p.taxSet, original);
@@ -499,7 +507,7 @@ TEST_P(TaxFileLayouts, WriteRefusedOnAReadOnlyFile) {
     ::chmod(dir.file("PRTAX.DAT").c_str(), 0444);
     HeadlessPlatform platform;
     Ui p(platform);
-    ASSERT_EQ(readFor(L, p), 0);  // a read-only file can be read
+    ASSERT_EQ(readFor(L, p), TaxFileStatus::Read);  // a read-only file can be read
     p.taxSet.slots[1].name = "CHANGED";
     EXPECT_EQ(writeFor(L, p), dos::kPathFileAccess);
     EXPECT_EQ(test::readFile(dir.file("PRTAX.DAT")), original);

@@ -11,6 +11,7 @@
 #include "platform/dos_error.h"
 #include "platform/headless_platform.h"
 #include "test_support.h"
+#include "widgets/file_notices.h"
 #include "widgets/ui.h"
 
 namespace qlp {
