@@ -156,7 +156,8 @@ TEST(CompanyTaxFile, TheHoldOutlastsAFileRenamedInUnderIt) {
     HeadlessPlatform first;
     Ui holder(first);
     holder.settings.dataPath = "CO1\\";
-    ASSERT_EQ(readTaxFileV26(holder), 0);
+    holder.taxSet.version = TaxFileVersion::V26;
+    ASSERT_EQ(openCompanyTaxFile(holder), TaxFileStatus::Read);
     const std::string file = installation.dir.file("CO1/PRTAX.DAT");
     test::writeFile(file + ".copy", installation.companyFileBytes(1));
     ASSERT_EQ(::rename((file + ".copy").c_str(), file.c_str()), 0);
