@@ -88,7 +88,7 @@ bool readBack(const std::vector<uint8_t>& bytes, TaxFileVersion version, TaxTabl
         reason = "its first bytes would not be the marker \"" + std::string(layout.marker) + "\"";
         return false;
     }
-    if (decodeTaxFile(bytes, set, layout) == kTaxFileRead) return true;
+    if (decodeTaxFile(bytes, set, layout).read()) return true;
     const size_t at = layout.tableCountOffset();
     const int tableCount = bytes.size() < at + 2 ? 0 : static_cast<int16_t>(bytes[at] | (bytes[at + 1] << 8));
     reason = tableCount < 0 || tableCount > kSlotCount
