@@ -4,6 +4,7 @@
 
 #include "base/text_helpers.h"
 #include "commands/table_diff.h"
+#include "commands/table_file.h"
 #include "commands/table_text.h"
 #include "platform/dos_files.h"
 #include "taxdata/table_rules.h"
@@ -126,8 +127,6 @@ std::vector<std::string> diffCatalogues(CatalogueSource first, CatalogueSource s
     return lines;
 }
 
-bool isTaxFileText(const std::string& start) { return upperCase(start.substr(0, 7)) == "PRTAX.V"; }
-
 int runCatalogueDiff(const CatalogueDiffOptions& options, std::ostream& out, std::ostream& err) {
     DosFileSystem files;
     ChosenCatalogue chosen[2];
@@ -153,6 +152,24 @@ int runCatalogueDiff(const CatalogueDiffOptions& options, std::ostream& out, std
     out << "--- " << options.first << "\n+++ " << options.second << '\n';
     for (const std::string& line : lines) out << line << '\n';
     return kDiffer;
+}
+
+int runDiffYears(const std::string& from, const std::string& to, const std::string& updatesDirectory, std::ostream& out,
+                 std::ostream& err) {
+    return runCatalogueDiff({.first = from, .second = to, .years = true, .updatesDirectory = updatesDirectory}, out,
+                            err);
+}
+
+std::optional<int> diffOfCatalogueFiles(const std::string& first, const std::string& second, std::ostream& out,
+                                        std::ostream& err) {
+    DosFileSystem files;
+    for (const std::string* path : {&first, &second}) {
+        std::vector<uint8_t> start;
+        if (readHostBytes(files, *path, 7, start) != 0 ||
+            upperCase(std::string(start.begin(), start.end())) == "PRTAX.V")
+            return std::nullopt;
+    }
+    return runCatalogueDiff({.first = first, .second = second}, out, err);
 }
 
 }  // namespace qlp

@@ -3,6 +3,7 @@
 // the built-in catalogue), --diff of two catalogue files the files.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -30,8 +31,13 @@ struct CatalogueDiffOptions {
 // read (one line on err).
 int runCatalogueDiff(const CatalogueDiffOptions& options, std::ostream& out, std::ostream& err);
 
-// Whether the start of a file is that of a company's PRTAX.DAT rather than a
-// catalogue file.
-bool isTaxFileText(const std::string& start);
+// --diff-years FROM TO, the years' updates in updatesDirectory.
+int runDiffYears(const std::string& from, const std::string& to, const std::string& updatesDirectory, std::ostream& out,
+                 std::ostream& err);
+
+// --diff of two catalogue files (told apart from a PRTAX.DAT by their first
+// bytes); nullopt when either is not one, for --diff of tax table files.
+std::optional<int> diffOfCatalogueFiles(const std::string& first, const std::string& second, std::ostream& out,
+                                        std::ostream& err);
 
 }  // namespace qlp
