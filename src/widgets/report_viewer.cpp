@@ -57,19 +57,24 @@ std::string rowOfRecord(const char* record, size_t available, size_t lineLength)
     return row;
 }
 
-// Draws lines top .. top + 19 from one positioned read; the line a search
-// found stands out in the prompt colours.
+// How the lines of a page look: in the viewer's colours, but for the line a
+// search found (0: none), which stands out in the prompt colours.
+struct PageLook {
+    ColourPair colours;
+    int64_t found = 0;
+};
+
+// Draws lines top .. top + 19 from one positioned read.
 void showPage(Ui& p, DosFile& file, const BrowseFileShape& shape, int64_t top, std::vector<char>& page,
-              const ColourPair& colours, int64_t found) {
+              const PageLook& look) {
     const size_t length = static_cast<size_t>(shape.recordLength);
     size_t got = 0;
     if (file.seek((top - 1) * shape.recordLength) != 0 || file.read(page.data(), page.size(), got) != 0) got = 0;
-    colour(p.console, colours);
     for (int r = 0; r < kPageRows; ++r) {
         const int64_t line = top + r;
         const size_t at = static_cast<size_t>(r) * length;
         const bool present = line <= shape.lineCount && at < got;
-        colour(p.console, line == found ? p.settings.colours.promptColours : colours);
+        colour(p.console, line == look.found ? p.settings.colours.promptColours : look.colours);
         printAt(p.console, kFirstRow + r, 1,
                 present ? rowOfRecord(page.data() + at, got - at, length - 2) : std::string(TextScreen::kCols, ' '));
     }
@@ -225,7 +230,7 @@ bool viewReport(Ui& p, std::string_view fileName, std::string_view title, bool d
     Search search;
     for (bool done = false; !done;) {
         top = std::max<int64_t>(std::min<int64_t>(top, shape.lineCount - (kPageRows - 1)), 1);
-        showPage(p, file, shape, top, page, viewer, search.found);
+        showPage(p, file, shape, top, page, PageLook{viewer, search.found});
         locate(p.console, 1, 1);
         const int key = readKey(p.keyboard);
         if (!search.notice.empty()) {
