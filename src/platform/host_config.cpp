@@ -129,7 +129,8 @@ std::string takeSetting(const std::string& sectionName, const std::string& name,
     if (section == "DRIVES") return takeDrive(name, value, parse);
     if (section == "DEVICES") return takeDevice(name, value, parse);
     if (section == "TABLES" && key == "YEAR") {
-        if (value.size() != 4 || !std::all_of(value.begin(), value.end(), ::isdigit))
+        const auto isDigit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+        if (value.size() != 4 || !std::all_of(value.begin(), value.end(), isDigit))
             return "year needs four digits, e.g. year = 1993";
         parse.config.year = {value, parse.origin()};
         return "";

@@ -134,6 +134,9 @@ TEST(HostConfig, AnUnusableLineIsAnErrorWithItsFileAndLine) {
         {"[drives]\nCD = /tmp\n", "2: a drive is one letter"},
         {"[drives]\nC = " + dir.file("nowhere") + "\n", "2: drive C: " + dir.file("nowhere") + " is not a folder"},
         {"[tables]\nyear = 93\n", "2: year needs four digits"},
+        {"[tables]\nyear = 19\xe9"
+         "9\n",
+         "2: year needs four digits"},
         {"[screen]\ncolours = blue\n", "2: colours is /M (monochrome) or /C (colour)"},
         {"[devices]\nLPT1 = /" + std::string(300, 'a') + "\n", "2: line longer than 196 characters"},
         // The first error stops the reading: nothing after it is taken.
