@@ -56,7 +56,7 @@ bool openCompany(Ui& p) {
             taxFile + (kind == DosEntryKind::Directory ? " is a folder" : " is a pipe or a device") + ", not a file.",
             kNoticeMode);
         p.exitStatus = kExitError;
-        return -1;
+        return false;
     }
     if (!fileExists(p, taxFile)) {
         messageBox(p, "There must be at least one employee card set up for",
