@@ -17,15 +17,32 @@ std::string plainDecimalText(double value) {
     return text;
 }
 
-std::string decimalText(int64_t value, int decimals) {
-    const bool negative = value < 0;
+void appendDecimalText(std::string& out, int64_t value, int decimals) {
     // The magnitude as unsigned, so that the most negative value has one too.
-    const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    std::string digits = std::to_string(magnitude);
+    const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+    const auto count = static_cast<size_t>(end - digits);
     const size_t places = static_cast<size_t>(std::max(decimals, 0));
-    if (digits.size() <= places) digits.insert(0, places + 1 - digits.size(), '0');
-    if (places > 0) digits.insert(digits.size() - places, ".");
-    return negative ? "-" + digits : digits;
+    if (value < 0) out += '-';
+    if (count <= places) {
+        out += '0';
+        if (places > 0) out += '.';
+        out.append(places - count, '0');
+        out.append(digits, count);
+        return;
+    }
+    out.append(digits, count - places);
+    if (places > 0) {
+        out += '.';
+        out.append(end - places, places);
+    }
+}
+
+std::string decimalText(int64_t value, int decimals) {
+    std::string text;
+    appendDecimalText(text, value, decimals);
+    return text;
 }
 
 namespace {

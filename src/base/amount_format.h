@@ -46,5 +46,7 @@ std::string plainDecimalText(double value);
 // decimals: decimalText(-594, 2) is "-5.94", decimalText(1500000, 5)
 // "15.00000".
 std::string decimalText(int64_t value, int decimals);
+// The same text added to the end of out.
+void appendDecimalText(std::string& out, int64_t value, int decimals);
 
 }  // namespace qlp

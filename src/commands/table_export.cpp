@@ -8,6 +8,7 @@
 #include "base/amount_format.h"
 #include "base/text_helpers.h"
 #include "commands/import_reader.h"
+#include "commands/output_sink.h"
 #include "commands/table_text.h"
 #include "taxdata/builtin_data.h"
 #include "taxdata/catalogue.h"
@@ -67,17 +68,22 @@ Json tableJson(const TaxTable& table, TaxFileVersion version, std::optional<int>
 // it whole, so that only one member (one table) is in memory at a time.
 class JsonWriter {
 public:
-    explicit JsonWriter(std::ostream& out) : out_(out) { out_ << "{"; }
+    explicit JsonWriter(OutputSink& out) : out_(out) { out_ << '{'; }
     void member(const std::string& key, const Json& value) {
         open(key);
         out_ << indented(value.dump(2), "  ");
     }
     void beginList(const std::string& key) {
         open(key);
-        out_ << "[";
+        out_ << '[';
         listItems_ = 0;
     }
-    void item(const Json& value) { out_ << (listItems_++ ? ",\n    " : "\n    ") << indented(value.dump(2), "    "); }
+    void item(const Json& value) {
+        beginItem();
+        out_ << indented(value.dump(2), "    ");
+    }
+    // An item the caller writes itself, laid out as item() lays it out.
+    OutputSink& beginItem() { return out_ << (listItems_++ ? ",\n    " : "\n    "); }
     void endList() { out_ << (listItems_ ? "\n  ]" : "]"); }
     void finish() { out_ << (members_ ? "\n}\n" : "}\n"); }
 
@@ -92,7 +98,7 @@ private:
         }
         return result;
     }
-    std::ostream& out_;
+    OutputSink& out_;
     int members_ = 0;
     int listItems_ = 0;
 };
@@ -107,47 +113,114 @@ std::string csvField(const std::string& text) {
     return quoted + "\"";
 }
 
-void csvRow(std::ostream& out, const std::vector<std::string>& fields) {
-    for (size_t i = 0; i < fields.size(); ++i) out << (i ? "," : "") << csvField(fields[i]);
-    out << "\n";
-}
-
-std::vector<std::string> csvHeading(bool withSlot) {
-    std::vector<std::string> heading = {"code",       "name",  "wageBasis",         "wageBasisText", "basisPercent",
-                                        "amountType", "limit", "standardDeduction", "exemption",     "credit",
-                                        "bracket",    "over",  "notOver",           "base",          "percent"};
-    if (withSlot) heading.insert(heading.begin(), "slot");
-    return heading;
+void csvHeading(OutputSink& out, bool withSlot) {
+    out << (withSlot ? "slot," : "")
+        << "code,name,wageBasis,wageBasisText,basisPercent,amountType,limit,standardDeduction,exemption,credit,"
+           "bracket,over,notOver,base,percent\n";
 }
 
 // One row per bracket in force; a legacy table leaves its current-only
-// fields empty.
-void csvTable(std::ostream& out, const TaxTable& table, TaxFileVersion version, std::optional<int> slot) {
+// fields empty. What every row repeats is made once for the table.
+void csvTable(OutputSink& out, const TaxTable& table, TaxFileVersion version, std::optional<int> slot) {
     const bool current = version == TaxFileVersion::V26;
     const int percent = percentDecimals(version);
     const int count = bracketsShown(table, version);
+    std::string opening;
+    if (slot) opening = std::to_string(*slot) + ',';
+    opening += csvField(printableText(tableCodeText(table.name))) + ',' + csvField(printableText(table.name)) + ',' +
+               csvField(printableText(table.wageBasis)) + ',' + csvField(std::string(wageBasisText(table.wageBasis))) +
+               ',';
+    if (current) {
+        appendDecimalText(opening, table.basisPercent, 5);
+        opening += ',' + csvField(printableText(table.amountType)) + ',';
+        appendDecimalText(opening, table.limit, kMoneyDecimals);
+    } else {
+        opening += ",,";
+    }
+    for (const int32_t amount : {table.standardDeduction, table.exemption, table.credit}) {
+        opening += ',';
+        appendDecimalText(opening, amount, kMoneyDecimals);
+    }
+    opening += ',';
     for (int k = 1; k <= count; ++k) {
         const TaxBracket& b = table.brackets[k];
-        std::vector<std::string> row = {
-            printableText(tableCodeText(table.name)),
-            printableText(table.name),
-            printableText(table.wageBasis),
-            std::string(wageBasisText(table.wageBasis)),
-            current ? decimalText(table.basisPercent, 5) : "",
-            current ? printableText(table.amountType) : "",
-            current ? decimalText(table.limit, kMoneyDecimals) : "",
-            decimalText(table.standardDeduction, kMoneyDecimals),
-            decimalText(table.exemption, kMoneyDecimals),
-            decimalText(table.credit, kMoneyDecimals),
-            std::to_string(k),
-            decimalText(k == 1 ? 0 : table.brackets[k - 1].notOver, kMoneyDecimals),
-            decimalText(b.notOver, kMoneyDecimals),
-            decimalText(b.baseAmount, kMoneyDecimals),
-            decimalText(b.percent, percent),
-        };
-        if (slot) row.insert(row.begin(), std::to_string(*slot));
-        csvRow(out, row);
+        std::string& row = out.text();
+        row += opening;
+        out.number(k);
+        row += ',';
+        appendDecimalText(row, k == 1 ? 0 : table.brackets[k - 1].notOver, kMoneyDecimals);
+        row += ',';
+        appendDecimalText(row, b.notOver, kMoneyDecimals);
+        row += ',';
+        appendDecimalText(row, b.baseAmount, kMoneyDecimals);
+        row += ',';
+        appendDecimalText(row, b.percent, percent);
+        out << '\n';
     }
+}
+
+// A JSON string as Json::dump writes it: quotes, backslashes and control
+// characters escaped, everything else (UTF-8) as it is.
+void jsonString(OutputSink& out, std::string_view text) {
+    std::string& to = out.text();
+    to += '"';
+    for (const char c : text) {
+        const auto byte = static_cast<uint8_t>(c);
+        if (byte >= 0x20 && c != '"' && c != '\\') {
+            to += c;
+            continue;
+        }
+        switch (c) {
+        case '"': to += "\\\""; break;
+        case '\\': to += "\\\\"; break;
+        case '\b': to += "\\b"; break;
+        case '\f': to += "\\f"; break;
+        case '\n': to += "\\n"; break;
+        case '\r': to += "\\r"; break;
+        case '\t': to += "\\t"; break;
+        default: {
+            constexpr char kHex[] = "0123456789abcdef";
+            to += "\\u00";
+            to += kHex[byte >> 4];
+            to += kHex[byte & 0x0F];
+        }
+        }
+    }
+    to += '"';
+}
+
+// A built-in table as tableJson(table, V26, no slot, no note) writes it,
+// indented as an item of the "tables" list, made straight into the output.
+void builtInTableJson(OutputSink& out, const TaxTable& table) {
+    const auto text = [&](std::string_view key, std::string_view value, bool first = false) {
+        out << (first ? "{\n      \"" : ",\n      \"") << key << "\": ";
+        jsonString(out, value);
+    };
+    const auto number = [&](std::string_view key, int64_t value) {
+        out << ",\n      \"" << key << "\": ";
+        out.number(value);
+    };
+    text("code", utf8Text(tableCodeText(table.name)), true);
+    text("name", utf8Text(table.name));
+    text("wageBasis", utf8Text(table.wageBasis));
+    text("wageBasisText", wageBasisText(table.wageBasis));
+    number("basisPercent", table.basisPercent);
+    text("amountType", utf8Text(table.amountType));
+    number("limit", table.limit);
+    number("standardDeduction", table.standardDeduction);
+    number("exemption", table.exemption);
+    number("credit", table.credit);
+    const int count = bracketsShown(table, TaxFileVersion::V26);
+    out << ",\n      \"brackets\": [";
+    for (int k = 1; k <= count; ++k) {
+        const TaxBracket& b = table.brackets[k];
+        out << (k == 1 ? "\n        {\n          \"over\": " : ",\n        {\n          \"over\": ");
+        out.number(k == 1 ? 0 : table.brackets[k - 1].notOver) << ",\n          \"notOver\": ";
+        out.number(b.notOver) << ",\n          \"base\": ";
+        out.number(b.baseAmount) << ",\n          \"percent\": ";
+        out.number(b.percent) << "\n        }";
+    }
+    out << (count > 0 ? "\n      ]\n    }" : "]\n    }");
 }
 
 // The positions of the built-in tables in storage order: the federal
@@ -184,14 +257,18 @@ Json reservedJson(const std::vector<ReservedRun>& runs) {
 
 // A catalogue file item: a quoted text (a doubled quote for a quote) or a
 // number.
-void catalogueItem(std::ostream& out, const BuiltInData& data, size_t i) {
+void catalogueItem(OutputSink& out, const BuiltInData& data, size_t i) {
     if (!data.isText(i)) {
-        out << data.number(i);
+        out.number(data.number(i));
         return;
     }
+    std::string_view text = data.text(i);
     out << '"';
-    for (const char c : data.text(i)) out << (c == '"' ? "\"\"" : std::string(1, c));
-    out << '"';
+    for (size_t quote = text.find('"'); quote != std::string_view::npos; quote = text.find('"')) {
+        out << text.substr(0, quote + 1) << '"';
+        text.remove_prefix(quote + 1);
+    }
+    out << text << '"';
 }
 
 constexpr std::string_view kCatalogueOpening =
@@ -203,7 +280,7 @@ constexpr std::string_view kCatalogueOpening =
 // that the notes it carries ("Not cumulative:", where a figure comes from)
 // read back as they were; where the data has no comment, a heading opens
 // each part, and a blank line each part and table.
-void writeCatalogueFile(std::ostream& out, CatalogueSource catalogue) {
+void writeCatalogueFile(OutputSink& out, CatalogueSource catalogue) {
     const BuiltInData& data = *catalogue.data;
     const CatalogueIndex& index = *catalogue.index;
     const std::span<const DataComment> comments = data.comments();
@@ -249,12 +326,13 @@ void writeCatalogueFile(std::ostream& out, CatalogueSource catalogue) {
 
 }  // namespace
 
-void writeTaxSetExport(std::ostream& out, const TaxTableSet& set, ExportFormat format,
+void writeTaxSetExport(std::ostream& stream, const TaxTableSet& set, ExportFormat format,
                        std::span<const uint8_t> fileBytes) {
+    OutputSink out(stream);
     const int tableCount = std::clamp<int>(set.tableCount, 0, kSlotCount);
     const auto used = [&](int n) { return !trimBlanks(set.slots[n].name).empty(); };
     if (format != ExportFormat::Json) {
-        csvRow(out, csvHeading(true));
+        csvHeading(out, true);
         for (int n = 1; n <= tableCount; ++n)
             if (used(n)) csvTable(out, set.slots[n], set.version, n);
         return;
@@ -294,13 +372,14 @@ std::string exportTaxSet(const TaxTableSet& set, ExportFormat format, std::span<
     return out.str();
 }
 
-void writeBuiltInExport(std::ostream& out, ExportFormat format, CatalogueSource catalogue) {
+void writeBuiltInExport(std::ostream& stream, ExportFormat format, CatalogueSource catalogue) {
+    OutputSink out(stream);
     if (format == ExportFormat::Catalogue) {
         writeCatalogueFile(out, catalogue);
         return;
     }
     if (format == ExportFormat::Csv) {
-        csvRow(out, csvHeading(false));
+        csvHeading(out, false);
         forEachBuiltInTable(catalogue,
                             [&](const TaxTable& table) { csvTable(out, table, TaxFileVersion::V26, std::nullopt); });
         return;
@@ -316,8 +395,11 @@ void writeBuiltInExport(std::ostream& out, ExportFormat format, CatalogueSource 
     j.member("scales", scales(5));
     j.member("fica", ficaJson(state.taxSet));
     j.beginList("tables");
-    forEachBuiltInTable(
-        catalogue, [&](const TaxTable& table) { j.item(tableJson(table, TaxFileVersion::V26, std::nullopt, false)); });
+    forEachBuiltInTable(catalogue, [&](const TaxTable& table) {
+        j.beginItem();
+        builtInTableJson(out, table);
+        out.handOnIfFull();
+    });
     j.endList();
     j.finish();
 }
