@@ -301,6 +301,14 @@ void writeCatalogueFile(OutputSink& out, CatalogueSource catalogue) {
         if (!writeComments(item)) out << '\n' << text;
     };
     if (!writeComments(0) && !reexport) out << "\n# Release identification\n";
+    // The items are visited in order, so the next state table is followed
+    // along instead of being looked up for every item.
+    auto nextState = index.stateTables.begin();
+    const auto opensTable = [&](size_t i) {
+        while (nextState != index.stateTables.end() && *nextState < i) ++nextState;
+        return i == index.federalTables[0] || i == index.federalTables[1] || i == index.emptyTable ||
+               (nextState != index.stateTables.end() && *nextState == i);
+    };
     for (size_t i = 0; i < data.size(); ++i) {
         const bool section =
             i > index.endOfTables && data.isText(i) &&
@@ -313,7 +321,7 @@ void writeCatalogueFile(OutputSink& out, CatalogueSource catalogue) {
             heading(i, "# The empty table\n");
         } else if (i == index.endOfTables) {
             heading(i, "# End of the tables, then the sections\n");
-        } else if (index.isTableStart(i) || section) {
+        } else if (opensTable(i) || section) {
             heading(i, "");
         } else {
             writeComments(i);

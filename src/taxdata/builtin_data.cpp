@@ -6,11 +6,29 @@
 
 namespace qlp {
 
+namespace {
+// The item separators; scanned for by hand, as the library's searches for
+// a set of characters take a call per character.
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+size_t blankAt(std::string_view line, size_t i) {
+    while (i < line.size() && !isBlank(line[i])) ++i;
+    return i;
+}
+size_t nonBlankAt(std::string_view line, size_t i) {
+    while (i < line.size() && isBlank(line[i])) ++i;
+    return i;
+}
+}  // namespace
+
 BuiltInData::BuiltInData(std::shared_ptr<const Parsed> parsed)
     : parsed_(std::move(parsed)), items_(parsed_->items), texts_(parsed_->texts), comments_(parsed_->comments) {}
 
 BuiltInData BuiltInData::parse(std::string_view source) {
     auto parsed = std::make_shared<Parsed>();
+    // About one item for every ten bytes in a catalogue: a guess that saves
+    // most of the growing.
+    parsed->items.reserve(source.size() / 10);
+    parsed->lines.reserve(source.size() / 10);
     // Comment texts are gathered first and viewed once the text no longer grows.
     std::vector<std::pair<size_t, size_t>> commentParts;
     int lineNumber = 0;
@@ -20,8 +38,8 @@ BuiltInData BuiltInData::parse(std::string_view source) {
         std::string_view line = source.substr(0, end);
         source = end == std::string_view::npos ? std::string_view() : source.substr(end + 1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        size_t first = line.find_first_not_of(" \t");
-        if (first == std::string_view::npos) continue;
+        const size_t first = nonBlankAt(line, 0);
+        if (first == line.size()) continue;
         if (line[first] == '#') {
             const std::string_view comment = line.substr(first);
             commentParts.emplace_back(parsed->commentTexts.size(), comment.size());
@@ -64,8 +82,7 @@ BuiltInData BuiltInData::parse(std::string_view source) {
                 if (texts.size() >= std::numeric_limits<uint32_t>::max()) throw fail("too much text");
                 item.textLength = static_cast<uint32_t>(texts.size() - item.textStart);
             } else {
-                size_t stop = line.find_first_of(" \t", i);
-                if (stop == std::string_view::npos) stop = line.size();
+                const size_t stop = blankAt(line, i);
                 const char* begin = line.data() + i;
                 const char* last = line.data() + stop;
                 auto [ptr, ec] = std::from_chars(begin, last, item.number);
@@ -74,8 +91,7 @@ BuiltInData BuiltInData::parse(std::string_view source) {
             }
             parsed->items.push_back(item);
             parsed->lines.push_back(lineNumber);
-            i = line.find_first_not_of(" \t", i);
-            if (i == std::string_view::npos) break;
+            i = nonBlankAt(line, i);
         }
     }
     for (size_t i = 0; i < commentParts.size(); ++i)
