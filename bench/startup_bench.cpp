@@ -79,8 +79,7 @@ void BM_BuiltInDataFirstUse(benchmark::State& state) {
         benchmark::DoNotOptimize(release.readText());
         benchmark::DoNotOptimize(release.readText());
         loadBuiltInFica(tax);
-        positionOnFederalTable(tax, 1);
-        loadBuiltInTable(tax, 1);
+        installBuiltInTable(tax, 1, federalTable(tax, 1));
         benchmark::DoNotOptimize(tax.taxSet.slots[1].name.data());
     }
 }

@@ -96,12 +96,12 @@ qlp::TaxTableSet companyTables(qlp::TaxFileVersion version, const std::vector<co
     set.headerText1 = "DEMO";
     qlp::loadBuiltInFica(p);
     for (int which : {1, 2}) {
-        qlp::positionOnFederalTable(p, which);
-        qlp::loadBuiltInTable(p, which);
+        qlp::installBuiltInTable(p, which, qlp::federalTable(p, which));
     }
     int slot = 3;
     for (const char* key : keys) {
-        if (qlp::findBuiltInTable(p, key, "") == qlp::kTableFound) qlp::loadBuiltInTable(p, slot++);
+        if (const qlp::TableFind find = qlp::findBuiltInTable(p, key, ""); find.found())
+            qlp::installBuiltInTable(p, slot++, find.table);
     }
     if (localTable) {
         // A table set up by hand in the payroll program: its name has no

@@ -32,9 +32,8 @@ std::map<std::string, std::vector<Table>> tablesByKey(CatalogueSource catalogue)
     positions.insert(positions.end(), index.stateTables.begin(), index.stateTables.end());
     std::map<std::string, std::vector<Table>> tables;
     for (size_t position : positions) {
-        state.catalogue.readPosition = position;
         Table t;
-        loadBuiltInTable(state, t.table);
+        readBuiltInTable(state, position, t.table);
         t.code = std::string(fullTableCode(t.table.name));
         const std::string key = t.code.substr(0, 4) + (t.code.size() > 8 && t.code[8] == 'H' ? "H" : "");
         tables[key].push_back(std::move(t));

@@ -33,10 +33,10 @@ std::string codeOf(std::string_view name) {
 
 // The catalogue's table as an install into this slot leaves it: converted
 // for the layout, its name cut to the file's width, the slot's note kept.
-TaxTableSet installed(const TaxTableSet& company, int slot, TaxState& catalogue) {
+TaxTableSet installed(const TaxTableSet& company, int slot, size_t position, TaxState& catalogue) {
     TaxTableSet set = company;
     catalogue.taxSet = company;
-    loadBuiltInTable(catalogue, slot);
+    installBuiltInTable(catalogue, slot, position);
     TaxTable& table = catalogue.taxSet.slots[slot];
     table.name = trimBlanks(table.name.substr(0, std::min(table.name.size(), kTaxTableNameWidth)));
     set.slots[slot] = table;
@@ -57,17 +57,20 @@ void reportSlot(std::ostream& out, const TaxTableSet& company, int n, TaxState& 
     const bool coded = trimBlanks(table.name).find(':') != std::string::npos;
     const std::string where =
         "SLOT " + std::to_string(n) + (coded ? " (" + printableText(codeOf(table.name)) + ")" : "");
+    size_t position = 0;
     if (n <= 2) {
-        positionOnFederalTable(catalogue, n);
+        position = federalTable(catalogue, n);
     } else if (!coded) {
         out << where << ": a table of its own (no code), not in " << named << "\n";
         return;
-    } else if (findBuiltInTable(catalogue, tableCodeOf(table.name), "") != kTableFound) {
+    } else if (const TableFind find = findBuiltInTable(catalogue, tableCodeOf(table.name), ""); find.found()) {
+        position = find.table;
+    } else {
         out << where << ": not in " << named << "\n";
         tally.missing.push_back(printableText(codeOf(table.name)));
         return;
     }
-    const TaxTableSet replaced = installed(company, n, catalogue);
+    const TaxTableSet replaced = installed(company, n, position, catalogue);
     const std::vector<std::string> differences = diffTaxSets(company, replaced);
     if (differences.empty()) {
         out << where << ": same as " << named << "\n";

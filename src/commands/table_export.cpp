@@ -239,8 +239,7 @@ void forEachBuiltInTable(CatalogueSource catalogue, Each each) {
     state.catalogue.source = catalogue;
     TaxTable table;
     for (const size_t position : builtInPositions(catalogue)) {
-        state.catalogue.readPosition = position;
-        loadBuiltInTable(state, table);
+        readBuiltInTable(state, position, table);
         each(table);
     }
 }

@@ -30,8 +30,7 @@ TaxTable catalogueTable(CatalogueSource catalogue, uint32_t position, TaxFileVer
     TaxState state;
     useCatalogue(state, catalogue);
     state.taxSet.version = version;
-    state.catalogue.readPosition = position;
-    loadBuiltInTable(state, 1);
+    installBuiltInTable(state, 1, position);
     return state.taxSet.slots[1];
 }
 

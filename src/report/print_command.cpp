@@ -30,7 +30,6 @@ void printTaxTablesCommand(Ui& p) {
     setFkey(p.keyboard, FunctionKey::F10, true, "Go");
     drawFunctionKeyLine(p.keyboard);
 
-    positionOnSection(p, kOptionsFormTitle);
     OptionsForm form = readOptionsForm(p, 0);
     drawOptionsScreen(p, form);
 

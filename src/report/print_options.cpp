@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/text_helpers.h"
@@ -30,19 +31,19 @@ constexpr std::string_view kOptionsPrompt = "Use arrow keys to select options.  
 constexpr int kMaxGroups = 6;
 constexpr int kDefaultChoiceColumn = 23;
 
-FormField readField(Ui& p) {
+FormField readField(DataCursor& in) {
     FormField field;
-    const std::string kind = readBuiltInText(p);
+    const std::string kind = in.readText();
     field.kind = kind == "S" ? 'S' : 'C';
-    field.label = readBuiltInText(p);
-    field.row = readBuiltInNumber(p);
-    field.col = readBuiltInNumber(p);
-    field.type = static_cast<FieldType>(readBuiltInNumber(p));
-    field.width = readBuiltInNumber(p);
-    field.maxLength = readBuiltInNumber(p);
-    field.mask = readBuiltInText(p);
-    field.value = readBuiltInText(p);
-    readBuiltInNumber(p);  // spare
+    field.label = in.readText();
+    field.row = in.readNumber();
+    field.col = in.readNumber();
+    field.type = static_cast<FieldType>(in.readNumber());
+    field.width = in.readNumber();
+    field.maxLength = in.readNumber();
+    field.mask = in.readText();
+    field.value = in.readText();
+    in.readNumber();  // spare
     return field;
 }
 
@@ -50,14 +51,13 @@ FormField readField(Ui& p) {
 // list holds the text field first and the choices from the last to the
 // first, so the fields taken are read backwards.
 void buildDestinationGroup(Ui& p, OptionsForm& form, FormGroup& group) {
-    const size_t resume = p.catalogue.readPosition;
     const int printers = form.printerCount;
-    positionOnSection(p, printers == 1 ? kDestinationsOnePrinterLabel : kDestinationsTwoPrintersLabel);
+    std::optional<DataCursor> list =
+        sectionCursor(p, printers == 1 ? kDestinationsOnePrinterLabel : kDestinationsTwoPrintersLabel);
     std::vector<FormField> fields;
     fields.reserve(static_cast<size_t>(printers) + 3);
-    for (int k = 0; k < printers + 3; ++k) fields.push_back(readField(p));
+    for (int k = 0; list && k < printers + 3; ++k) fields.push_back(readField(*list));
     std::reverse(fields.begin(), fields.end());
-    p.catalogue.readPosition = resume;
 
     const int first = form.groups.empty() || form.groups[0].fields.empty() ? 0 : form.groups[0].fields[0].col;
     const int c = first == 0 ? kDefaultChoiceColumn : first;
@@ -212,29 +212,30 @@ int configuredPrinters(const Settings& settings, std::array<PrinterSetup, 3>& pr
 OptionsForm readOptionsForm(Ui& p, int flag) {
     OptionsForm form;
     form.printerCount = configuredPrinters(p.settings, form.printers, form.printerNumbers);
-    form.title = readBuiltInText(p);
-    const int groupCount = std::clamp(readBuiltInNumber(p), 0, kMaxGroups);
+    std::optional<DataCursor> found = sectionCursor(p, kOptionsFormTitle);
+    if (!found) return form;
+    DataCursor& in = *found;
+    form.title = in.readText();
+    const int groupCount = std::clamp(in.readNumber(), 0, kMaxGroups);
     for (int g = 1; g <= groupCount; ++g) {
         FormGroup group;
-        group.number = readBuiltInNumber(p);
-        group.row = readBuiltInNumber(p);
-        group.col = readBuiltInNumber(p);
-        group.title = readBuiltInText(p);
-        group.choiceCount = readBuiltInNumber(p);
-        const int fields = readBuiltInNumber(p);
-        for (int k = 0; k < fields; ++k) group.fields.push_back(readField(p));
+        group.number = in.readNumber();
+        group.row = in.readNumber();
+        group.col = in.readNumber();
+        group.title = in.readText();
+        group.choiceCount = in.readNumber();
+        const int fields = in.readNumber();
+        for (int k = 0; k < fields; ++k) group.fields.push_back(readField(in));
         if (flag != 99 && group.isDestinationGroup() && group.fields.empty()) buildDestinationGroup(p, form, group);
         group.choiceCount = std::clamp(group.choiceCount, 0, fieldCount(group));
         for (int k = 0; k < group.choiceCount; ++k)
             group.initials += group.fields[static_cast<size_t>(k)].label.substr(0, 1);
         form.groups.push_back(std::move(group));
     }
-    const size_t resume = p.catalogue.readPosition;
-    if (positionOnSection(p, kKeywordsLabel)) {
-        const int count = readBuiltInNumber(p);
-        for (int k = 0; k < count; ++k) form.keywords.push_back(readBuiltInText(p));
+    if (std::optional<DataCursor> keywords = sectionCursor(p, kKeywordsLabel)) {
+        const int count = keywords->readNumber();
+        for (int k = 0; k < count; ++k) form.keywords.push_back(keywords->readText());
     }
-    p.catalogue.readPosition = resume;
     return form;
 }
 

@@ -87,7 +87,7 @@ struct PrintSelections {
 // LPT1: with the default settings, so that it can still print.
 int configuredPrinters(const Settings& settings, std::array<PrinterSetup, 3>& printers, std::array<int, 3>& numbers);
 
-// Reads the form at the built-in data's read position. Unless flag is 99 the
+// Reads the form from its section of the built-in data. Unless flag is 99 the
 // destination group is built from the field list for the number of printers.
 OptionsForm readOptionsForm(Ui& p, int flag);
 

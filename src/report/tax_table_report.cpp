@@ -100,10 +100,10 @@ std::string_view percentMask(TaxFileVersion version) {
     return version == TaxFileVersion::V26 ? kPercentMaskV26 : kPercentMaskV25;
 }
 
-bool loadTaxTableLayout(TaxState& p, ReportLayout& layout) {
+bool loadTaxTableLayout(const TaxState& p, ReportLayout& layout) {
     layout = ReportLayout{};
-    return positionOnSection(p, kReportLayoutLabel) &&
-           loadReportLayout(layout, catalogueData(p), p.catalogue.readPosition);
+    const std::optional<DataCursor> section = sectionCursor(p, kReportLayoutLabel);
+    return section && loadReportLayout(layout, catalogueData(p), section->position());
 }
 
 std::string_view headerTemplate(const ReportLayout& layout, size_t n) { return lineOf(layout.headerLines, n); }
@@ -122,7 +122,7 @@ FieldValues bracketLineValues(const TaxTable& table, int k, TaxFileVersion versi
     return bracketValues(table, k, version == TaxFileVersion::V26 ? percent : rescalePercent(percent), version);
 }
 
-int printTaxTables(TaxState& state, ReportWriter& writer, const ReportLayout& layout, const TableRange& range) {
+int printTaxTables(const TaxState& state, ReportWriter& writer, const ReportLayout& layout, const TableRange& range) {
     TablePageHeader header(layout);
     writer.setPageHeader(&header);
     const TaxFileVersion version = state.taxSet.version;
@@ -136,15 +136,15 @@ int printTaxTables(TaxState& state, ReportWriter& writer, const ReportLayout& la
             if (trimBlanks(code) == kEndOfTables) break;
             if (!tableInRange(code, range.fromCode, range.toCode)) continue;
             if (writer.job().cancelled) break;
-            if (findBuiltInTable(state, code, "") != kTableFound) continue;
-            loadBuiltInTable(state, table);
+            const TableFind find = findBuiltInTable(state, code, "");
+            if (!find.found()) continue;
+            readBuiltInTable(state, find.table, table);
             ++printed;
             printTable(writer, header, table, version);
         }
     } else {
-        positionOnFirstStateTable(state);
-        for (;;) {
-            loadBuiltInTable(state, table);
+        for (size_t at = firstStateTable(state);;) {
+            at = readBuiltInTable(state, at, table);
             if (trimBlanks(table.name) == kEndOfTables || writer.job().cancelled) break;
             ++printed;
             printTable(writer, header, table, version);

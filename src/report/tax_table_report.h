@@ -39,11 +39,11 @@ struct TaxTableReportResult {
 TaxTableReportResult printTaxTableReport(Ui& p, const PrintSelections& selections);
 
 // The body of the report on a writer that has started: the selected tables
-// of the catalogue of state (its read position moves), each on a page of its
+// of the catalogue of state, each on a page of its
 // own under the page header of layout, the percentages on the scale of the
 // state's version. Stops when the writer is cancelled. Returns the number of
 // tables printed.
-int printTaxTables(TaxState& state, ReportWriter& writer, const ReportLayout& layout, const TableRange& range);
+int printTaxTables(const TaxState& state, ReportWriter& writer, const ReportLayout& layout, const TableRange& range);
 
 // The number masks of the report.
 inline constexpr std::string_view kBasisPercentMask = "###.#####";
@@ -54,9 +54,9 @@ inline constexpr std::string_view kPercentMaskV25 = "####.###";
 // The bracket percentage mask of a company's version.
 std::string_view percentMask(TaxFileVersion version);
 
-// The report's layout in the catalogue of p (its read position moves). False,
+// The report's layout in the catalogue of p. False,
 // with the layout empty, when the catalogue has none.
-bool loadTaxTableLayout(TaxState& p, ReportLayout& layout);
+bool loadTaxTableLayout(const TaxState& p, ReportLayout& layout);
 // Lines of the layout, counted from 1 as the report prints them; an empty
 // template for a line the layout does not have.
 std::string_view headerTemplate(const ReportLayout& layout, size_t n);

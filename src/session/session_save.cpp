@@ -29,19 +29,15 @@ SaveResult saveSession(Ui& p, UpdateSession& session) {
         session.somethingSaved = true;
     }
     if (trimBlanks(session.federalAnswer) == "Y") {
-        positionOnFederalTable(p, 1);
-        loadBuiltInTable(p, 1);
-        positionOnFederalTable(p, 2);
-        loadBuiltInTable(p, 2);
+        installBuiltInTable(p, 1, federalTable(p, 1));
+        installBuiltInTable(p, 2, federalTable(p, 2));
         session.somethingSaved = true;
     }
     for (int s = 3; s <= p.settings.lastSlot; ++s) {
         const std::string code = trimBlanks(session.slotCode[s]);
         if (!code.empty() && session.slotChanged[s]) {
-            if (findBuiltInTable(p, code, set.slots[s].name) == kTableFound) {
-                loadBuiltInTable(p, s);
-                session.somethingSaved = true;
-            }
+            // The table went in when its code was entered.
+            if (findBuiltInTable(p, code, set.slots[s].name).found()) session.somethingSaved = true;
         } else if (trimBlanks(set.slots[s].name).empty()) {
             clearSlot(set, s);
         }

@@ -76,7 +76,7 @@ bool checkBlankTables(Ui& p, const UpdateSession& session) {
         const std::string code = trimBlanks(session.slotCode[s]);
         const TaxTable& slot = p.taxSet.slots[s];
         if (!code.empty()) {
-            if (findBuiltInTable(p, code, slot.name) == kTableFound && gap) refused = true;
+            if (findBuiltInTable(p, code, slot.name).found() && gap) refused = true;
         } else if (slot.name.empty()) {
             gap = true;
         }
@@ -105,13 +105,13 @@ int applyEntry(Ui& p, UpdateSession& session, int s, const std::string& entered,
     }
     if (entered == previous) return key;
     session.slotChanged[s] = true;
-    const int status = findBuiltInTable(p, entered, "");
-    if (status == kTableNotFound) {
+    const TableFind find = findBuiltInTable(p, entered, "");
+    if (find.status == TableLookup::NotFound) {
         messageBox(p, "The tax table name entered does not exist.", "Please select a table from the list.",
                    kNoticeMode);
         return 0;
     }
-    if (status != kTableFound) {
+    if (!find.found()) {
         blankCodeColumn(p, session.listRow);
         return key;
     }
@@ -121,8 +121,7 @@ int applyEntry(Ui& p, UpdateSession& session, int s, const std::string& entered,
         blankCodeColumn(p, session.listRow);
         return 0;
     }
-    findBuiltInTable(p, entered, "");
-    loadBuiltInTable(p, s);
+    installBuiltInTable(p, s, find.table);
     // The field shows the installed table's full code when the cursor comes
     // back, not the four letters typed.
     session.slotCode[s] = codeOfName(p.taxSet.slots[s].name);

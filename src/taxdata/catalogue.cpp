@@ -38,24 +38,12 @@ bool readTable(DataCursor& cursor, TaxTable& table) {
     return true;
 }
 
-// The cursor at the read position; a position that is no table start reads
-// the empty table, so a load can never run off into other data.
-DataCursor tableCursor(TaxState& p) {
+// A cursor at a table's start; a position that is no table start reads the
+// empty table, so a load can never run off into other data.
+DataCursor tableCursor(const TaxState& p, size_t position) {
     const CatalogueIndex& index = catalogueIndex(p);
-    size_t position = p.catalogue.readPosition;
     if (position != index.endOfTables && !index.isTableStart(position)) position = index.emptyTable;
     return DataCursor(catalogueData(p), position);
-}
-
-// The item after the table that starts at table: the start of the next one
-// in storage order, or the "END:" item.
-size_t itemAfterTable(const CatalogueIndex& index, uint32_t table) {
-    const uint32_t opening[] = {index.federalTables[0], index.federalTables[1], index.emptyTable,
-                                index.firstStateTable};
-    for (size_t i = 0; i + 1 < std::size(opening); ++i)
-        if (table == opening[i]) return opening[i + 1];
-    auto it = std::upper_bound(index.stateTables.begin(), index.stateTables.end(), table);
-    return it != index.stateTables.end() ? *it : index.endOfTables;
 }
 
 }  // namespace
@@ -65,68 +53,68 @@ CatalogueSource builtInCatalogue() { return {&BuiltInData::instance(), &catalogu
 void useCatalogue(TaxState& p, CatalogueSource source) {
     p.catalogue.source = source;
     p.catalogue.list.clear();
-    p.catalogue.readPosition = 0;
 }
 
-int findBuiltInTable(TaxState& p, std::string_view key, std::string_view currentName) {
-    if (!trimBlanks(currentName).empty() && currentName.find(':') == std::string_view::npos) return kTableProtected;
+TableFind findBuiltInTable(const TaxState& p, std::string_view key, std::string_view currentName) {
+    if (!trimBlanks(currentName).empty() && currentName.find(':') == std::string_view::npos)
+        return {TableLookup::Protected};
     const std::string code = tableCodeOf(key);
     const CatalogueIndex& index = catalogueIndex(p);
     const auto versionList = p.taxSet.version == TaxFileVersion::V26 ? index.lookupV26 : index.lookupV25;
     for (const auto list : {versionList, index.lookupGeneral}) {
         const uint32_t table = CatalogueIndex::lookUp(list, code);
-        if (table != CatalogueIndex::npos32) {
-            p.catalogue.readPosition = table;
-            return kTableFound;
-        }
+        if (table != CatalogueIndex::npos32) return {TableLookup::Found, table};
     }
-    return code.empty() ? kTableKeyEmpty : kTableNotFound;
+    return {code.empty() ? TableLookup::KeyEmpty : TableLookup::NotFound};
 }
 
-void loadBuiltInTable(TaxState& p, int slot) {
-    if (slot < 1 || slot > kSlotCount) return;
+size_t installBuiltInTable(TaxState& p, int slot, size_t table) {
+    DataCursor cursor = tableCursor(p, table);
+    TaxTable loaded;
+    if (!readTable(cursor, loaded)) loaded.name.clear();  // "END:" is no table to install
+    if (slot < 1 || slot > kSlotCount) return cursor.position();
     TaxTable& target = p.taxSet.slots[slot];
-    DataCursor cursor = tableCursor(p);
-    TaxTable table;
-    if (!readTable(cursor, table)) table.name.clear();  // "END:" is no table to install
-    p.catalogue.readPosition = cursor.position();
 
     if (p.taxSet.version == TaxFileVersion::V26) {
-        const std::string basis = trimBlanksAndNuls(table.wageBasis);
-        if (basis == "N") table.wageBasis = "1";
-        if (basis == "G") table.wageBasis = "0";
+        const std::string basis = trimBlanksAndNuls(loaded.wageBasis);
+        if (basis == "N") loaded.wageBasis = "1";
+        if (basis == "G") loaded.wageBasis = "0";
     } else {
-        const int brackets = bracketsInForce(table);
-        for (int k = 1; k <= brackets; ++k) table.brackets[k].percent = rescalePercent(table.brackets[k].percent);
+        const int brackets = bracketsInForce(loaded);
+        for (int k = 1; k <= brackets; ++k) loaded.brackets[k].percent = rescalePercent(loaded.brackets[k].percent);
     }
-    table.note = target.note;
-    target = std::move(table);
+    loaded.note = target.note;
+    target = std::move(loaded);
+    return cursor.position();
 }
 
-void loadBuiltInTable(TaxState& p, TaxTable& table) {
-    DataCursor cursor = tableCursor(p);
-    std::string note = std::move(table.note);
-    readTable(cursor, table);
-    table.note = std::move(note);
-    p.catalogue.readPosition = cursor.position();
+size_t readBuiltInTable(const TaxState& p, size_t table, TaxTable& into) {
+    DataCursor cursor = tableCursor(p, table);
+    std::string note = std::move(into.note);
+    readTable(cursor, into);
+    into.note = std::move(note);
+    return cursor.position();
 }
 
 void fillCatalogueList(TaxState& p) {
     const CatalogueIndex& index = catalogueIndex(p);
-    const bool v26 = p.taxSet.version == TaxFileVersion::V26;
-    const auto entries = v26 ? index.entriesV26 : index.entriesV25;
+    const auto entries = p.taxSet.version == TaxFileVersion::V26 ? index.entriesV26 : index.entriesV25;
     p.catalogue.list.assign(entries.begin(), entries.end());
-    // As if every listed table had been read in turn: the last one's end,
-    // where the next table starts (worked out without touching the data).
-    const auto order = v26 ? index.listV26 : index.listV25;
-    if (!order.empty()) p.catalogue.readPosition = itemAfterTable(index, order.back());
 }
 
-void positionOnFederalTable(TaxState& p, int which) {
-    p.catalogue.readPosition = catalogueIndex(p).federalTables[which == 2 ? 1 : 0];
+std::vector<std::string> catalogueTableCodes(CatalogueSource source) {
+    const CatalogueIndex& index = *source.index;
+    std::vector<std::string> codes;
+    for (const auto list : {index.lookupV26, index.lookupV25, index.lookupGeneral})
+        for (const CatalogueKey& entry : list) codes.emplace_back(entry.key);
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    return codes;
 }
 
-void positionOnFirstStateTable(TaxState& p) { p.catalogue.readPosition = catalogueIndex(p).firstStateTable; }
+size_t federalTable(const TaxState& p, int which) { return catalogueIndex(p).federalTables[which == 2 ? 1 : 0]; }
+
+size_t firstStateTable(const TaxState& p) { return catalogueIndex(p).firstStateTable; }
 
 void loadBuiltInFica(TaxState& p) {
     DataCursor cursor(catalogueData(p), catalogueIndex(p).ficaBlock);
@@ -141,10 +129,9 @@ void loadBuiltInFica(TaxState& p) {
     set.medicareRate1 = cursor.readNumber();
     set.medicareRate2 = cursor.readNumber();
     set.medicareLimit = cursor.readNumber();
-    p.catalogue.readPosition = cursor.position();
 }
 
-bool positionOnSection(TaxState& p, std::string_view label) {
+std::optional<DataCursor> sectionCursor(const TaxState& p, std::string_view label) {
     const CatalogueIndex& index = catalogueIndex(p);
     size_t at = BuiltInData::npos;
     const auto known = std::find(std::begin(kSectionLabels), std::end(kSectionLabels), label);
@@ -154,33 +141,8 @@ bool positionOnSection(TaxState& p, std::string_view label) {
     } else {
         at = catalogueData(p).find(label, index.endOfTables + 1);
     }
-    if (at == BuiltInData::npos) return false;
-    p.catalogue.readPosition = label == kOptionsFormTitle ? at : at + 1;
-    return true;
-}
-
-std::string readBuiltInText(TaxState& p) {
-    DataCursor cursor(catalogueData(p), p.catalogue.readPosition);
-    std::string text = cursor.readText();
-    p.catalogue.readPosition = cursor.position();
-    return text;
-}
-
-int32_t readBuiltInNumber(TaxState& p) {
-    DataCursor cursor(catalogueData(p), p.catalogue.readPosition);
-    const int32_t number = cursor.readNumber();
-    p.catalogue.readPosition = cursor.position();
-    return number;
-}
-
-std::vector<std::string> catalogueTableCodes(CatalogueSource source) {
-    const CatalogueIndex& index = *source.index;
-    std::vector<std::string> codes;
-    for (const auto list : {index.lookupV26, index.lookupV25, index.lookupGeneral})
-        for (const CatalogueKey& entry : list) codes.emplace_back(entry.key);
-    std::sort(codes.begin(), codes.end());
-    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
-    return codes;
+    if (at == BuiltInData::npos) return std::nullopt;
+    return DataCursor(catalogueData(p), label == kOptionsFormTitle ? at : at + 1);
 }
 
 }  // namespace qlp

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,11 +19,20 @@
 
 namespace qlp {
 
-// Status of findBuiltInTable.
-constexpr int kTableFound = -1;
-constexpr int kTableNotFound = 0;
-constexpr int kTableKeyEmpty = 69;
-constexpr int kTableProtected = 99;
+enum class TableLookup {
+    Found,
+    NotFound,   // no table of the key in the catalogue
+    KeyEmpty,   // the key holds no code
+    Protected,  // the current name holds no ":" (a company's own table): nothing is looked up
+};
+
+// What findBuiltInTable found: where the table starts in the catalogue's
+// data, for the reader that goes on to load it.
+struct TableFind {
+    TableLookup status = TableLookup::NotFound;
+    size_t table = 0;
+    bool found() const { return status == TableLookup::Found; }
+};
 
 // The catalogue's data and its index: the one compiled into the program, or
 // one read from a catalogue file (taxdata/catalogue_file.h), which must then
@@ -37,13 +47,15 @@ CatalogueSource builtInCatalogue();
 
 struct CatalogueState {
     std::vector<std::string> list;                // the catalogue list; position k is list[k - 1]
-    size_t readPosition = 0;                      // the single read position in the catalogue's data
     CatalogueSource source = builtInCatalogue();  // the catalogue in use
 };
 
-// The tables being worked on and the catalogue's read position: the state the
-// catalogue's routines work on. The program's context carries it as its base,
-// so these routines take the whole program as well as a state of their own.
+// The tables being worked on and the catalogue in use: the state the
+// catalogue's routines work on. Nothing here remembers a read position: a
+// reader of the catalogue holds its own (a table's start that a lookup
+// gave, the position a load returns, a DataCursor on a section). The
+// program's context carries it as its base, so these routines take the
+// whole program as well as a state of their own.
 struct TaxState {
     TaxTableSet taxSet;
     CatalogueState catalogue;
@@ -56,21 +68,19 @@ const CatalogueIndex& catalogueIndex();
 inline const BuiltInData& catalogueData(const TaxState& p) { return *p.catalogue.source.data; }
 inline const CatalogueIndex& catalogueIndex(const TaxState& p) { return *p.catalogue.source.index; }
 
-// Makes a state use a catalogue: the read position and the catalogue list
-// start afresh.
+// Makes a state use a catalogue; the catalogue list starts afresh.
 void useCatalogue(TaxState& p, CatalogueSource source);
 
-// -1 found (the read position is on the table), 0 not in the catalogue,
-// 69 empty key, 99 the current name holds no ":" (nothing is looked up).
-int findBuiltInTable(TaxState& p, std::string_view key, std::string_view currentName);
+// The table of key for the version of p.taxSet, or why there is none.
+TableFind findBuiltInTable(const TaxState& p, std::string_view key, std::string_view currentName);
 
-// Reads the table at the read position into slot n (1..26) with the
-// conversions of the set's version, or into a stand-alone table as stored.
-// The read position moves to the item after the table. At the "END:" item
-// the stand-alone table gets the name "END:" and the position stays; a
-// position that is not on a table is taken as the empty table.
-void loadBuiltInTable(TaxState& p, int slot);
-void loadBuiltInTable(TaxState& p, TaxTable& table);
+// Reads the table that starts at table into slot n (1..26) with the
+// conversions of the set's version, or into a stand-alone table as stored;
+// returns the position of the item after it. At the "END:" item the
+// stand-alone table gets the name "END:" and the position stays; a position
+// that is not on a table is taken as the empty table.
+size_t installBuiltInTable(TaxState& p, int slot, size_t table);
+size_t readBuiltInTable(const TaxState& p, size_t table, TaxTable& into);
 
 // Builds p.catalogue.list for the version of p.taxSet (the screen's busy
 // notice belongs to the caller).
@@ -80,18 +90,14 @@ void fillCatalogueList(TaxState& p);
 // the general one), sorted, each once: what a user may type for a table.
 std::vector<std::string> catalogueTableCodes(CatalogueSource source);
 
-// Explicit positioning on known data.
-void positionOnFederalTable(TaxState& p, int which);  // 1 single, 2 married
-void positionOnFirstStateTable(TaxState& p);
-// Reads the ten FICA, social security and medicare values into p.taxSet and
-// leaves the read position after them.
+// Where the known tables start.
+size_t federalTable(const TaxState& p, int which);  // 1 single, 2 married
+size_t firstStateTable(const TaxState& p);
+// Reads the ten FICA, social security and medicare values into p.taxSet.
 void loadBuiltInFica(TaxState& p);
 
-// Positions on a section after "END:": the item after its label, or the
-// title itself for kOptionsFormTitle. False (position unchanged) if absent.
-bool positionOnSection(TaxState& p, std::string_view label);
-// Item by item reading at the read position, for the section readers.
-std::string readBuiltInText(TaxState& p);
-int32_t readBuiltInNumber(TaxState& p);
+// A cursor on a section after "END:": on the item after its label, or on
+// the title itself for kOptionsFormTitle. Empty when there is none.
+std::optional<DataCursor> sectionCursor(const TaxState& p, std::string_view label);
 
 }  // namespace qlp

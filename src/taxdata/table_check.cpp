@@ -258,8 +258,9 @@ bool catalogueTable(CatalogueSource catalogue, const TaxTable& table, TaxFileVer
     TaxState state;
     useCatalogue(state, catalogue);
     state.taxSet.version = version;
-    if (findBuiltInTable(state, tableCodeOf(table.name), "") != kTableFound) return false;
-    loadBuiltInTable(state, 1);
+    const TableFind find = findBuiltInTable(state, tableCodeOf(table.name), "");
+    if (!find.found()) return false;
+    installBuiltInTable(state, 1, find.table);
     found = state.taxSet.slots[1];
     found.name = trimBlanks(found.name.substr(0, std::min(found.name.size(), kTaxTableNameWidth)));
     found.note = table.note;
@@ -433,9 +434,8 @@ std::vector<CheckFinding> checkCatalogue(CatalogueSource catalogue, const std::s
     std::vector<size_t> positions = {index.federalTables[0], index.federalTables[1]};
     positions.insert(positions.end(), index.stateTables.begin(), index.stateTables.end());
     for (size_t i = 0; i < positions.size(); ++i) {
-        state.catalogue.readPosition = positions[i];
         TaxTable table;
-        loadBuiltInTable(state, table);
+        readBuiltInTable(state, positions[i], table);
         const bool cumulative = notCumulative.count(cumulativeKey(table.name)) == 0;
         append(list, checkOneTable(table, TaxFileVersion::V26, placeOf(positions[i]), cumulative, true));
         const std::string expected = i == 0 ? "FD01" : i == 1 ? "FD02" : "";

@@ -9,12 +9,15 @@ namespace qlp::test {
 TaxTable installedTable(const std::string& key, TaxFileVersion version) {
     TaxState state;
     state.taxSet.version = version;
+    size_t position = 0;
     if (key == "FD01" || key == "FD02") {
-        positionOnFederalTable(state, key == "FD01" ? 1 : 2);
-    } else if (findBuiltInTable(state, key, "") != kTableFound) {
+        position = federalTable(state, key == "FD01" ? 1 : 2);
+    } else if (const TableFind find = findBuiltInTable(state, key, ""); find.found()) {
+        position = find.table;
+    } else {
         return TaxTable{};
     }
-    loadBuiltInTable(state, 1);
+    installBuiltInTable(state, 1, position);
     TaxTable table = state.taxSet.slots[1];
     table.name = trimBlanks(table.name.substr(0, std::min<size_t>(table.name.size(), 70)));
     return table;

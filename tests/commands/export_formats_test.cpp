@@ -79,10 +79,8 @@ void expectSameCatalogue(CatalogueSource a, CatalogueSource b) {
     EXPECT_EQ(a.index->stateTables.size(), 254u);
     for (size_t i = 0; i < a.index->stateTables.size(); ++i) {
         TaxTable ta, tb;
-        sa.catalogue.readPosition = a.index->stateTables[i];
-        sb.catalogue.readPosition = b.index->stateTables[i];
-        loadBuiltInTable(sa, ta);
-        loadBuiltInTable(sb, tb);
+        readBuiltInTable(sa, a.index->stateTables[i], ta);
+        readBuiltInTable(sb, b.index->stateTables[i], tb);
         EXPECT_EQ(ta, tb);
     }
     for (const TaxFileVersion version : {TaxFileVersion::V26, TaxFileVersion::V25}) {

@@ -345,9 +345,8 @@ TEST(ExportBuiltInCommand, JsonHoldsEveryBuiltInTableInStorageOrder) {
     positions.insert(positions.end(), index.stateTables.begin(), index.stateTables.end());
     TaxState state;
     for (size_t i = 0; i < positions.size(); ++i) {
-        state.catalogue.readPosition = positions[i];
         TaxTable expected;
-        loadBuiltInTable(state, expected);
+        readBuiltInTable(state, positions[i], expected);
         EXPECT_EQ(tableFromJson(tables[i], true), expected) << expected.name;
     }
 }

@@ -422,8 +422,9 @@ TEST(EndToEnd, LegacyCompanyInstallsByCodeAndFromTheListAndSaves) {
     HeadlessPlatform platform;
     Ui p(platform);
     p.taxSet.version = TaxFileVersion::V25;
-    ASSERT_EQ(findBuiltInTable(p, "RI02", ""), kTableFound);
-    loadBuiltInTable(p, 5);
+    const TableFind ri02 = findBuiltInTable(p, "RI02", "");
+    ASSERT_TRUE(ri02.found());
+    installBuiltInTable(p, 5, ri02.table);
     for (int k = 1; k <= kLegacyBrackets; ++k)
         EXPECT_EQ(set.slots[5].brackets[k], p.taxSet.slots[5].brackets[k]) << "bracket " << k;
     EXPECT_EQ(set.slots[5].wageBasis, p.taxSet.slots[5].wageBasis);

@@ -43,7 +43,6 @@ struct OptionsRig : test::ProgramRig {
         }
         p.taxSet.version = TaxFileVersion::V26;
         fillCatalogueList(p);
-        positionOnSection(p, kOptionsFormTitle);
         form = readOptionsForm(p, 0);
         drawOptionsScreen(p, form);
     }
@@ -125,7 +124,6 @@ TEST(PrintOptions, OnlyPrinterTwoIsOfferedAsTheOnePrinter) {
     test::ProgramRig rig;
     rig.p.settings.printers[2].name = "Back Office";
     rig.p.settings.printers[2].portCode = 3;
-    positionOnSection(rig.p, kOptionsFormTitle);
     OptionsForm form = readOptionsForm(rig.p, 0);
     drawOptionsScreen(rig.p, form);
     rig.platform.key(keys::kF10, [](const TextScreen& s) {

@@ -151,15 +151,13 @@ TEST(TaxTableReport, RangesFollowTheCatalogueList) {
 TEST(TaxTableReport, AllTablesInDataOrderFromTheFirstStateTable) {
     for (TaxFileVersion version : {TaxFileVersion::V26, TaxFileVersion::V25}) {
         ReportRig rig(version);
-        positionOnSection(rig.p, kEndOfTables);  // where an earlier run ended
         const TaxTableReportResult result = rig.toFile("");
         const CatalogueIndex& index = catalogueIndex();
         std::vector<std::string> expected;
         for (size_t position : index.stateTables) {
             TaxState state;
-            state.catalogue.readPosition = position;
             TaxTable table;
-            loadBuiltInTable(state, table);
+            readBuiltInTable(state, position, table);
             expected.push_back(centreText(table.name, 79));
         }
         std::vector<std::string> titles;

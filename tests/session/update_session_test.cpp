@@ -23,8 +23,9 @@ TaxTable builtIn(const std::string& key, TaxFileVersion version) {
     HeadlessPlatform platform;
     Ui p(platform);
     p.taxSet.version = version;
-    EXPECT_EQ(findBuiltInTable(p, key, ""), kTableFound) << key;
-    loadBuiltInTable(p, 3);
+    const TableFind find = findBuiltInTable(p, key, "");
+    EXPECT_TRUE(find.found()) << key;
+    installBuiltInTable(p, 3, find.table);
     return p.taxSet.slots[3];
 }
 

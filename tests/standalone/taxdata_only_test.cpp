@@ -24,10 +24,10 @@ TEST(TaxDataAlone, WritesReadsAndLoadsBuiltInTables) {
     DosFileSystem files;
 
     TaxState state;
-    positionOnFederalTable(state, 1);
-    loadBuiltInTable(state, 1);
-    ASSERT_EQ(findBuiltInTable(state, "WI04", ""), kTableFound);
-    loadBuiltInTable(state, 2);
+    installBuiltInTable(state, 1, federalTable(state, 1));
+    const TableFind wi04 = findBuiltInTable(state, "WI04", "");
+    ASSERT_TRUE(wi04.found());
+    installBuiltInTable(state, 2, wi04.table);
     loadBuiltInFica(state);
     state.taxSet.tableCount = 2;
     ASSERT_EQ(writeTaxFile(files, "PRTAX.DAT", state.taxSet, kTaxFileLayoutV26), 0);

@@ -18,8 +18,9 @@ TEST(CatalogueFile, AStateUsesItsCatalogueBesideTheBuiltInOne) {
     TaxState builtIn;
     for (TaxState* state : {&mine, &builtIn}) {
         state->taxSet.version = TaxFileVersion::V26;
-        ASSERT_EQ(findBuiltInTable(*state, "WI04", ""), kTableFound);
-        loadBuiltInTable(*state, 3);
+        const TableFind wi04 = findBuiltInTable(*state, "WI04", "");
+        ASSERT_TRUE(wi04.found());
+        installBuiltInTable(*state, 3, wi04.table);
         fillCatalogueList(*state);
         EXPECT_EQ(state->catalogue.list.size(), 189u);
     }

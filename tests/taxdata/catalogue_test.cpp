@@ -227,23 +227,27 @@ protected:
     // Looks a key up and loads the table it leads to as stored.
     TaxTable found(std::string_view key) {
         TaxTable table;
-        const int status = findBuiltInTable(p, key, "");
-        EXPECT_EQ(status, kTableFound) << "key " << key;
-        if (status == kTableFound) loadBuiltInTable(p, table);
+        const TableFind find = findBuiltInTable(p, key, "");
+        EXPECT_EQ(find.status, TableLookup::Found) << "key " << key;
+        if (find.found()) readBuiltInTable(p, find.table, table);
         return table;
+    }
+    // Where the table of a key starts.
+    size_t tableOf(std::string_view key) {
+        const TableFind find = findBuiltInTable(p, key, "");
+        EXPECT_TRUE(find.found()) << "key " << key;
+        return find.table;
     }
     // Every built-in table in data order: the federal pair, then the states.
     std::vector<TaxTable> allTables() {
         std::vector<TaxTable> tables;
         TaxTable table;
         for (int which : {1, 2}) {
-            positionOnFederalTable(p, which);
-            loadBuiltInTable(p, table);
+            readBuiltInTable(p, federalTable(p, which), table);
             tables.push_back(table);
         }
-        positionOnFirstStateTable(p);
-        for (;;) {
-            loadBuiltInTable(p, table);
+        for (size_t at = firstStateTable(p);;) {
+            at = readBuiltInTable(p, at, table);
             if (table.name == "END:") break;
             tables.push_back(table);
         }
@@ -254,15 +258,15 @@ protected:
 TEST_F(Catalogue, StateTablesAreStoredInReleaseOrderUpToTheEndMarker) {
     const Codes expected = storageOrder();
     ASSERT_EQ(expected.size(), 254u);
-    positionOnFirstStateTable(p);
+    size_t at = firstStateTable(p);
     TaxTable table;
     for (size_t i = 0; i < expected.size(); ++i) {
-        loadBuiltInTable(p, table);
+        at = readBuiltInTable(p, at, table);
         ASSERT_EQ(codeOf(table.name), expected[i]) << "table " << i + 1;
     }
     // The marker is read again and again, never run past.
     for (int again = 0; again < 2; ++again) {
-        loadBuiltInTable(p, table);
+        at = readBuiltInTable(p, at, table);
         EXPECT_EQ(table.name, "END:");
         EXPECT_EQ(bracketsInForce(table), kMaxBrackets);  // all zero: no bracket at 99999999
     }
@@ -345,26 +349,23 @@ TEST_F(Catalogue, KeysOutsideTheListsOfTheirVersionAreNotFound) {
     struct Case {
         TaxFileVersion version;
         const char* key;
-        int status;
+        TableLookup status;
     } cases[] = {
-        {TaxFileVersion::V25, "OK05", kTableNotFound},  // only OK01 leads to the placeholder
-        {TaxFileVersion::V25, "MA02", kTableNotFound},
-        {TaxFileVersion::V26, "ND02", kTableNotFound},
-        {TaxFileVersion::V26, "AZ06", kTableNotFound},
-        {TaxFileVersion::V26, "CT41", kTableNotFound},  // the general list stops at CT40
-        {TaxFileVersion::V26, "wi04", kTableNotFound},  // keys are compared exactly
-        {TaxFileVersion::V25, "Al01", kTableNotFound},
-        {TaxFileVersion::V26, "ZZ01", kTableNotFound},
-        {TaxFileVersion::V26, "WI0", kTableNotFound},
-        {TaxFileVersion::V26, "", kTableKeyEmpty},
-        {TaxFileVersion::V25, " \t ", kTableKeyEmpty},
+        {TaxFileVersion::V25, "OK05", TableLookup::NotFound},  // only OK01 leads to the placeholder
+        {TaxFileVersion::V25, "MA02", TableLookup::NotFound},
+        {TaxFileVersion::V26, "ND02", TableLookup::NotFound},
+        {TaxFileVersion::V26, "AZ06", TableLookup::NotFound},
+        {TaxFileVersion::V26, "CT41", TableLookup::NotFound},  // the general list stops at CT40
+        {TaxFileVersion::V26, "wi04", TableLookup::NotFound},  // keys are compared exactly
+        {TaxFileVersion::V25, "Al01", TableLookup::NotFound},
+        {TaxFileVersion::V26, "ZZ01", TableLookup::NotFound},
+        {TaxFileVersion::V26, "WI0", TableLookup::NotFound},
+        {TaxFileVersion::V26, "", TableLookup::KeyEmpty},
+        {TaxFileVersion::V25, " \t ", TableLookup::KeyEmpty},
     };
     for (const Case& c : cases) {
         p.taxSet.version = c.version;
-        positionOnFederalTable(p, 2);
-        const size_t before = p.catalogue.readPosition;
-        EXPECT_EQ(findBuiltInTable(p, c.key, ""), c.status) << "'" << c.key << "'";
-        EXPECT_EQ(p.catalogue.readPosition, before) << "a failed lookup moved the read position";
+        EXPECT_EQ(findBuiltInTable(p, c.key, "").status, c.status) << "'" << c.key << "'";
     }
     // The key is the first four characters of the trimmed text.
     TaxTable table = found("  WI040681: anything ");
@@ -554,37 +555,31 @@ TEST_F(Catalogue, InstallingConvertsForTheVersionOfTheSet) {
     // V26: the basis letters become digits, percentages stay.
     p.taxSet.version = TaxFileVersion::V26;
     p.taxSet.slots[1].note = "kept note";
-    positionOnFederalTable(p, 1);
-    loadBuiltInTable(p, 1);
+    installBuiltInTable(p, 1, federalTable(p, 1));
     const TaxTable& fd01 = p.taxSet.slots[1];
     EXPECT_EQ(fd01.name, "FD010392: FEDERAL WITHHOLDING - SINGLE");
     EXPECT_EQ(fd01.wageBasis, "0");
     EXPECT_EQ(fd01.brackets[4], (TaxBracket{99999999, 996100, 3100000}));
     EXPECT_EQ(fd01.note, "kept note");
 
-    ASSERT_EQ(findBuiltInTable(p, "AL01", ""), kTableFound);
-    loadBuiltInTable(p, 3);
+    installBuiltInTable(p, 3, tableOf("AL01"));
     EXPECT_EQ(p.taxSet.slots[3].wageBasis, "1");
-    ASSERT_EQ(findBuiltInTable(p, "AZ01", ""), kTableFound);
-    loadBuiltInTable(p, 4);
+    installBuiltInTable(p, 4, tableOf("AZ01"));
     EXPECT_EQ(p.taxSet.slots[4].name, "AZ010492H: ARIZONA WITHHOLDING (22% RATE)");
     EXPECT_EQ(p.taxSet.slots[4].wageBasis, "4");
     EXPECT_EQ(p.taxSet.slots[4].brackets[1], (TaxBracket{99999999, 0, 2200000}));
 
     // A 50-bracket table, then a short one in the same slot: the rest is zeroed.
-    ASSERT_EQ(findBuiltInTable(p, "OK01", ""), kTableFound);
-    loadBuiltInTable(p, 5);
+    installBuiltInTable(p, 5, tableOf("OK01"));
     EXPECT_EQ(bracketsInForce(p.taxSet.slots[5]), 50);
-    ASSERT_EQ(findBuiltInTable(p, "CT09", ""), kTableFound);
-    loadBuiltInTable(p, 5);
+    installBuiltInTable(p, 5, tableOf("CT09"));
     EXPECT_EQ(p.taxSet.slots[5].name, "CT090192: CONNECTICUT WITHHOLDING - SINGLE/MARR-SEP($74,985-$82,992)");
     const int count = bracketsInForce(p.taxSet.slots[5]);
     for (int k = count + 1; k <= kMaxBrackets; ++k) EXPECT_EQ(p.taxSet.slots[5].brackets[k], TaxBracket{});
 
     // V25: percentages rescaled to 3 decimals, letters kept.
     p.taxSet.version = TaxFileVersion::V25;
-    ASSERT_EQ(findBuiltInTable(p, "AZ01", ""), kTableFound);
-    loadBuiltInTable(p, 3);
+    installBuiltInTable(p, 3, tableOf("AZ01"));
     const TaxTable& az = p.taxSet.slots[3];
     EXPECT_EQ(az.name, "AZ010492: ARIZONA WITHHOLDING - SINGLE (22% RATE)");
     EXPECT_EQ(az.wageBasis, "G");
@@ -595,22 +590,19 @@ TEST_F(Catalogue, InstallingConvertsForTheVersionOfTheSet) {
     EXPECT_EQ(az.brackets[4].percent, 6820);
     EXPECT_EQ(az.brackets[3].baseAmount, 66990);
 
-    ASSERT_EQ(findBuiltInTable(p, "CT09", ""), kTableFound);
-    loadBuiltInTable(p, 6);
+    installBuiltInTable(p, 6, tableOf("CT09"));
     EXPECT_EQ(p.taxSet.slots[6].name, "CT090192: CONNECTICUT WITHHOLDING - SINGLE/MARR-SEP($74,985-$82,992)");
     EXPECT_EQ(p.taxSet.slots[6].brackets[bracketsInForce(p.taxSet.slots[6])].percent, 4500);  // 4.5 % above the range
 }
 
 TEST_F(Catalogue, ProtectedSlotIsNeverLookedUp) {
     p.taxSet.version = TaxFileVersion::V26;
-    positionOnFederalTable(p, 2);
-    const size_t before = p.catalogue.readPosition;
-    EXPECT_EQ(findBuiltInTable(p, "WI04", "COMPANY OWN TABLE"), kTableProtected);
-    EXPECT_EQ(findBuiltInTable(p, "", "X"), kTableProtected);
-    EXPECT_EQ(p.catalogue.readPosition, before);
+    EXPECT_EQ(findBuiltInTable(p, "WI04", "COMPANY OWN TABLE").status, TableLookup::Protected);
+    EXPECT_EQ(findBuiltInTable(p, "", "X").status, TableLookup::Protected);
     // A name with a colon, or an empty one, is no obstacle.
-    EXPECT_EQ(findBuiltInTable(p, "WI04", "WI040681: WISCONSIN WITHHOLDING - MARRIED, JOINT, 1 OR MORE"), kTableFound);
-    EXPECT_EQ(findBuiltInTable(p, "WI04", "   "), kTableFound);
+    EXPECT_EQ(findBuiltInTable(p, "WI04", "WI040681: WISCONSIN WITHHOLDING - MARRIED, JOINT, 1 OR MORE").status,
+              TableLookup::Found);
+    EXPECT_EQ(findBuiltInTable(p, "WI04", "   ").status, TableLookup::Found);
 }
 
 TEST_F(Catalogue, ListEntriesAreCutToSixtyFiveAndLoseTheH) {
@@ -626,8 +618,7 @@ TEST_F(Catalogue, ListEntriesAreCutToSixtyFiveAndLoseTheH) {
     EXPECT_EQ(*entry, expected);
     EXPECT_EQ(p.catalogue.list[14 - 1], "AZ010492: ARIZONA WITHHOLDING (22% RATE)");
     // The full name is what gets installed.
-    ASSERT_EQ(findBuiltInTable(p, "OK02", ""), kTableFound);
-    loadBuiltInTable(p, 3);
+    installBuiltInTable(p, 3, tableOf("OK02"));
     EXPECT_EQ(p.taxSet.slots[3].name, full);
 }
 
@@ -650,15 +641,13 @@ TEST_F(Catalogue, FicaBlockAndSections) {
                                     s.medicareLimit}),
               std::vector<int32_t>({7650, 7650, 5550000, 700000, 6200, 6200, 5550000, 1450, 1450, 13020000}));
     EXPECT_EQ(s.headerNumber1, 0);  // carried fields untouched
-    TaxTable next;
-    loadBuiltInTable(p, next);
-    EXPECT_EQ(tableCodeOf(next.name), "FD01");
 
-    ASSERT_TRUE(positionOnSection(p, kReportLayoutLabel));
-    EXPECT_EQ(readBuiltInNumber(p), 8);
-    EXPECT_EQ(readBuiltInNumber(p), 7);
-    EXPECT_EQ(readBuiltInNumber(p), 1);
-    EXPECT_EQ(readBuiltInNumber(p), 0);
+    std::optional<DataCursor> section = sectionCursor(p, kReportLayoutLabel);
+    ASSERT_TRUE(section);
+    EXPECT_EQ(section->readNumber(), 8);
+    EXPECT_EQ(section->readNumber(), 7);
+    EXPECT_EQ(section->readNumber(), 1);
+    EXPECT_EQ(section->readNumber(), 0);
     const std::vector<std::string> templates = {
         " ",
         "TAX TABLE INFORMATION",
@@ -669,57 +658,41 @@ TEST_F(Catalogue, FicaBlockAndSections) {
         "  ---------- --------------     -------------------------   ---------------",
         R"(\          \   \          \   \          \ PLUS \        \  \           \)",
     };
-    for (const std::string& t : templates) EXPECT_EQ(readBuiltInText(p), t);
+    for (const std::string& t : templates) EXPECT_EQ(section->readText(), t);
 
-    ASSERT_TRUE(positionOnSection(p, kOptionsFormTitle));
-    EXPECT_EQ(readBuiltInText(p), "PRINT TAX TABLES");
-    EXPECT_EQ(readBuiltInNumber(p), 2);
-    ASSERT_TRUE(positionOnSection(p, kKeywordsLabel));
-    EXPECT_EQ(readBuiltInNumber(p), 2);
-    EXPECT_EQ(readBuiltInText(p), "All tables");
-    EXPECT_EQ(readBuiltInText(p), "Table");
+    section = sectionCursor(p, kOptionsFormTitle);
+    ASSERT_TRUE(section);
+    EXPECT_EQ(section->readText(), "PRINT TAX TABLES");
+    EXPECT_EQ(section->readNumber(), 2);
+    section = sectionCursor(p, kKeywordsLabel);
+    ASSERT_TRUE(section);
+    EXPECT_EQ(section->readNumber(), 2);
+    EXPECT_EQ(section->readText(), "All tables");
+    EXPECT_EQ(section->readText(), "Table");
     for (std::string_view label : {kDestinationsOnePrinterLabel, kDestinationsTwoPrintersLabel}) {
-        ASSERT_TRUE(positionOnSection(p, label));
+        section = sectionCursor(p, label);
+        ASSERT_TRUE(section);
         std::vector<std::string> labels;
         for (int field = 0; field < 5; ++field) {
-            readBuiltInText(p);
-            labels.push_back(readBuiltInText(p));
-            for (int i = 0; i < 5; ++i) readBuiltInNumber(p);
-            readBuiltInText(p);
-            readBuiltInText(p);
-            readBuiltInNumber(p);
+            section->readText();
+            labels.push_back(section->readText());
+            for (int i = 0; i < 5; ++i) section->readNumber();
+            section->readText();
+            section->readText();
+            section->readNumber();
         }
         EXPECT_EQ(labels, (std::vector<std::string>{"Filename....", "File:", "Screen", "Printer 2", "Printer 1"}));
     }
-    const size_t before = p.catalogue.readPosition;
-    EXPECT_FALSE(positionOnSection(p, "NO SUCH SECTION:"));
-    EXPECT_EQ(p.catalogue.readPosition, before);
-}
-
-// Building the list leaves the read position where reading every listed
-// table in turn would: after the last one.
-TEST_F(Catalogue, TheListLeavesTheReadPositionAfterItsLastTable) {
-    for (TaxFileVersion version : {TaxFileVersion::V26, TaxFileVersion::V25}) {
-        p.taxSet.version = version;
-        fillCatalogueList(p);
-        const size_t after = p.catalogue.readPosition;
-        const auto order = version == TaxFileVersion::V26 ? catalogueIndex().listV26 : catalogueIndex().listV25;
-        p.catalogue.readPosition = order.back();
-        TaxTable last;
-        loadBuiltInTable(p, last);
-        EXPECT_EQ(after, p.catalogue.readPosition);
-        EXPECT_EQ(after, catalogueIndex().endOfTables);  // WY010000 is the last table stored
-    }
+    EXPECT_FALSE(sectionCursor(p, "NO SUCH SECTION:"));
 }
 
 TEST_F(Catalogue, LoadingFromAPositionThatIsNoTableReadsTheEmptyTable) {
-    p.catalogue.readPosition = 0;  // the release identification
     TaxTable table;
     table.name = "old";
-    loadBuiltInTable(p, table);
+    const size_t after = readBuiltInTable(p, 0, table);  // 0: the release identification
     EXPECT_EQ(table.name, "");
     EXPECT_EQ(table.brackets[1], (TaxBracket{kNoUpperBound, 0, 0}));
-    EXPECT_EQ(p.catalogue.readPosition, catalogueIndex().firstStateTable);
+    EXPECT_EQ(after, catalogueIndex().firstStateTable);
 }
 
 // Every jurisdiction's block in the data file opens with a comment that names
