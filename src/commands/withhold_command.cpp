@@ -19,7 +19,7 @@ std::string takeMoney(std::string_view name, std::string_view value, std::option
     into = parseDecimal(value, 2);
     if (!into || *into < 0 || *into > kMostInputAmount)
         return std::string(name) + " takes an amount from 0 to 999999.99 (at most two decimals), not '" +
-               std::string(value) + "'";
+               shownInput(value) + "'";
     return "";
 }
 
@@ -34,10 +34,17 @@ std::string takeFlag(std::string_view name, std::string_view value, bool& into) 
         into = false;
         return "";
     }
-    return std::string(name) + " takes yes or no, not '" + std::string(value) + "'";
+    return std::string(name) + " takes yes or no, not '" + shownInput(value) + "'";
 }
 
 }  // namespace
+
+std::string shownInput(std::string_view text) {
+    std::string shown(text);
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    return shown;
+}
 
 std::string takeWithholdOption(std::string_view name, std::string_view value, WithholdOptions& o) {
     if (name == "--wage") {
@@ -60,19 +67,19 @@ std::string takeWithholdOption(std::string_view name, std::string_view value, Wi
             o.period = *period;
             return "";
         }
-        return "--period takes " + payPeriodNames() + ", not '" + std::string(value) + "'";
+        return "--period takes " + payPeriodNames() + ", not '" + shownInput(value) + "'";
     }
     if (name == "--allowances") {
         if (const std::optional<int64_t> n = parseDecimal(value, 0); n && *n >= 0 && *n <= 99) {
             o.allowances = static_cast<int>(*n);
             return "";
         }
-        return "--allowances takes a number from 0 to 99, not '" + std::string(value) + "'";
+        return "--allowances takes a number from 0 to 99, not '" + shownInput(value) + "'";
     }
     if (name == "--status") {
         const std::string text = upperCase(trimBlanks(value));
         if (o.status == FilingStatus::Married && text != "MARRIED")
-            return "--married and --status " + std::string(value) + " disagree";
+            return "--married and --status " + shownInput(value) + " disagree";
         if (text == "SINGLE")
             o.status = FilingStatus::Single;
         else if (text == "MARRIED")
@@ -80,7 +87,7 @@ std::string takeWithholdOption(std::string_view name, std::string_view value, Wi
         else if (text == "HEAD")
             o.status = FilingStatus::Head;
         else
-            return "--status takes single, married or head, not '" + std::string(value) + "'";
+            return "--status takes single, married or head, not '" + shownInput(value) + "'";
         return "";
     }
     if (name == "--married") {
@@ -94,8 +101,8 @@ std::string takeWithholdOption(std::string_view name, std::string_view value, Wi
             o.w4 = trimBlanks(value) == "2019" ? 2019 : 2020;
             return "";
         }
-        return "--w4 takes 2019 (a Form W-4 of 2019 or earlier) or 2020 (of 2020 or later), not '" +
-               std::string(value) + "'";
+        return "--w4 takes 2019 (a Form W-4 of 2019 or earlier) or 2020 (of 2020 or later), not '" + shownInput(value) +
+               "'";
     }
     if (name == "--step2") return takeFlag(name, value, o.step2);
     return std::string(name) + " is no option of --withhold";

@@ -36,6 +36,10 @@ struct WithholdOptions {
     std::optional<int64_t> federal, fica, state;
 };
 
+// An input as a message shows it: a control character (a line break, an
+// escape) as "?", so that the message stays one line and acts on nothing.
+std::string shownInput(std::string_view text);
+
 // Takes the value of an option of --withhold (its name with the dashes,
 // "--wage"; "" for a flag) into options; "" or the usage error.
 std::string takeWithholdOption(std::string_view name, std::string_view value, WithholdOptions& options);

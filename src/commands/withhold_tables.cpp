@@ -302,7 +302,7 @@ WithholdError openWithholdSource(const WithholdOptions& o, CatalogueSource catal
 }
 
 WithholdError chooseTable(const WithholdSource& source, const WithholdOptions& o, ChosenTable& chosen) {
-    const std::string name = upperCase(trimBlanks(o.table));
+    const std::string name = shownInput(upperCase(trimBlanks(o.table)));
     chosen = ChosenTable{};
     if (name == "FICA") {
         chosen.fica = true;

@@ -1,4 +1,4 @@
-#include "commands/withhold_steps_check.h"
+#include "withhold_steps_check.h"
 
 #include <map>
 #include <optional>
@@ -68,17 +68,21 @@ const std::regex& patternOf(const std::string& pattern) {
 
 void Checker::check(const std::string& line) {
     std::smatch m;
-    const auto match = [&](const std::string& pattern) { return std::regex_search(line, m, patternOf(pattern)); };
+    // The text a pattern's line must hold is looked for first: most lines
+    // are then matched against one pattern only.
+    const auto match = [&](std::string_view holds, const std::string& pattern) {
+        return line.find(holds) != std::string::npos && std::regex_search(line, m, patternOf(pattern));
+    };
     const auto n = [&](int i) { return parse(m[i].str()); };
-    if (match("wage made annual: " + kNumber + " \\w+ x ([0-9]+) = " + kNumber + "$")) {
+    if (match("wage made annual:", "wage made annual: " + kNumber + " \\w+ x ([0-9]+) = " + kNumber + "$")) {
         *this = Checker{.federal = federal, .problem = problem};
         periods = std::stoi(m[2].str());
         annualWage = n(3);
         expect(n(1) * periods == *annualWage, line, "wage times periods");
-    } else if (match("^wage basis [^:]*: the annual wage, " + kNumber + "$")) {
+    } else if (match("wage basis", "^wage basis [^:]*: the annual wage, " + kNumber + "$")) {
         basis = n(1);
         expect(basis == annualWage, line, "not the annual wage");
-    } else if (match("^wage basis [^:]*: (?:the annual wage|\\w+ amount) " + kNumber + "(.*)$")) {
+    } else if (match("wage basis", "^wage basis [^:]*: (?:the annual wage|\\w+ amount) " + kNumber + "(.*)$")) {
         const Exact amount = n(1);
         const std::string rest = m[2].str();
         std::smatch part;
@@ -107,74 +111,79 @@ void Checker::check(const std::string& line) {
         }
         if (line.find("federal amount ") != std::string::npos && federal)
             expect(amount == *federal, line, "not the federal amount worked out");
-    } else if (match("^plus Step 4\\(a\\) other income " + kNumber + " a year: " + kNumber + " \\+ " + kNumber + " = " +
-                     kNumber + "$")) {
+    } else if (match("plus Step 4", "^plus Step 4\\(a\\) other income " + kNumber + " a year: " + kNumber + " \\+ " +
+                                        kNumber + " = " + kNumber + "$")) {
         income = n(4);
         expect(n(1) == n(3) && basis == n(2) && *income == n(2) + n(3), line, "other income");
-    } else if (match("^less Step 4\\(b\\) deductions " + kNumber + " and STD DED " + kNumber + " = " + kNumber +
-                     ", not below zero: " + kNumber + "$")) {
+    } else if (match("less Step 4", "^less Step 4\\(b\\) deductions " + kNumber + " and STD DED " + kNumber + " = " +
+                                        kNumber + ", not below zero: " + kNumber + "$")) {
         taxable = n(4);
         expect(income && n(3) == n(1) + n(2) && *taxable == maxZero(*income - n(3)), line, "deductions");
-    } else if (match("^less STD DED " + kNumber + " and ([0-9]+) x EXEMP " + kNumber + " = " + kNumber +
-                     ", not below zero: " + kNumber + "$")) {
+    } else if (match("less STD DED", "^less STD DED " + kNumber + " and ([0-9]+) x EXEMP " + kNumber + " = " + kNumber +
+                                         ", not below zero: " + kNumber + "$")) {
         taxable = n(5);
         expect(basis && n(4) == std::stoi(m[2].str()) * n(3) && *taxable == maxZero(*basis - n(1) - n(4)), line,
                "deductions");
-    } else if (match("^bracket [0-9]+: over " + kNumber + "(?: but not over " + kNumber + "| with no upper bound)$")) {
+    } else if (match("bracket",
+                     "^bracket [0-9]+: over " + kNumber + "(?: but not over " + kNumber + "| with no upper bound)$")) {
         lower = n(1);
         expect(taxable && (*taxable > *lower || *lower == 0), line, "taxable not over the lower bound");
         if (m[2].matched) expect(taxable && *taxable <= n(2), line, "taxable over the upper bound");
-    } else if (match("^" + kNumber + " \\+ " + kNumber + " % of \\(" + kNumber + " - " + kNumber + "\\) = " + kNumber +
-                     " \\+ " + kNumber + " = " + kNumber + " a year$")) {
+    } else if (match(" % of (", "^" + kNumber + " \\+ " + kNumber + " % of \\(" + kNumber + " - " + kNumber +
+                                    "\\) = " + kNumber + " \\+ " + kNumber + " = " + kNumber + " a year$")) {
         tax = n(7);
         expect(taxable == n(3) && lower == n(4) && n(1) == n(5), line, "figures of the lines before");
         expect(n(6) * 100 == (n(3) - n(4)) * n(2) / kUnit, line, "percentage of the excess");
         expect(*tax == n(5) + n(6), line, "sum");
-    } else if (match("^less CREDIT " + kNumber + ", not below zero: " + kNumber + " a year$")) {
+    } else if (match("less CREDIT", "^less CREDIT " + kNumber + ", not below zero: " + kNumber + " a year$")) {
         afterCredit = n(2);
         expect(tax && *afterCredit == maxZero(*tax - n(1)), line, "credit");
-    } else if (match("^less Step 3 credits " + kNumber + " a year, not below zero: " + kNumber + " a year$")) {
+    } else if (match("less Step 3 credits",
+                     "^less Step 3 credits " + kNumber + " a year, not below zero: " + kNumber + " a year$")) {
         expect(afterCredit && n(2) == maxZero(*afterCredit - n(1)), line, "credits");
         afterCredit = n(2);
-    } else if (match("^made \\w+: " + kNumber + " / ([0-9]+), rounded to the (cent|whole dollar) = " + kNumber + "$")) {
+    } else if (match("made",
+                     "^made \\w+: " + kNumber + " / ([0-9]+), rounded to the (cent|whole dollar) = " + kNumber + "$")) {
         perPeriod = n(4);
         const Exact unit = m[3].str() == "cent" ? kCent : kUnit;
         expect(afterCredit == n(1) && std::stoi(m[2].str()) == periods, line, "figures of the lines before");
         expect(*perPeriod == roundTo(n(1), unit * periods) / periods, line, "division");
         withheld = perPeriod;
-    } else if (match("^plus Step 4\\(c\\) extra withholding " + kNumber + " a period: " + kNumber + " \\+ " + kNumber +
-                     " = " + kNumber + "$")) {
+    } else if (match("plus Step 4", "^plus Step 4\\(c\\) extra withholding " + kNumber + " a period: " + kNumber +
+                                        " \\+ " + kNumber + " = " + kNumber + "$")) {
         expect(perPeriod == n(2) && n(1) == n(3) && n(4) == n(2) + n(3), line, "extra withholding");
         withheld = n(4);
-    } else if (match("of the part of " + kNumber + " under the [A-Z ]+ LIMIT " + kNumber + "; " + kNumber +
-                     " paid earlier in the year: " + kNumber + " x " + kNumber + " % = " + kNumber + "$")) {
+    } else if (match("of the part of", "of the part of " + kNumber + " under the [A-Z ]+ LIMIT " + kNumber + "; " +
+                                           kNumber + " paid earlier in the year: " + kNumber + " x " + kNumber +
+                                           " % = " + kNumber + "$")) {
         const Exact left = maxZero(n(2) - n(3));
         expect(n(4) == (left < n(1) ? left : n(1)), line, "the part under the limit");
         expect(n(6) == roundTo(times(n(4), n(5)) / 100, kCent), line, "rate times wage");
-    } else if (match("of the part of " + kNumber + " \\(no limit\\); " + kNumber +
-                     " paid earlier in the year: " + kNumber + " x " + kNumber + " % = " + kNumber + "$")) {
+    } else if (match("of the part of", "of the part of " + kNumber + " \\(no limit\\); " + kNumber +
+                                           " paid earlier in the year: " + kNumber + " x " + kNumber +
+                                           " % = " + kNumber + "$")) {
         expect(n(3) == n(1), line, "the whole wage");
         expect(n(5) == roundTo(times(n(3), n(4)) / 100, kCent), line, "rate times wage");
-    } else if (match("over " + kNumber + "; " + kNumber + " paid earlier in the year: " + kNumber + " of " + kNumber +
-                     " over it x " + kNumber + " % = " + kNumber + "$")) {
+    } else if (match("over it x", "over " + kNumber + "; " + kNumber + " paid earlier in the year: " + kNumber +
+                                      " of " + kNumber + " over it x " + kNumber + " % = " + kNumber + "$")) {
         const Exact before = n(2) > n(1) ? n(2) : n(1);
         expect(n(3) == maxZero(n(2) + n(4) - before), line, "the part over the threshold");
         expect(n(6) == roundTo(times(n(3), n(5)) / 100, kCent), line, "rate times wage");
-    } else if (match("^federal amount: " + kNumber + "(?: \\+ " + kNumber + " x ([0-9]+))? = " + kNumber +
-                     " a year$") ||
-               match("^federal amount: " + kNumber + " a year$")) {
+    } else if (match("federal amount:", "^federal amount: " + kNumber + "(?: \\+ " + kNumber +
+                                            " x ([0-9]+))? = " + kNumber + " a year$") ||
+               match("federal amount:", "^federal amount: " + kNumber + " a year$")) {
         const Exact annual = afterCredit ? roundTo(*afterCredit, kCent) : -1;
         expect(n(1) == annual, line, "not the federal amount of the year, to the cent");
         federal = m.size() > 4 && m[4].matched ? n(4) : n(1);
         if (m.size() > 4 && m[4].matched) expect(*federal == n(1) + n(2) * std::stoi(m[3].str()), line, "sum");
-    } else if (match("^together: (.*) = " + kNumber + "$")) {
+    } else if (match("together:", "^together: (.*) = " + kNumber + "$")) {
         Exact sum = 0;
         std::string terms = m[1].str();
         for (std::sregex_iterator it(terms.begin(), terms.end(), patternOf(kNumber)), end; it != end; ++it)
             sum += parse((*it)[1].str());
         expect(sum == n(2), line, "sum");
         withheld = n(2);
-    } else if (match("^WITHHELD: " + kNumber + " ")) {
+    } else if (match("WITHHELD:", "^WITHHELD: " + kNumber + " ")) {
         expect(withheld == n(1), line, "not the result of the last step");
     }
 }
