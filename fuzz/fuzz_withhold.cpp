@@ -76,7 +76,12 @@ std::string amountText(FuzzedDataProvider& in) {
                std::to_string(10 + in.ConsumeIntegralInRange<int>(0, 89));
     case 1: return std::to_string(in.ConsumeIntegralInRange<int64_t>(0, 999999));
     case 2: return "999999.99";
-    default: return in.ConsumeRandomLengthString(12);
+    default: {
+        // A value of the command line holds no line break; the table's may.
+        std::string text = in.ConsumeRandomLengthString(12);
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        return text;
+    }
     }
 }
 

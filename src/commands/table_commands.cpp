@@ -184,7 +184,7 @@ std::string takeSetting(const SettingSpec& spec, const std::string& value, Comma
             line.companyVersionGiven = true;
             return "";
         }
-        return "--company-version takes V26 or V25, not '" + value + "'";
+        return "--company-version takes V26 or V25, not '" + shownInput(value) + "'";
     case Setting::Into: line.into = value; return "";
     case Setting::Withhold: break;
     }
