@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "../tests/commands/withhold_steps_check.cpp"
+// The suite's own redo of the printed steps, built into the target.
+#include "../tests/commands/withhold_steps_check.cpp"  // NOLINT(bugprone-suspicious-include)
 #include "commands/decimal_input.h"
 #include "fuzz_outputs.h"
 #include "taxdata/tax_file_v25.h"

@@ -168,7 +168,7 @@ struct Register {
 
     void badRow(long line, const std::string& field, const std::string& message) {
         ++bad;
-        err << "qlptax: " << options.register_ << ": line " << line << ", " << field << ": " << message << '\n';
+        err << "qlptax: " << options.employees << ": line " << line << ", " << field << ": " << message << '\n';
     }
 
     // The heading row; "" or why it cannot be used.
@@ -274,8 +274,8 @@ int runWithholdRegister(const WithholdRegisterOptions& options, std::ostream& ou
     }
     DosFileSystem files;
     std::unique_ptr<DosFile> file;
-    if (const int error = files.openHost(options.register_, DosOpenMode::Input, file); error != 0) {
-        err << "qlptax: " << options.register_ << ": cannot read it: " << fileTroubleText(options.register_, error)
+    if (const int error = files.openHost(options.employees, DosOpenMode::Input, file); error != 0) {
+        err << "qlptax: " << options.employees << ": cannot read it: " << fileTroubleText(options.employees, error)
             << '\n';
         return 1;
     }
@@ -289,13 +289,13 @@ int runWithholdRegister(const WithholdRegisterOptions& options, std::ostream& ou
     int error = 0;
     std::string failure;
     if (!reader.next(line, tooLong, error))
-        failure = error != 0 ? "cannot read it: " + fileTroubleText(options.register_, error) : "no heading row";
+        failure = error != 0 ? "cannot read it: " + fileTroubleText(options.employees, error) : "no heading row";
     else if (tooLong || !splitFields(line, cells, texts))
         failure = "the heading row cannot be read";
     else
         failure = work.takeHeading(cells);
     if (!failure.empty()) {
-        err << "qlptax: " << options.register_ << ": " << failure << '\n';
+        err << "qlptax: " << options.employees << ": " << failure << '\n';
         return 1;
     }
     const auto produce = [&](std::ostream& results) {
@@ -311,7 +311,7 @@ int runWithholdRegister(const WithholdRegisterOptions& options, std::ostream& ou
                 work.workRow(number, cells, results);
             }
         }
-        if (error != 0) failure = "cannot read it: " + fileTroubleText(options.register_, error);
+        if (error != 0) failure = "cannot read it: " + fileTroubleText(options.employees, error);
     };
     std::string reason;
     if (options.output) {
@@ -323,11 +323,11 @@ int runWithholdRegister(const WithholdRegisterOptions& options, std::ostream& ou
         produce(out);
     }
     if (!failure.empty()) {
-        err << "qlptax: " << options.register_ << ": " << failure << '\n';
+        err << "qlptax: " << options.employees << ": " << failure << '\n';
         return 1;
     }
     if (work.bad > 0) {
-        err << "qlptax: " << options.register_ << ": " << work.bad << (work.bad == 1 ? " bad row" : " bad rows")
+        err << "qlptax: " << options.employees << ": " << work.bad << (work.bad == 1 ? " bad row" : " bad rows")
             << ", left out of the results\n";
         return 1;
     }

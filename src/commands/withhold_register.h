@@ -22,7 +22,7 @@
 namespace qlp {
 
 struct WithholdRegisterOptions {
-    std::string register_;  // the register, a host path
+    std::string employees;  // the register, a host path
     std::string file;       // a PRTAX.DAT, or empty for the catalogue
     std::optional<std::string> output;
     std::optional<TaxFileVersion> companyVersion;

@@ -39,10 +39,31 @@ WithholdingInput inputOf(const ChosenTable& chosen, const WithholdOptions& o, bo
     return in;
 }
 
+// The federal amount of the year from the plan's federal table: what it
+// withholds a year, with the extra withholding of every period.
+WithholdError federalAmount(const WithholdPlan& plan, const WithholdOptions& o, int64_t& annual, std::ostream* out) {
+    if (!plan.federalProblem.empty()) return unworkable("table " + codeOf(plan.federal.table), plan.federalProblem);
+    const WithholdingInput in = inputOf(plan.federal, o, plan.form2020);
+    WithholdingFigures f;
+    std::string why;
+    computeWithholding(in, f, why);
+    const int64_t extra = f.withheld - f.perPeriod;
+    annual = f.annual + extra * f.periods;
+    if (out) {
+        *out << "  federal amount, from " << printableText(plan.federal.table.name) << ":\n";
+        printSteps(*out, withholdingSteps(in, f), "    ");
+        *out << "  federal amount: " << decimalText(f.annual, 2);
+        if (extra != 0) *out << " + " << decimalText(extra, 2) << " x " << f.periods << " = " << decimalText(annual, 2);
+        *out << " a year\n";
+    }
+    return {};
+}
+
 // The annual amount a basis needs, printed as its own step: given per period
 // by an option, or worked out from the same tables.
 WithholdError basisAmount(const WithholdSource& source, const WithholdPlan& plan, const WithholdOptions& o,
-                          BasisAmount kind, WithholdOutcome& outcome, int64_t& annual, std::ostream* out) {
+                          BasisAmount kind, WithholdOutcome& outcome, std::ostream* out) {
+    int64_t annual = 0;
     const int periods = periodsPerYear(o.period);
     const std::optional<int64_t>& given = kind == BasisAmount::Federal ? o.federal
                                           : kind == BasisAmount::Fica  ? o.fica
@@ -65,25 +86,8 @@ WithholdError basisAmount(const WithholdSource& source, const WithholdPlan& plan
         std::string step;
         annual = annualFica(source.set, o.wage * periods, step);
         if (out) *out << "  " << step << " a year\n";
-    } else {
-        if (!plan.federalProblem.empty()) return unworkable("table " + codeOf(plan.federal.table), plan.federalProblem);
-        const WithholdingInput in = inputOf(plan.federal, o, plan.form2020);
-        WithholdingFigures f;
-        std::string why;
-        computeWithholding(in, f, why);
-        // The federal amount of the year: what is withheld a year, the extra
-        // withholding of every period with it.
-        annual = f.annual + (f.withheld - f.perPeriod) * periods;
-        if (out) {
-            *out << "  federal amount, from " << printableText(plan.federal.table.name) << ":\n";
-            printSteps(*out, withholdingSteps(in, f), "    ");
-            if (f.withheld != f.perPeriod)
-                *out << "  federal amount: " << decimalText(f.annual, 2) << " + "
-                     << decimalText(f.withheld - f.perPeriod, 2) << " x " << periods << " = " << decimalText(annual, 2)
-                     << " a year\n";
-            else
-                *out << "  federal amount: " << decimalText(annual, 2) << " a year\n";
-        }
+    } else if (WithholdError error = federalAmount(plan, o, annual, out)) {
+        return error;
     }
     used = annual;
     return {};
@@ -173,8 +177,12 @@ WithholdError workPlan(const WithholdSource& source, const WithholdPlan& plan, c
     outcome = WithholdOutcome{};
     if (plan.table.fica) return workFica(source, o, outcome, out);
     WithholdingInput input = inputOf(plan.table, o, plan.form2020);
-    if (const BasisAmount kind = basisAmountOf(plan.table.table.wageBasis); kind != BasisAmount::None)
-        if (WithholdError error = basisAmount(source, plan, o, kind, outcome, input.basisAmount, out)) return error;
+    if (const BasisAmount kind = basisAmountOf(plan.table.table.wageBasis); kind != BasisAmount::None) {
+        if (WithholdError error = basisAmount(source, plan, o, kind, outcome, out)) return error;
+        input.basisAmount = kind == BasisAmount::Federal ? outcome.federal.value_or(0)
+                            : kind == BasisAmount::Fica  ? outcome.fica.value_or(0)
+                                                         : outcome.state.value_or(0);
+    }
     if (!plan.tableProblem.empty()) return unworkable("table " + codeOf(plan.table.table), plan.tableProblem);
     WithholdingFigures f;
     std::string why;

@@ -136,7 +136,7 @@ TEST(WithholdRegister, ARegisterThatCannotBeUsedReplacesNoResults) {
     TempDir dir;
     test::writeFile(dir.file("RESULTS.csv"), std::string("old results\n"));
     const struct {
-        std::string register_;
+        std::string employees;
         std::string message;
     } cases[] = {
         {"id,table,wage,period,salary\n", "the heading's column 'salary' is not known"},
@@ -145,7 +145,7 @@ TEST(WithholdRegister, ARegisterThatCannotBeUsedReplacesNoResults) {
         {"", "no heading row"},
     };
     for (const auto& c : cases) {
-        test::writeFile(dir.file("EMPLOYEES.csv"), c.register_);
+        test::writeFile(dir.file("EMPLOYEES.csv"), c.employees);
         const CommandRun r =
             test::runCommand({"--withhold-file", dir.file("EMPLOYEES.csv"), "--output", dir.file("RESULTS.csv")});
         EXPECT_EQ(r.status, 1);

@@ -66,7 +66,8 @@ const std::regex& patternOf(const std::string& pattern) {
     return it->second;
 }
 
-void Checker::check(const std::string& line) {
+// One branch a kind of printed step, read top to bottom.
+void Checker::check(const std::string& line) {  // NOLINT(readability-function-size)
     std::smatch m;
     // The text a pattern's line must hold is looked for first: most lines
     // are then matched against one pattern only.
