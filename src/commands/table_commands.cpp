@@ -288,7 +288,7 @@ std::string parseCommandLine(const std::vector<std::string>& arguments, CommandL
     CLI::App app;
     addCommandOptions(app, values);
     if (std::string error = parseArguments(app, split.options); !error.empty()) return error;
-    for (const std::string& unknown : app.remaining()) return "unknown option " + unknown;
+    for (const std::string& unknown : app.remaining()) return "unknown option " + shownInput(unknown);
     if (std::string error = takeCommand(app, values, line); !error.empty()) return error;
     line.files.insert(line.files.end(), values.files.begin(), values.files.end());
     line.files.insert(line.files.end(), split.operands.begin(), split.operands.end());
