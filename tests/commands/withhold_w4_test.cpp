@@ -170,5 +170,17 @@ TEST(WithholdW4From2020, FicaWithTheAdditionalMedicare) {
     }
 }
 
+TEST(WithholdW4From2020, ATableOfWholeDollarsRoundsOnceToTheDollar) {
+    // Missouri (2026), whole dollars: 52,000.00 - 16,100.00 = 35,900.00;
+    // 263.00 + 4.7 % of 26,464.00 = 1,506.808; / 52 = 28.977, to the dollar 29.
+    const CommandRun r = withhold2026({"MO", "--status", "single", "--wage", "1000", "--period", "weekly"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(firstLine(r.out).substr(0, 8), "MO010126");
+    EXPECT_NE(r.out.find("made weekly: 1506.808 / 52, rounded to the whole dollar = 29.00\n"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(withheld(r), "29.00 weekly");
+    EXPECT_EQ(test::redoPrintedSteps(r.out), "") << r.out;
+}
+
 }  // namespace
 }  // namespace qlp
