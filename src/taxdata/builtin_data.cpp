@@ -85,8 +85,15 @@ BuiltInData BuiltInData::parse(std::string_view source) {
                 const size_t stop = blankAt(line, i);
                 const char* begin = line.data() + i;
                 const char* last = line.data() + stop;
-                auto [ptr, ec] = std::from_chars(begin, last, item.number);
+                int64_t number = 0;
+                auto [ptr, ec] = std::from_chars(begin, last, number);
                 if (ec != std::errc() || ptr != last) throw fail("not a number or a quoted text");
+                if (number >= std::numeric_limits<int32_t>::min() && number <= std::numeric_limits<int32_t>::max()) {
+                    item = DataItem::ofNumber(static_cast<int32_t>(number));
+                } else {
+                    item = {static_cast<uint32_t>(parsed->wideNumbers.size()), DataItem::kWideNumber};
+                    parsed->wideNumbers.push_back(number);
+                }
                 i = stop;
             }
             parsed->items.push_back(item);
@@ -103,6 +110,13 @@ BuiltInData BuiltInData::parse(std::string_view source) {
 const DataItem& BuiltInData::item(size_t index) const {
     if (index >= items_.size()) throw std::out_of_range("built-in data: no item " + std::to_string(index));
     return items_[index];
+}
+
+int64_t BuiltInData::number(size_t index) const {
+    const DataItem& at = item(index);
+    if (at.isNarrowNumber()) return static_cast<int32_t>(at.textStart);
+    if (at.isText() || parsed_ == nullptr || at.textStart >= parsed_->wideNumbers.size()) return 0;
+    return parsed_->wideNumbers[at.textStart];
 }
 
 std::string_view BuiltInData::text(size_t index) const {

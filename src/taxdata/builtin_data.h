@@ -21,15 +21,20 @@
 
 namespace qlp {
 
-// One item: a number, or a text held as its place in the data's texts.
+// One item: a text held as its place in the data's texts, or a number held
+// in the place's bits. Eight bytes, as a large catalogue has a million. A
+// number beyond 32 bits (which no reader takes) is kept aside in parsed
+// data, so that the index can refuse it at its line.
 struct DataItem {
-    static constexpr uint32_t kNumber = UINT32_MAX;  // textLength of a number item
+    static constexpr uint32_t kNumber = UINT32_MAX;          // textLength of a number item
+    static constexpr uint32_t kWideNumber = UINT32_MAX - 1;  // one beyond 32 bits: textStart is its place aside
 
     uint32_t textStart = 0;
     uint32_t textLength = kNumber;
-    int64_t number = 0;
 
-    constexpr bool isText() const { return textLength != kNumber; }
+    constexpr bool isText() const { return textLength < kWideNumber; }
+    constexpr bool isNarrowNumber() const { return textLength == kNumber; }
+    static constexpr DataItem ofNumber(int32_t value) { return {static_cast<uint32_t>(value), kNumber}; }
 };
 
 // One comment line as written ("# ..."), the source line it was on and the
@@ -63,7 +68,7 @@ public:
     bool isText(size_t index) const { return item(index).isText(); }
     // The text of a text item ("" for a number item).
     std::string_view text(size_t index) const;
-    int64_t number(size_t index) const { return item(index).number; }
+    int64_t number(size_t index) const;
     // Source line of an item of parsed data; 0 when unknown.
     int lineOf(size_t index) const;
     // The comment lines in the order of the source.
@@ -77,6 +82,7 @@ public:
 private:
     struct Parsed {
         std::vector<DataItem> items;
+        std::vector<int64_t> wideNumbers;  // the numbers beyond 32 bits, in order
         std::string texts;
         std::vector<int> lines;
         std::vector<DataComment> comments;  // views into commentTexts

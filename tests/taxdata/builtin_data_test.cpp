@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -49,6 +50,24 @@ TEST(BuiltInDataFormat, CursorRefusesTheWrongKindAndTooLargeNumbers) {
     EXPECT_EQ(cursor.readText(), "text");
     EXPECT_THROW(cursor.readText(), std::out_of_range);
     EXPECT_EQ(cursor.readNumber(), 5);
+    EXPECT_THROW(cursor.readNumber(), std::out_of_range);
+}
+
+// Numbers are held in 32 bits; those beyond are kept aside as they were
+// written, for the index to refuse at their line.
+TEST(BuiltInDataFormat, NumbersAtAndBeyondThirtyTwoBits) {
+    const BuiltInData data =
+        BuiltInData::parse("-2147483648 2147483647 \"t\"\n2147483648 -2147483649 -1 9223372036854775807");
+    ASSERT_EQ(data.size(), 7u);
+    const int64_t expected[] = {INT32_MIN, INT32_MAX, 0, 2147483648LL, -2147483649LL, -1, INT64_MAX};
+    for (size_t i = 0; i < data.size(); ++i) EXPECT_EQ(data.number(i), expected[i]) << i;
+    EXPECT_TRUE(data.isText(2));
+    EXPECT_FALSE(data.isText(3));
+    EXPECT_EQ(data.lineOf(3), 2);
+    DataCursor cursor(data);
+    EXPECT_EQ(cursor.readNumber(), INT32_MIN);
+    EXPECT_EQ(cursor.readNumber(), INT32_MAX);
+    EXPECT_EQ(cursor.readText(), "t");
     EXPECT_THROW(cursor.readNumber(), std::out_of_range);
 }
 

@@ -45,6 +45,7 @@ TEST(CatalogueFile, AMalformedFileIsRefusedWithItsLine) {
         {wi04 + 1, "\"G\" 0 \"0\" 0 \"720000\" 0 5000",
          "line " + std::to_string(wi04 + 1) + ": a text where a number belongs (in the table of line " +
              std::to_string(wi04) + ")"},
+        {wi04 + 1, "\"G\" 0 \"0\" 0 -3000000000 0 5000", "line " + std::to_string(wi04 + 1) + ": number out of range"},
         {layout + 1, "8 7 1 -2", "line " + std::to_string(layout + 1) + ": the count of footer lines must be 0 to 99"},
         {layout, "\"TAX TABLE LAYOUT:\"", "no section TAX TABLE REPORT:"},
     };
