@@ -16,7 +16,7 @@
 
 #include "bench_dir.h"
 #include "platform/headless_platform.h"
-#include "report/report_run.h"
+#include "printing/report_run.h"
 #include "report/report_writer.h"
 #include "taxdata/builtin_data.h"
 #include "widgets/ui.h"
@@ -81,7 +81,8 @@ std::vector<std::array<std::string, 5>> bracketValues() {
     std::vector<std::array<std::string, 5>> rows;
     for (int k = 1; k <= 50; ++k) {
         const std::string over = "   " + std::to_string(k * 1000) + ".00";
-        rows.push_back({over, "   " + std::to_string(k * 1000 + 1000) + ".00", "   " + std::to_string(k * 37) + ".00", "  15.00000", over});
+        rows.push_back({over, "   " + std::to_string(k * 1000 + 1000) + ".00", "   " + std::to_string(k * 37) + ".00",
+                        "  15.00000", over});
     }
     return rows;
 }
@@ -99,7 +100,8 @@ void writeReport(Ui& p, const ReportDestination& where, int linesPerKeyPoll = 32
     for (int page = 0; page < kPages; ++page) {
         run.writer().newPage();
         for (int k = 1; k <= kLinesPerPage - 7; ++k) {
-            for (int f = 0; f < 5; ++f) v[static_cast<size_t>(f) + 1] = rows[static_cast<size_t>(k) - 1][static_cast<size_t>(f)];
+            for (int f = 0; f < 5; ++f)
+                v[static_cast<size_t>(f) + 1] = rows[static_cast<size_t>(k) - 1][static_cast<size_t>(f)];
             run.writer().printLineKept({LineKind::Detail, 1, 5}, v, 51 - k);
         }
     }

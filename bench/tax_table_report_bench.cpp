@@ -11,7 +11,8 @@
 
 #include "bench_dir.h"
 #include "platform/headless_platform.h"
-#include "report/print_options.h"
+#include "printing/print_options.h"
+#include "printing/tax_table_print.h"
 #include "report/tax_table_report.h"
 #include "taxdata/catalogue.h"
 #include "widgets/ui.h"

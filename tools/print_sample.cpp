@@ -23,7 +23,7 @@
 #include "base/program_exit.h"
 #include "platform/host_options.h"
 #include "platform/terminal_platform.h"
-#include "report/report_run.h"
+#include "printing/report_run.h"
 #include "report/report_writer.h"
 #include "screen/console.h"
 #include "shell/startup.h"
@@ -74,7 +74,8 @@ int main(int argc, char** argv) {
     std::istringstream tail(options.dosTail);
     for (std::string word; tail >> word;) words.push_back(word);
     if (!options.error.empty() || words.empty() || words.size() > 2) return usage();
-    const int pages = words.size() == 2 ? std::atoi(words[1].c_str()) : 3;  // NOLINT(cert-err34-c): a bad number prints nothing
+    const int pages =
+        words.size() == 2 ? std::atoi(words[1].c_str()) : 3;  // NOLINT(cert-err34-c): a bad number prints nothing
     qlp::ReportDestination where = qlp::ReportDestination::file(words[0]);
     if (words[0] == "SCREEN") where = qlp::ReportDestination::screen();
     if (words[0] == "1" || words[0] == "2") where = qlp::ReportDestination::printerNumber(words[0][0] - '0');

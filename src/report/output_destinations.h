@@ -1,7 +1,7 @@
 // Where a report goes and with which printer settings: the two printers of
 // the company (by their port), the screen report file or a file the user
-// names; the print job of a destination, opening the output, the texts of
-// output errors and the sheet prompt of single-sheet printers.
+// names; the print job of a destination and the texts of output errors.
+// Opening the output with its retry box is the screens' (printing/report_output).
 #pragma once
 
 #include <memory>
@@ -13,8 +13,6 @@
 #include "report/report_writer.h"
 
 namespace qlp {
-
-struct Ui;
 
 // The file a screen report is written to, in the current directory, and that
 // the viewer shows afterwards.
@@ -55,25 +53,9 @@ int paperTypeNumber(std::string_view letter);
 // the form feed), page length, last line, paper type, set-up and mode texts.
 void applyPrinterSettings(const Settings& settings, PrintJob& job);
 
-// Opens the job's device or file as the report output (a file is created or
-// emptied; a device gets the printer's line width). A failure shows its text
-// with ENTER = retry and ESC = cancel. 0 when open, otherwise the error
-// number of the open the user cancelled; nothing is written then.
-int openReportOutput(Ui& p, PrintJob& job, std::unique_ptr<OutputDevice>& output);
-
 // The retry box's text for an output error number.
 std::string printerErrorText(int errorNumber);
 // The same for an error of the report file name.
 std::string reportFileErrorText(int errorNumber, std::string_view name);
-
-// For single-sheet paper (type 3) asks for the next sheet. False when the
-// user pressed ESC (the report is to be cancelled); true otherwise and for
-// every other paper type.
-bool sheetPrompt(Ui& p, int paperType);
-
-// True when the screen report's file holds nothing or starts as a screen
-// report does (its TOP OF REPORT line): a file this program wrote, in full or
-// cut short, that the next screen report replaces without asking.
-bool isScreenReportFile(Ui& p, std::string_view name);
 
 }  // namespace qlp

@@ -1,6 +1,7 @@
 // The tax table report: built-in withholding tables of the catalogue, one
 // table a page, each a block of its parameters and its bracket lines, through
-// the report writer to the destination chosen on the options screen.
+// the report writer to any destination (the session's screens open it,
+// printing/tax_table_print, as the command line does).
 #pragma once
 
 #include <cstddef>
@@ -13,8 +14,6 @@
 
 namespace qlp {
 
-struct Ui;
-struct PrintSelections;
 class ReportWriter;
 
 // The tables a run prints: a range of table codes, or every state and local
@@ -25,18 +24,11 @@ struct TableRange {
     bool allTables() const { return fromCode.empty(); }
 };
 
-struct TaxTableReportResult {
-    int tablesPrinted = 0;
-    bool cancelled = false;  // by the user, at any point of the run
-    bool viewed = false;     // the screen report was shown in the viewer
-};
-
-// Prints the selected built-in tables: a range in catalogue-list order, or
-// every state and local table in data order (never the federal tables). The
-// company's own tables are never touched. A screen report that printed a
-// table is shown in the report viewer afterwards; the viewer's screen and its
-// saved key set (when viewed) are the caller's to restore.
-TaxTableReportResult printTaxTableReport(Ui& p, const PrintSelections& selections);
+// True when a catalogue code (four characters, upper case) lies in the range.
+// A From or To of four characters or more is compared on its first four, so
+// that a code picked from the TAX TABLE LIST ("AL010492") takes in its own
+// table; shorter texts compare as typed (From AL To AL takes in nothing).
+bool tableInRange(std::string_view code, std::string_view fromCode, std::string_view toCode);
 
 // The body of the report on a writer that has started: the selected tables
 // of the catalogue of state, each on a page of its

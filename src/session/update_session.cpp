@@ -6,7 +6,7 @@
 #include "base/text_helpers.h"
 #include "input/key_codes.h"
 #include "input/keyboard_layer.h"
-#include "report/print_command.h"
+#include "printing/print_command.h"
 #include "screen/console.h"
 #include "screen/screen_helpers.h"
 #include "screen/window_stack.h"

@@ -1,4 +1,4 @@
-#include "report/print_options.h"
+#include "printing/print_options.h"
 
 #include <gtest/gtest.h>
 

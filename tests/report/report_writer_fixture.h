@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "report/report_run.h"
+#include "printing/report_run.h"
 #include "report/report_writer.h"
 #include "test_support.h"
 

@@ -1,4 +1,5 @@
 #include "report/tax_table_report.h"
+#include "printing/tax_table_print.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@
 
 #include "base/text_helpers.h"
 #include "input/key_codes.h"
-#include "report/print_options.h"
+#include "printing/print_options.h"
 #include "session/session_fixture.h"
 #include "taxdata/catalogue.h"
 #include "test_support.h"

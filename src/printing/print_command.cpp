@@ -1,7 +1,8 @@
-#include "report/print_command.h"
+#include "printing/print_command.h"
 
 #include "input/keyboard_layer.h"
-#include "report/print_options.h"
+#include "printing/print_options.h"
+#include "printing/tax_table_print.h"
 #include "report/tax_table_report.h"
 #include "screen/console.h"
 #include "screen/screen_helpers.h"

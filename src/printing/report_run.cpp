@@ -1,4 +1,4 @@
-#include "report/report_run.h"
+#include "printing/report_run.h"
 
 #include <chrono>
 
@@ -6,6 +6,7 @@
 #include "input/key_codes.h"
 #include "input/keyboard_layer.h"
 #include "platform/dos_error.h"
+#include "printing/report_output.h"
 #include "report/output_destinations.h"
 #include "screen/screen_helpers.h"
 #include "widgets/disk_space_check.h"

@@ -1,4 +1,4 @@
-#include "report/print_options.h"
+#include "printing/print_options.h"
 
 #include <algorithm>
 #include <memory>
@@ -11,6 +11,7 @@
 #include "input/key_codes.h"
 #include "input/keyboard_layer.h"
 #include "platform/dos_error.h"
+#include "printing/report_output.h"
 #include "screen/console.h"
 #include "screen/screen_helpers.h"
 #include "screen/window_stack.h"
@@ -535,13 +536,6 @@ bool choosePrintOptions(Ui& p, OptionsForm& form, PrintSelections& selections) {
         if (validateSelections(p, selections)) return true;
         form.repaintOnEntry = false;
     }
-}
-
-bool tableInRange(std::string_view code, std::string_view fromCode, std::string_view toCode) {
-    constexpr size_t kCodeLength = 4;
-    const std::string_view from = fromCode.substr(0, std::min(fromCode.size(), kCodeLength));
-    const std::string_view to = toCode.substr(0, std::min(toCode.size(), kCodeLength));
-    return !(code < from) && !(code > to);
 }
 
 }  // namespace qlp

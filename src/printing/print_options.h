@@ -12,6 +12,7 @@
 #include "base/settings.h"
 #include "core/company_state.h"
 #include "report/output_destinations.h"
+#include "report/tax_table_report.h"
 #include "widgets/field_editor.h"
 
 namespace qlp {
@@ -116,11 +117,5 @@ bool validateSelections(Ui& p, const PrintSelections& selections);
 // The options screen until the user starts printing with valid selections
 // (true) or leaves with Esc (false). The screen must have been drawn.
 bool choosePrintOptions(Ui& p, OptionsForm& form, PrintSelections& selections);
-
-// True when a catalogue code (four characters, upper case) lies in the range.
-// A From or To of four characters or more is compared on its first four, so
-// that a code picked from the TAX TABLE LIST ("AL010492") takes in its own
-// table; shorter texts compare as typed (From AL To AL takes in nothing).
-bool tableInRange(std::string_view code, std::string_view fromCode, std::string_view toCode);
 
 }  // namespace qlp
