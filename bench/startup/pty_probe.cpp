@@ -10,7 +10,8 @@
 //   pty-probe [--runs N] [--idle SECONDS] [--marker TEXT]
 //             [--step KEYS TEXT]... [--exit KEYS] -- PROGRAM [ARGS...]
 //
-// KEYS take \r, \e and \t. One line per run ("run MS PEAK-KB WAKE-UPS", -1
+// KEYS take \r, \e and \t. One line per run ("run MS PEAK-KB WAKE-UPS
+// LAST-STEP-MS", -1
 // where not measured), then the medians.
 #include <fcntl.h>
 #include <poll.h>
@@ -53,6 +54,7 @@ struct RunResult {
     double firstScreenMs = -1;
     long peakKb = -1;
     long idleWakeUps = -1;
+    double lastStepMs = -1;  // from the last step's keys to the end of its screen
 };
 
 std::string unescape(const std::string& text) {
@@ -100,6 +102,12 @@ bool readBurst(int fd, const std::string& marker, std::string& seen, Clock::time
 }
 
 void sendKeys(int fd, const std::string& keys) {
+    // An escape sequence (a function key) goes in one piece, as a terminal
+    // sends it.
+    if (keys.size() > 1 && keys[0] == '\x1b') {
+        if (::write(fd, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) return;
+        return;
+    }
     for (char c : keys) {
         if (::write(fd, &c, 1) != 1) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -128,8 +136,10 @@ RunResult runOnce(const Options& o) {
     for (const Step& step : o.steps) {
         if (!ok) break;
         seen.clear();
+        const auto sent = Clock::now();
         sendKeys(master, step.keys);
         ok = readBurst(master, step.marker, seen, lastByte);
+        if (ok) result.lastStepMs = std::chrono::duration<double, std::milli>(lastByte - sent).count();
     }
     if (ok) {
         result.peakKb = statusField(pid, "VmHWM");
@@ -201,7 +211,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "pty-probe: run %d: the marker \"%s\" did not come\n", run + 1, o.marker.c_str());
             return 1;
         }
-        std::printf("run %.3f %ld %ld\n", r.firstScreenMs, r.peakKb, r.idleWakeUps);
+        std::printf("run %.3f %ld %ld %.3f\n", r.firstScreenMs, r.peakKb, r.idleWakeUps, r.lastStepMs);
         times.push_back(r.firstScreenMs);
         if (r.peakKb >= 0) peaks.push_back(static_cast<double>(r.peakKb));
         if (r.idleWakeUps >= 0) wakeUps.push_back(static_cast<double>(r.idleWakeUps));

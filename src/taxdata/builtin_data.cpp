@@ -18,6 +18,20 @@ size_t nonBlankAt(std::string_view line, size_t i) {
     while (i < line.size() && isBlank(line[i])) ++i;
     return i;
 }
+
+// The number from begin to last as an item; false when it is none.
+bool readNumberItem(const char* begin, const char* last, DataItem& item, std::vector<int64_t>& wideNumbers) {
+    int64_t number = 0;
+    auto [ptr, ec] = std::from_chars(begin, last, number);
+    if (ec != std::errc() || ptr != last) return false;
+    if (number >= std::numeric_limits<int32_t>::min() && number <= std::numeric_limits<int32_t>::max()) {
+        item = DataItem::ofNumber(static_cast<int32_t>(number));
+    } else {
+        item = {static_cast<uint32_t>(wideNumbers.size()), DataItem::kWideNumber};
+        wideNumbers.push_back(number);
+    }
+    return true;
+}
 }  // namespace
 
 BuiltInData::BuiltInData(std::shared_ptr<const Parsed> parsed)
@@ -85,15 +99,8 @@ BuiltInData BuiltInData::parse(std::string_view source) {
                 const size_t stop = blankAt(line, i);
                 const char* begin = line.data() + i;
                 const char* last = line.data() + stop;
-                int64_t number = 0;
-                auto [ptr, ec] = std::from_chars(begin, last, number);
-                if (ec != std::errc() || ptr != last) throw fail("not a number or a quoted text");
-                if (number >= std::numeric_limits<int32_t>::min() && number <= std::numeric_limits<int32_t>::max()) {
-                    item = DataItem::ofNumber(static_cast<int32_t>(number));
-                } else {
-                    item = {static_cast<uint32_t>(parsed->wideNumbers.size()), DataItem::kWideNumber};
-                    parsed->wideNumbers.push_back(number);
-                }
+                if (!readNumberItem(begin, last, item, parsed->wideNumbers))
+                    throw fail("not a number or a quoted text");
                 i = stop;
             }
             parsed->items.push_back(item);

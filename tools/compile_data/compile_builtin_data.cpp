@@ -81,7 +81,6 @@ std::string generate(const BuiltInData& data, const CatalogueIndex& index) {
     out << "constexpr std::string_view kAllTexts(kTexts, " << data.texts().size() << ");\n\n";
 
     emitArray(out, "DataItem", "kItems", data.items(), [](const DataItem& item) {
-        // A number's bits are its place: the index refused any beyond 32 bits.
         return item.isText() ? "{" + std::to_string(item.textStart) + ", " + std::to_string(item.textLength) + "}"
                              : "{" + std::to_string(item.textStart) + "u, N}";
     });
