@@ -49,6 +49,8 @@ std::string rulesText(const TableRules* rules) {
     if (rules->step2) add(*rules->step2 ? "STEP2=YES" : "STEP2=NO");
     for (FilingStatus status : rules->statuses) add("STATUS=" + upperCase(std::string(filingStatusName(status))));
     if (rules->roundDollar) add("ROUND=DOLLAR");
+    if (rules->secondAllowance) add("SECOND ALLOWANCE=" + std::to_string(*rules->secondAllowance));
+    if (rules->allowanceCredit) add("ALLOWANCE CREDIT=" + std::to_string(*rules->allowanceCredit));
     return text.empty() ? "none" : text;
 }
 

@@ -107,6 +107,7 @@ const SettingSpec kSettings[] = {
     {Setting::Withhold, "--wage", {Command::Withhold}},
     {Setting::Withhold, "--period", {Command::Withhold}},
     {Setting::Withhold, "--allowances", {Command::Withhold}},
+    {Setting::Withhold, "--second-allowances", {Command::Withhold}},
     {Setting::Withhold, "--federal", {Command::Withhold}},
     {Setting::Withhold, "--fica", {Command::Withhold}},
     {Setting::Withhold, "--state", {Command::Withhold}},

@@ -69,12 +69,12 @@ std::string takeWithholdOption(std::string_view name, std::string_view value, Wi
         }
         return "--period takes " + payPeriodNames() + ", not '" + shownInput(value) + "'";
     }
-    if (name == "--allowances") {
+    if (name == "--allowances" || name == "--second-allowances") {
         if (const std::optional<int64_t> n = parseDecimal(value, 0); n && *n >= 0 && *n <= 99) {
-            o.allowances = static_cast<int>(*n);
+            (name == "--allowances" ? o.allowances : o.secondAllowances) = static_cast<int>(*n);
             return "";
         }
-        return "--allowances takes a number from 0 to 99, not '" + shownInput(value) + "'";
+        return std::string(name) + " takes a number from 0 to 99, not '" + shownInput(value) + "'";
     }
     if (name == "--status") {
         const std::string text = upperCase(trimBlanks(value));
@@ -139,9 +139,10 @@ int runWithhold(const WithholdOptions& o, std::ostream& out, std::ostream& err, 
 
 std::string_view withholdHelpText() {
     return "  --withhold TABLE --wage AMOUNT [--period daily|weekly|biweekly|semimonthly|\n"
-           "             monthly|quarterly|annual] [--allowances N] [--status single|\n"
-           "             married|head] [--w4 2019|2020] [--step2] [--credits A]\n"
-           "             [--other-income A] [--deductions A] [--extra A] [FILE]\n"
+           "             monthly|quarterly|annual] [--allowances N] [--second-allowances N]\n"
+           "             [--status single|married|head] [--w4 2019|2020] [--step2]\n"
+           "             [--credits A] [--other-income A] [--deductions A] [--extra A]\n"
+           "             [FILE]\n"
            "                      what a table (a slot, code or key of FILE; a code,\n"
            "                      key or jurisdiction of the catalogue; FICA with\n"
            "                      --year-to-date A) withholds from a wage, step by\n"
@@ -149,7 +150,8 @@ std::string_view withholdHelpText() {
            "                      --wage 500 --period weekly (a check of the table:\n"
            "                      the package's payroll programs are what withhold);\n"
            "                      --federal, --fica, --state AMOUNT give the amount a\n"
-           "                      wage basis needs per period\n"
+           "                      wage basis needs per period; --second-allowances N\n"
+           "                      the allowances of a table's second kind\n"
            "  --withhold-file EMPLOYEES.csv [--output RESULTS.csv] [FILE]\n"
            "                      the same for every row of a register (columns id,\n"
            "                      table, wage, period and the options' names)\n";

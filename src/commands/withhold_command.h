@@ -24,6 +24,7 @@ struct WithholdOptions {
     bool wageGiven = false;
     PayPeriod period = PayPeriod::Annual;
     std::optional<int> allowances;
+    std::optional<int> secondAllowances;           // of a table with a second kind of allowance
     std::optional<TaxFileVersion> companyVersion;  // the layout the catalogue's tables are taken for
     std::optional<FilingStatus> status;            // --status, or --married
     std::optional<int> w4;                         // 2019 or 2020

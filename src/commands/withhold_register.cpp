@@ -19,9 +19,10 @@ namespace qlp {
 namespace {
 
 // The columns a register may have; the first four it must have.
-constexpr std::array<std::string_view, 16> kColumns = {
-    "id",      "table",        "wage",       "period", "allowances",   "status",  "w4",   "step2",
-    "credits", "other-income", "deductions", "extra",  "year-to-date", "federal", "fica", "state"};
+constexpr std::array<std::string_view, 17> kColumns = {
+    "id",           "table",   "wage",    "period",       "allowances",       "status",
+    "w4",           "step2",   "credits", "other-income", "deductions",       "extra",
+    "year-to-date", "federal", "fica",    "state",        "second-allowances"};
 constexpr size_t kRequired = 4;
 constexpr size_t kIdColumn = 0;
 constexpr size_t kTableColumn = 1;

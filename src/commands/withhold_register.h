@@ -2,7 +2,7 @@
 // register worked row by row, each row as --withhold works the same inputs.
 //
 // The register's heading row names its columns, in any order: id, table,
-// wage and period are required; allowances, status, w4, step2, credits,
+// wage and period are required; allowances, second-allowances, status, w4, step2, credits,
 // other-income, deductions, extra, year-to-date, federal, fica and state are
 // the options of --withhold (an empty cell is the option's default). The
 // results are one row an employee, in the register's order:

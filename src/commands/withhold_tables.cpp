@@ -69,6 +69,8 @@ TableFacts factsOf(const TaxTable& table, const CatalogueRules& rules) {
         facts.step2 = rule->step2;
         facts.statuses = rule->statuses;
         facts.roundDollar = rule->roundDollar;
+        facts.secondAllowance = rule->secondAllowance;
+        facts.allowanceCredit = rule->allowanceCredit;
     } else {
         facts.statuses = statusesInName(table.name);
     }

@@ -30,6 +30,8 @@ struct TableFacts {
     std::optional<bool> step2;           // a 2020 table: its Step 2 checkbox
     std::vector<FilingStatus> statuses;  // empty: every status
     bool roundDollar = false;
+    std::optional<int64_t> secondAllowance;  // cents a year per allowance of the second kind
+    std::optional<int64_t> allowanceCredit;  // cents a year per allowance
 };
 
 struct ChosenTable {

@@ -35,6 +35,9 @@ WithholdingInput inputOf(const ChosenTable& chosen, const WithholdOptions& o, bo
     in.credits = o.credits.value_or(0);
     in.extra = o.extra.value_or(0);
     in.roundDollar = chosen.facts.roundDollar;
+    in.secondAllowance = chosen.facts.secondAllowance;
+    in.secondAllowances = o.secondAllowances.value_or(0);
+    in.allowanceCredit = chosen.facts.allowanceCredit;
     in.checked = true;  // by the plan
     return in;
 }
@@ -144,6 +147,7 @@ WithholdError checkInputs(const WithholdPlan& plan, const WithholdOptions& o) {
             const char* name;
             bool given;
         } others[] = {{"--allowances", o.allowances.has_value()},
+                      {"--second-allowances", o.secondAllowances.has_value()},
                       {"--status", o.status.has_value()},
                       {"--w4", o.w4.has_value()},
                       {"--step2", o.step2},
@@ -158,6 +162,9 @@ WithholdError checkInputs(const WithholdPlan& plan, const WithholdOptions& o) {
         return {};
     }
     if (o.yearToDate) return usage("--year-to-date goes with --withhold FICA");
+    if (o.secondAllowances && !plan.table.facts.secondAllowance)
+        return usage("--second-allowances goes with a table that has a second kind of allowance; " + plan.code +
+                     " has none");
     const std::string code = codeOf(plan.table.facts.federal ? plan.table.table : plan.federal.table);
     if (!plan.form2020) {
         for (const auto& input : form2020)

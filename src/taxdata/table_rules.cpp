@@ -71,8 +71,21 @@ std::optional<int32_t> wholeNumber(std::string_view text, int32_t most) {
     return value;
 }
 
+// "KEY=CENTS" of a rule with an amount: the amount, or nullopt when rule is
+// not of that key; a bad amount is refused.
+std::optional<int32_t> amountRule(const BuiltInData& data, size_t item, std::string_view rule, std::string_view key) {
+    if (!rule.starts_with(key)) return std::nullopt;
+    const std::optional<int32_t> cents = wholeNumber(rule.substr(key.size()), kNoUpperBound);
+    if (!cents) badRule(data, item, std::string(rule) + ": the amount must be 0 to 99999999 (cents)");
+    return cents;
+}
+
 void applyTableRule(const BuiltInData& data, size_t item, std::string_view rule, TableRules& rules) {
-    if (rule == "FORM=W4-2019") {
+    if (const auto second = amountRule(data, item, rule, "SECOND ALLOWANCE=")) {
+        rules.secondAllowance = second;
+    } else if (const auto credit = amountRule(data, item, rule, "ALLOWANCE CREDIT=")) {
+        rules.allowanceCredit = credit;
+    } else if (rule == "FORM=W4-2019") {
         rules.form = W4Form::Before2020;
     } else if (rule == "FORM=W4-2020") {
         rules.form = W4Form::From2020;
@@ -122,8 +135,8 @@ void checkNotInstallable(const BuiltInData& data, const CatalogueIndex& index, c
         inList(index.listV25))
         badRule(data, item,
                 rules.code +
-                    ": a table for a 2020 Form W-4 or with ROUND=DOLLAR is in no lookup or catalogue list"
-                    " (a company file cannot hold its rules)");
+                    ": a table for a 2020 Form W-4 or with ROUND=DOLLAR, SECOND ALLOWANCE or ALLOWANCE CREDIT"
+                    " is in no lookup or catalogue list (a company file cannot hold its rules)");
 }
 
 void readTableRules(const BuiltInData& data, const CatalogueIndex& index, size_t from, CatalogueRules& rules) {
@@ -153,7 +166,7 @@ void readTableRules(const BuiltInData& data, const CatalogueIndex& index, size_t
         }
         if (table.step2 && table.form != W4Form::From2020)
             badRule(data, codeItem, code + ": STEP2 goes with FORM=W4-2020");
-        if (table.form == W4Form::From2020 || table.roundDollar) checkNotInstallable(data, index, table, codeItem);
+        if (table.notInstallable()) checkNotInstallable(data, index, table, codeItem);
         rules.tables.push_back(std::move(table));
     }
     std::sort(rules.tables.begin(), rules.tables.end(),
@@ -186,6 +199,10 @@ void readExamples(const BuiltInData& data, const CatalogueIndex& index, size_t f
 
 bool TableRules::serves(FilingStatus status) const {
     return statuses.empty() || std::find(statuses.begin(), statuses.end(), status) != statuses.end();
+}
+
+bool TableRules::notInstallable() const {
+    return form == W4Form::From2020 || roundDollar || secondAllowance || allowanceCredit;
 }
 
 const TableRules* CatalogueRules::find(std::string_view code) const {

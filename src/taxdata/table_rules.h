@@ -1,6 +1,7 @@
 // What a catalogue says about its tables beyond their fields: the rules of
 // its "TABLE RULES:" section (which Form W-4 and filing status a table
-// serves, the Step 2 box, whole-dollar rounding; the FICA entry's additional
+// serves, the Step 2 box, whole-dollar rounding, a second kind of allowance
+// and a credit per allowance; the FICA entry's additional
 // medicare tax) and the worked examples of its "EXAMPLES:" section. Both
 // sections are optional; the built-in data has neither.
 //
@@ -33,12 +34,17 @@ enum class FilingStatus { Single, Married, Head };
 struct TableRules {
     std::string code;  // the table's full code ("FD030126")
     W4Form form = W4Form::Any;
-    std::optional<bool> step2;           // the Step 2 box, for a 2020 Form W-4
-    std::vector<FilingStatus> statuses;  // empty: the table serves every status
-    bool roundDollar = false;            // the amount per period to the whole dollar, half up
-    int line = 0;                        // where its entry starts
+    std::optional<bool> step2;               // the Step 2 box, for a 2020 Form W-4
+    std::vector<FilingStatus> statuses;      // empty: the table serves every status
+    bool roundDollar = false;                // the amount per period to the whole dollar, half up
+    std::optional<int32_t> secondAllowance;  // cents a year per allowance of a second kind
+    std::optional<int32_t> allowanceCredit;  // cents a year off the tax per allowance
+    int line = 0;                            // where its entry starts
 
     bool serves(FilingStatus status) const;
+    // Whether a company file, which holds none of these rules, would
+    // withhold otherwise with the table.
+    bool notInstallable() const;
 };
 
 struct FicaRules {

@@ -141,7 +141,11 @@ bool computeWithholding(const WithholdingInput& in, WithholdingFigures& f, std::
     f.income = f.basis + (form2020 ? std::clamp<int64_t>(in.otherIncome, 0, kMostInputAmount) : 0);
     f.allowances = int64_t{std::clamp(in.allowances, 0, 99)} * t.exemption;
     const int64_t deductions = form2020 ? std::clamp<int64_t>(in.deductions, 0, kMostInputAmount) : 0;
-    f.taxable = std::max<int64_t>(f.income - t.standardDeduction - f.allowances - deductions, 0);
+    f.beforeSecond = std::max<int64_t>(f.income - t.standardDeduction - f.allowances - deductions, 0);
+    if (in.secondAllowance)
+        f.secondAllowances =
+            int64_t{std::clamp(in.secondAllowances, 0, 99)} * std::max<int64_t>(*in.secondAllowance, 0);
+    f.taxable = std::max<int64_t>(f.beforeSecond - f.secondAllowances, 0);
 
     // The first bracket whose upper bound the taxable amount does not pass;
     // its lower bound is the bound of the bracket before.
@@ -162,7 +166,10 @@ bool computeWithholding(const WithholdingInput& in, WithholdingFigures& f, std::
     f.tax = int64_t{b.baseAmount} * f.full + f.bracketShare;
     f.afterCredit = std::max<int64_t>(f.tax - int64_t{t.credit} * f.full, 0);
     const int64_t credits = form2020 ? std::clamp<int64_t>(in.credits, 0, kMostInputAmount) : 0;
-    f.afterCredits = std::max<int64_t>(f.afterCredit - credits * f.full, 0);
+    if (in.allowanceCredit)
+        f.allowanceCredit = int64_t{std::clamp(in.allowances, 0, 99)} * std::max<int64_t>(*in.allowanceCredit, 0);
+    f.afterAllowanceCredit = std::max<int64_t>(f.afterCredit - f.allowanceCredit * f.full, 0);
+    f.afterCredits = std::max<int64_t>(f.afterAllowanceCredit - credits * f.full, 0);
     f.annual = roundedQuotient(f.afterCredits, f.full);
     const int64_t unit = in.roundDollar ? 100 : 1;
     f.perPeriod = roundedQuotient(f.afterCredits, f.full * f.periods * unit) * unit;

@@ -8,10 +8,13 @@
 // wage, the wage less the federal, FICA or state amount, or that amount
 // itself); for a Form W-4 of 2020 or later the other income of its Step 4(a)
 // is added; the standard deduction, the allowances times the exemption and
-// the Step 4(b) deductions are taken off, not below zero; in the bracket that
+// the Step 4(b) deductions are taken off, not below zero, and where the
+// table has a second kind of allowance, those allowances times its amount;
+// in the bracket that
 // holds the rest, the amount withheld is the bracket's base amount plus its
-// percentage of the excess over the bracket's lower bound; the table's credit
-// and the Step 3 credits are taken off, not below zero; the result is
+// percentage of the excess over the bracket's lower bound; the table's
+// credit, the allowances times the table's credit per allowance where it has
+// one, and the Step 3 credits are taken off, not below zero; the result is
 // divided by the periods of a year and rounded to the cent, half up (to the
 // whole dollar where the table's rule says so), and the Step 4(c) extra
 // withholding is added. Nothing is rounded before that division: the
@@ -68,7 +71,13 @@ struct WithholdingInput {
     int64_t credits = 0;
     int64_t extra = 0;
     bool roundDollar = false;  // the amount a period to the whole dollar
-    bool checked = false;      // the table has passed checkWorkable (for many runs of one table)
+    // The table's rules of a second kind of allowance (cents a year each, and
+    // the employee's count of them) and of a credit per allowance (cents a
+    // year, times the allowances).
+    std::optional<int64_t> secondAllowance;
+    int secondAllowances = 0;
+    std::optional<int64_t> allowanceCredit;
+    bool checked = false;  // the table has passed checkWorkable (for many runs of one table)
 };
 
 // Every figure of a withholding, as computed; the steps are printed from it.
@@ -87,15 +96,19 @@ struct WithholdingFigures {
     int64_t income = 0;      // basis plus other income
     int64_t allowances = 0;  // allowances times EXEMP
     int64_t taxable = 0;
+    int64_t secondAllowances = 0;  // their count times the amount, taken off after the allowances
+    int64_t beforeSecond = 0;      // taxable before them
     int bracket = 1;
     int64_t lower = 0;
     int64_t excess = 0;
     // Exact amounts a year, in cents times full.
     int64_t full = 1;
-    int64_t bracketShare = 0;  // the percentage of the excess
-    int64_t tax = 0;           // base amount plus the share
-    int64_t afterCredit = 0;   // less the table's CREDIT, not below zero
-    int64_t afterCredits = 0;  // less the Step 3 credits, not below zero
+    int64_t bracketShare = 0;          // the percentage of the excess
+    int64_t tax = 0;                   // base amount plus the share
+    int64_t afterCredit = 0;           // less the table's CREDIT, not below zero
+    int64_t allowanceCredit = 0;       // cents: allowances times the credit per allowance
+    int64_t afterAllowanceCredit = 0;  // less that, not below zero
+    int64_t afterCredits = 0;          // less the Step 3 credits, not below zero
     // Cents.
     int64_t annual = 0;     // afterCredits rounded to the cent
     int64_t perPeriod = 0;  // afterCredits / periods, rounded

@@ -69,12 +69,16 @@ std::vector<std::string> withholdingSteps(const WithholdingInput& in, const With
         const int64_t deductions = std::clamp<int64_t>(in.deductions, 0, kMostInputAmount);
         steps.push_back("less Step 4(b) deductions " + money(deductions) + " and STD DED " +
                         money(t.standardDeduction) + " = " + money(deductions + t.standardDeduction) +
-                        ", not below zero: " + money(f.taxable));
+                        ", not below zero: " + money(f.beforeSecond));
     } else {
         steps.push_back("less STD DED " + money(t.standardDeduction) + " and " +
                         std::to_string(std::clamp(in.allowances, 0, 99)) + " x EXEMP " + money(t.exemption) + " = " +
-                        money(f.allowances) + ", not below zero: " + money(f.taxable));
+                        money(f.allowances) + ", not below zero: " + money(f.beforeSecond));
     }
+    if (in.secondAllowance)
+        steps.push_back("less " + std::to_string(std::clamp(in.secondAllowances, 0, 99)) + " x SECOND ALLOWANCE " +
+                        money(*in.secondAllowance) + " = " + money(f.secondAllowances) +
+                        ", not below zero: " + money(f.taxable));
     const TaxBracket& b = t.brackets[f.bracket];
     steps.push_back("bracket " + std::to_string(f.bracket) + ": over " + money(f.lower) +
                     (b.notOver == kNoUpperBound ? " with no upper bound" : " but not over " + money(b.notOver)));
@@ -84,6 +88,10 @@ std::vector<std::string> withholdingSteps(const WithholdingInput& in, const With
                     " = " + exactMoney(f.tax, f.full) + " a year");
     steps.push_back("less CREDIT " + money(t.credit) + ", not below zero: " + exactMoney(f.afterCredit, f.full) +
                     " a year");
+    if (in.allowanceCredit)
+        steps.push_back("less " + std::to_string(std::clamp(in.allowances, 0, 99)) + " x ALLOWANCE CREDIT " +
+                        money(*in.allowanceCredit) + " = " + money(f.allowanceCredit) +
+                        " a year, not below zero: " + exactMoney(f.afterAllowanceCredit, f.full) + " a year");
     if (in.form2020)
         steps.push_back("less Step 3 credits " + money(std::clamp<int64_t>(in.credits, 0, kMostInputAmount)) +
                         " a year, not below zero: " + exactMoney(f.afterCredits, f.full) + " a year");

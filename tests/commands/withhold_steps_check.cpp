@@ -125,6 +125,11 @@ void Checker::check(const std::string& line) {  // NOLINT(readability-function-s
         taxable = n(5);
         expect(basis && n(4) == std::stoi(m[2].str()) * n(3) && *taxable == maxZero(*basis - n(1) - n(4)), line,
                "deductions");
+    } else if (match("x SECOND ALLOWANCE", "^less ([0-9]+) x SECOND ALLOWANCE " + kNumber + " = " + kNumber +
+                                               ", not below zero: " + kNumber + "$")) {
+        expect(taxable && n(3) == std::stoi(m[1].str()) * n(2) && n(4) == maxZero(*taxable - n(3)), line,
+               "second allowances");
+        taxable = n(4);
     } else if (match("bracket",
                      "^bracket [0-9]+: over " + kNumber + "(?: but not over " + kNumber + "| with no upper bound)$")) {
         lower = n(1);
@@ -139,6 +144,11 @@ void Checker::check(const std::string& line) {  // NOLINT(readability-function-s
     } else if (match("less CREDIT", "^less CREDIT " + kNumber + ", not below zero: " + kNumber + " a year$")) {
         afterCredit = n(2);
         expect(tax && *afterCredit == maxZero(*tax - n(1)), line, "credit");
+    } else if (match("x ALLOWANCE CREDIT", "^less ([0-9]+) x ALLOWANCE CREDIT " + kNumber + " = " + kNumber +
+                                               " a year, not below zero: " + kNumber + " a year$")) {
+        expect(afterCredit && n(3) == std::stoi(m[1].str()) * n(2) && n(4) == maxZero(*afterCredit - n(3)), line,
+               "credit per allowance");
+        afterCredit = n(4);
     } else if (match("less Step 3 credits",
                      "^less Step 3 credits " + kNumber + " a year, not below zero: " + kNumber + " a year$")) {
         expect(afterCredit && n(2) == maxZero(*afterCredit - n(1)), line, "credits");
