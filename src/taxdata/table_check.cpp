@@ -106,7 +106,11 @@ void checkCode(Findings& f, const TaxTable& table, TaxFileVersion version, bool 
         return;
     }
     const std::string_view jurisdiction = code.substr(0, 2);
-    if (std::find(kJurisdictions.begin(), kJurisdictions.end(), jurisdiction) == kJurisdictions.end())
+    // Two characters compared as such: this runs for every table of a catalogue.
+    const auto isJurisdiction = [&](std::string_view known) {
+        return known[0] == jurisdiction[0] && known[1] == jurisdiction[1];
+    };
+    if (std::none_of(kJurisdictions.begin(), kJurisdictions.end(), isJurisdiction))
         f.add("CODE", "\"" + std::string(jurisdiction) + "\" is not a known jurisdiction");
     const std::string_view sequence = code.substr(2, 2);
     if (!allDigits(sequence))
@@ -436,7 +440,7 @@ std::vector<CheckFinding> checkCatalogue(CatalogueSource catalogue, const std::s
     for (size_t i = 0; i < positions.size(); ++i) {
         TaxTable table;
         readBuiltInTable(state, positions[i], table);
-        const bool cumulative = notCumulative.count(cumulativeKey(table.name)) == 0;
+        const bool cumulative = notCumulative.empty() || notCumulative.count(cumulativeKey(table.name)) == 0;
         append(list, checkOneTable(table, TaxFileVersion::V26, placeOf(positions[i]), cumulative, true));
         const std::string expected = i == 0 ? "FD01" : i == 1 ? "FD02" : "";
         if (!expected.empty() && tableCodeOf(table.name) != expected)
