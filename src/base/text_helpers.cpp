@@ -51,4 +51,23 @@ std::string padOrCut(std::string_view text, size_t width) {
 
 int roundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
 
+// Characters from (1-based) position `from`, at most `count` of them; ""
+// when the text is shorter.
+std::string mid(std::string_view text, size_t from, size_t count) {
+    if (from < 1 || from > text.size()) return "";
+    return std::string(text.substr(from - 1, count));
+}
+
+std::string padRight(std::string_view text, size_t width) {
+    std::string result(text);
+    if (result.size() < width) result.append(width - result.size(), ' ');
+    return result;
+}
+
+std::string padLeft(std::string_view text, size_t width) {
+    std::string result(text);
+    if (result.size() < width) result.insert(0, width - result.size(), ' ');
+    return result;
+}
+
 }  // namespace qlp

@@ -1,11 +1,14 @@
 // The field editor: editField edits one field in place on the screen,
-// showField paints a value in a field's format, editChoice edits a one-key
-// choice, and formatAmount turns a scaled amount into report text.
+// showField paints a value in a field's format and editChoice edits a
+// one-key choice (field_display). The texts of numbers (numericValue,
+// pictureText) are base's, as is formatAmount (base/amount_format).
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/picture_text.h"
 
 #include "base/amount_format.h"
 
@@ -68,9 +71,7 @@ void showField(Ui& p, const FieldSpec& field, std::string_view value, double sca
 FieldResult editChoice(Ui& p, int row, int col, std::string_view keys, std::vector<std::string>& texts,
                        std::string_view value);
 
-// The numeric value of a text as the field editor reads it: blanks are
-// ignored, then an optional sign, digits and one point; anything else ends
-// the number.
-double numericValue(std::string_view text);
+// True for the amount types (an amount, or a number shown by a mask).
+bool isAmountType(FieldType type);
 
 }  // namespace qlp
