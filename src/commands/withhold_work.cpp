@@ -123,8 +123,9 @@ WithholdError planWithhold(const WithholdSource& source, const WithholdOptions& 
         return {};
     }
     const TableFacts& facts = plan.table.facts;
-    plan.needsFederalTable =
-        !facts.federal && basisAmountOf(plan.table.table.wageBasis) == BasisAmount::Federal && !o.federal;
+    // Also a federal table whose basis is the federal amount (no table of
+    // the catalogue has one, a file may): the federal table of the options.
+    plan.needsFederalTable = basisAmountOf(plan.table.table.wageBasis) == BasisAmount::Federal && !o.federal;
     if (plan.needsFederalTable)
         if (WithholdError error = chooseFederalTable(source, o, plan.federal)) return error;
     plan.form2020 = facts.federal ? facts.form == 2020 : plan.needsFederalTable && plan.federal.facts.form == 2020;
