@@ -66,6 +66,11 @@ std::vector<uint8_t> readFile(const std::string& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string updateText(int year) {
+    const std::vector<uint8_t> bytes = readFile(QLPTAX_SOURCE_DIR "/data/updates/" + std::to_string(year) + ".dat");
+    return std::string(bytes.begin(), bytes.end());
+}
+
 bool pathExists(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;

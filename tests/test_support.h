@@ -51,6 +51,8 @@ private:
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 void writeFile(const std::string& path, const std::string& text);
 std::vector<uint8_t> readFile(const std::string& path);
+// The text of the installed tax update of a year, as the source tree holds it.
+std::string updateText(int year);
 bool pathExists(const std::string& path);
 std::vector<uint8_t> bytesOf(const std::string& text);
 // The names in a directory, sorted.

@@ -19,12 +19,6 @@
 namespace qlp {
 namespace {
 
-std::string updateText(int year) {
-    const std::vector<uint8_t> bytes =
-        test::readFile(QLPTAX_SOURCE_DIR "/data/updates/" + std::to_string(year) + ".dat");
-    return std::string(bytes.begin(), bytes.end());
-}
-
 test::CommandRun run(const std::vector<std::string>& arguments, CatalogueSource catalogue) {
     std::ostringstream out, err;
     const int status = runTableCommand(arguments, out, err, catalogue);
@@ -48,7 +42,7 @@ TEST(TaxUpdateCommands, WithholdSaysTheYearOfItsTablesAndWhenTheyAreOld) {
     EXPECT_NE(warning[0].find("--year"), std::string::npos);
 
     // Tables of a year not yet past: the year is said, and no warning.
-    std::string later = updateText(2026);
+    std::string later = test::updateText(2026);
     later.replace(later.find("\"January, 2026\""), 15, "\"January, 2999\"");
     const CatalogueFile future(later);
     const test::CommandRun current =
@@ -63,7 +57,7 @@ TEST(TaxUpdateCommands, OutdatedWithTheUpdateListsWhatTheCompanyMustReplace) {
     test::TempDir dir;
     ASSERT_EQ(std::system((std::string("'") + QLPTAX_DEMO_TOOL + "' '" + dir.file("demo") + "' >/dev/null").c_str()),
               0);
-    const CatalogueFile update(updateText(2026));
+    const CatalogueFile update(test::updateText(2026));
     const test::CommandRun r = run({"--outdated", dir.file("demo/CO1/PRTAX.DAT")}, update.source());
     EXPECT_EQ(r.status, 1) << r.err;
     const std::vector<std::string> lines = linesOf(r.out);
@@ -131,7 +125,7 @@ TEST(TaxUpdateCommands, DiffYearsListsWhatChangedFromOneYearToTheNext) {
 
 TEST(TaxUpdateCommands, DiffOfTwoCatalogueFilesComparesTheirTables) {
     test::TempDir dir;
-    const std::string text = updateText(2026);
+    const std::string text = test::updateText(2026);
     test::writeFile(dir.file("a.dat"), text);
     const int fd02 = test::lineOf(text, "1930000 0 0", "\"FD020126:");
     ASSERT_GT(fd02, 0);
@@ -149,7 +143,7 @@ TEST(TaxUpdateCommands, EveryInstalledUpdateChecksCleanWithItsExamples) {
     for (int year : {2025, 2026}) EXPECT_NE(std::find(years.begin(), years.end(), year), years.end()) << year;
     for (int year : years) {
         const std::string file = updates + "/" + std::to_string(year) + ".dat";
-        const CatalogueFile update(updateText(year));
+        const CatalogueFile update(test::updateText(year));
         EXPECT_GT(catalogueRules(update.source()).examples.size(), 0u) << file;
         const test::CommandRun r = test::runCommand({"--check", file});
         EXPECT_EQ(r.status, 0) << file << "\n" << r.out << r.err;
@@ -159,7 +153,7 @@ TEST(TaxUpdateCommands, EveryInstalledUpdateChecksCleanWithItsExamples) {
 
 TEST(TaxUpdateCommands, CheckWorksTheExamplesAndFindsAWrongOne) {
     test::TempDir dir;
-    const std::string text = updateText(2026);
+    const std::string text = test::updateText(2026);
     const int example = test::lineOf(text, "\"FD010126\" \"--wage 1000.00 --period weekly --allowances 2\" 7808");
     ASSERT_GT(example, 0);
     const struct {

@@ -14,15 +14,9 @@
 namespace qlp {
 namespace {
 
-std::string updateText(int year) {
-    const std::vector<uint8_t> bytes =
-        test::readFile(QLPTAX_SOURCE_DIR "/data/updates/" + std::to_string(year) + ".dat");
-    return std::string(bytes.begin(), bytes.end());
-}
-
 TEST(TableRules, TheUpdatesSayWhatEachFederalTableServes) {
     for (int year : {2025, 2026}) {
-        const CatalogueFile update(updateText(year));
+        const CatalogueFile update(test::updateText(year));
         const CatalogueRules rules = catalogueRules(update.source());
         const std::string yy = std::to_string(year % 100);
         ASSERT_TRUE(rules.fica.has_value());
@@ -62,7 +56,7 @@ TEST(TableRules, TheUpdatesSayWhatEachFederalTableServes) {
 }
 
 TEST(TableRules, AnExampleKnowsItsLine) {
-    const std::string text = updateText(2026);
+    const std::string text = test::updateText(2026);
     const CatalogueFile update(text);
     const CatalogueRules rules = catalogueRules(update.source());
     ASSERT_FALSE(rules.examples.empty());
@@ -73,7 +67,7 @@ TEST(TableRules, AnExampleKnowsItsLine) {
 }
 
 TEST(TableRules, WhatTheProgramCannotUseIsRefusedWithItsLine) {
-    const std::string good = updateText(2026);
+    const std::string good = test::updateText(2026);
     const int fica = test::lineOf(good, "\"FICA\" 2", "\"TABLE RULES:\"");
     const int fd03 = test::lineOf(good, "\"FD030126\" 3", "\"TABLE RULES:\"");
     const int example = test::lineOf(good, "\"FD010126\" \"", "\"EXAMPLES:\"");
@@ -120,7 +114,7 @@ TEST(TableRules, WhatTheProgramCannotUseIsRefusedWithItsLine) {
 
 TEST(TableRules, TheBuildStepRefusesAMalformedUpdate) {
     test::TempDir dir;
-    const std::string good = updateText(2025);
+    const std::string good = test::updateText(2025);
     const int fd03 = test::lineOf(good, "\"FD030125\" 3", "\"TABLE RULES:\"");
     ASSERT_GT(fd03, 0);
     auto run = [&](const std::string& text) {

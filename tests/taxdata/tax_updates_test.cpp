@@ -13,12 +13,6 @@
 namespace qlp {
 namespace {
 
-std::string updateText(int year) {
-    const std::vector<uint8_t> bytes =
-        test::readFile(QLPTAX_SOURCE_DIR "/data/updates/" + std::to_string(year) + ".dat");
-    return std::string(bytes.begin(), bytes.end());
-}
-
 std::string releaseOf(CatalogueSource catalogue) {
     DataCursor release(*catalogue.data, 0);
     return release.readText();
@@ -31,9 +25,10 @@ struct UpdatesFolder {
     std::string path = dir.file("updates");
     UpdatesFolder() {
         std::filesystem::create_directory(path);
-        for (int year : {2026, 2025}) test::writeFile(path + "/" + std::to_string(year) + ".dat", updateText(year));
+        for (int year : {2026, 2025})
+            test::writeFile(path + "/" + std::to_string(year) + ".dat", test::updateText(year));
         test::writeFile(path + "/README.txt", "notes");
-        test::writeFile(path + "/202.dat", updateText(2025));
+        test::writeFile(path + "/202.dat", test::updateText(2025));
         std::filesystem::create_directory(path + "/2027.dat");
     }
 };
@@ -77,7 +72,7 @@ TEST(TaxUpdates, AYearNotInstalledOrAnUnusableUpdateIsSaidSo) {
     EXPECT_EQ(message, "--year 2026: no tax update of that year is installed (years: 1992 (built in))");
 
     // A malformed update is refused with its path and line, as a catalogue file is.
-    const std::string good = updateText(2026);
+    const std::string good = test::updateText(2026);
     const int fica = test::lineOf(good, "\"FICA\" 2");
     test::writeFile(updates.path + "/2026.dat", test::withLine(good, fica, "\"FICA\" 1 \"SURTAX=1\""));
     EXPECT_EQ(chooseCatalogue(files, {.year = "2026", .updatesDirectory = updates.path}, chosen, message),
