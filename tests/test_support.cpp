@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -64,6 +65,21 @@ void writeFile(const std::string& path, const std::string& text) {
 std::vector<uint8_t> readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+BinaryRun runBinary(const std::string& arguments) {
+    BinaryRun r;
+    const std::string line =
+        std::string("'") + QLPTAX_BINARY + "' " + arguments + " >stdout.txt 2>stderr.txt </dev/null";
+    const int status = std::system(line.c_str());
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const auto text = [](const char* name) {
+        const std::vector<uint8_t> bytes = readFile(name);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    r.out = text("stdout.txt");
+    r.err = text("stderr.txt");
+    return r;
 }
 
 std::string updateText(int year) {

@@ -51,6 +51,16 @@ private:
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 void writeFile(const std::string& path, const std::string& text);
 std::vector<uint8_t> readFile(const std::string& path);
+// What a run of the real program gave.
+struct BinaryRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+// Runs qlptax with the arguments (words without quotes, relative to the
+// current directory) in the shell; its output goes through stdout.txt and
+// stderr.txt of the current directory.
+BinaryRun runBinary(const std::string& arguments);
 // The text of the installed tax update of a year, as the source tree holds it.
 std::string updateText(int year);
 bool pathExists(const std::string& path);

@@ -13,27 +13,6 @@
 namespace qlp {
 namespace {
 
-struct BinaryRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-BinaryRun runBinary(const std::string& arguments) {
-    BinaryRun r;
-    const std::string line =
-        std::string("'") + QLPTAX_BINARY + "' " + arguments + " >stdout.txt 2>stderr.txt </dev/null";
-    const int status = std::system(line.c_str());
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    const auto text = [](const char* name) {
-        const std::vector<uint8_t> bytes = test::readFile(name);
-        return std::string(bytes.begin(), bytes.end());
-    };
-    r.out = text("stdout.txt");
-    r.err = text("stderr.txt");
-    return r;
-}
-
 std::string cents(int64_t amount) {
     const std::string fraction = std::to_string(amount % 100);
     return std::to_string(amount / 100) + "." + (fraction.size() < 2 ? "0" : "") + fraction;
@@ -52,8 +31,8 @@ TEST(TaxUpdatesBinary, APreviousFormW4IsWithheldAsTheYearsPublicationSays) {
         const int64_t annual = 100000 * 52 - 2 * 430000;
         const int64_t tax = y.base + (annual - y.over) * 12 / 100;  // whole cents here
         const int64_t weekly = (tax * 2 + 52) / (2 * 52);           // half a cent up
-        const BinaryRun r = runBinary(std::string("--year ") + y.year +
-                                      " --withhold FD01 --wage 1000 --period weekly --w4 2019 --allowances 2");
+        const test::BinaryRun r = test::runBinary(
+            std::string("--year ") + y.year + " --withhold FD01 --wage 1000 --period weekly --w4 2019 --allowances 2");
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.out.find("Tables of the " + std::string(y.year) + " catalogue"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("2 x EXEMP 4300.00 = 8600.00"), std::string::npos) << r.out;
@@ -63,13 +42,13 @@ TEST(TaxUpdatesBinary, APreviousFormW4IsWithheldAsTheYearsPublicationSays) {
 
 TEST(TaxUpdatesBinary, AYearNotInstalledIsAUsageErrorListingTheYears) {
     test::TempDir dir;
-    const BinaryRun r = runBinary("--year 2019 --print-tables");
+    const test::BinaryRun r = test::runBinary("--year 2019 --print-tables");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
               "qlptax: --year 2019: no tax update of that year is installed (years: 1992 (built in), 2025, 2026)");
     // The update's release is what --check and the diff of the two years see.
-    const BinaryRun diff = runBinary("--diff-years 2025 2026");
+    const test::BinaryRun diff = test::runBinary("--diff-years 2025 2026");
     EXPECT_EQ(diff.status, 1) << diff.err;
     EXPECT_NE(diff.out.find("FICA BLOCK, SOC SEC LIMIT: 176,100.00 -> 184,500.00\n"), std::string::npos) << diff.out;
 }
