@@ -10,6 +10,7 @@
 #include "commands/import_reader.h"
 #include "commands/output_sink.h"
 #include "commands/table_text.h"
+#include "platform/cp437.h"
 #include "taxdata/builtin_data.h"
 #include "taxdata/catalogue.h"
 
@@ -103,14 +104,32 @@ private:
     int listItems_ = 0;
 };
 
-// One CSV field: the text through the code page with control bytes as the
-// PC's symbols (CSV has no escapes, and a terminal must never take a byte
-// of a file for a command), quoted when it holds a separator or a quote.
-std::string csvField(const std::string& text) {
-    if (text.find_first_of(",\"") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + "\"";
+// A table's code: its name up to the ":", blanks and tabs trimmed off the
+// name first (as tableCodeText gives it, without a copy).
+std::string_view codeOf(std::string_view name) {
+    const size_t first = name.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    name = name.substr(first, name.find_last_not_of(" \t") - first + 1);
+    return name.substr(0, std::min(name.find(':'), name.size()));
+}
+
+// A CSV field, added to out: the text through the code page with control
+// bytes as the PC's symbols (CSV has no escapes, and a terminal must never
+// take a byte of a file for a command), quoted when it holds a separator or
+// a quote. The conversion never makes either, so the bytes tell.
+void appendCsvField(std::string& out, std::string_view bytes) {
+    const bool quoted = std::any_of(bytes.begin(), bytes.end(), [](char c) { return c == ',' || c == '"'; });
+    if (quoted) out += '"';
+    for (const char c : bytes) {
+        const auto byte = static_cast<uint8_t>(c);
+        if (byte >= 0x20 && byte < 0x7F) {
+            out += c;
+            if (c == '"') out += '"';
+        } else {
+            appendUtf8(out, cp437ToUnicode(byte));
+        }
+    }
+    if (quoted) out += '"';
 }
 
 void csvHeading(OutputSink& out, bool withSlot) {
@@ -120,19 +139,28 @@ void csvHeading(OutputSink& out, bool withSlot) {
 }
 
 // One row per bracket in force; a legacy table leaves its current-only
-// fields empty. What every row repeats is made once for the table.
-void csvTable(OutputSink& out, const TaxTable& table, TaxFileVersion version, std::optional<int> slot) {
+// fields empty. What every row repeats is made once for the table, in
+// opening (kept by the caller from table to table).
+void csvTable(OutputSink& out, const TaxTable& table, TaxFileVersion version, std::optional<int> slot,
+              std::string& opening) {
     const bool current = version == TaxFileVersion::V26;
     const int percent = percentDecimals(version);
     const int count = bracketsShown(table, version);
-    std::string opening;
-    if (slot) opening = std::to_string(*slot) + ',';
-    opening += csvField(printableText(tableCodeText(table.name))) + ',' + csvField(printableText(table.name)) + ',' +
-               csvField(printableText(table.wageBasis)) + ',' + csvField(std::string(wageBasisText(table.wageBasis))) +
-               ',';
+    opening.clear();
+    if (slot) {
+        appendDecimalText(opening, *slot, 0);
+        opening += ',';
+    }
+    for (const std::string_view text : {codeOf(table.name), std::string_view(table.name),
+                                        std::string_view(table.wageBasis), wageBasisText(table.wageBasis)}) {
+        appendCsvField(opening, text);
+        opening += ',';
+    }
     if (current) {
         appendDecimalText(opening, table.basisPercent, 5);
-        opening += ',' + csvField(printableText(table.amountType)) + ',';
+        opening += ',';
+        appendCsvField(opening, table.amountType);
+        opening += ',';
         appendDecimalText(opening, table.limit, kMoneyDecimals);
     } else {
         opening += ",,";
@@ -144,72 +172,82 @@ void csvTable(OutputSink& out, const TaxTable& table, TaxFileVersion version, st
     opening += ',';
     for (int k = 1; k <= count; ++k) {
         const TaxBracket& b = table.brackets[k];
-        std::string& row = out.text();
-        row += opening;
-        out.number(k);
-        row += ',';
-        appendDecimalText(row, k == 1 ? 0 : table.brackets[k - 1].notOver, kMoneyDecimals);
-        row += ',';
-        appendDecimalText(row, b.notOver, kMoneyDecimals);
-        row += ',';
-        appendDecimalText(row, b.baseAmount, kMoneyDecimals);
-        row += ',';
-        appendDecimalText(row, b.percent, percent);
-        out << '\n';
+        (out << opening).number(k) << ',';
+        out.decimal(k == 1 ? 0 : table.brackets[k - 1].notOver, kMoneyDecimals) << ',';
+        out.decimal(b.notOver, kMoneyDecimals) << ',';
+        out.decimal(b.baseAmount, kMoneyDecimals) << ',';
+        out.decimal(b.percent, percent) << '\n';
     }
 }
 
 // A JSON string as Json::dump writes it: quotes, backslashes and control
-// characters escaped, everything else (UTF-8) as it is.
-void jsonString(OutputSink& out, std::string_view text) {
-    std::string& to = out.text();
-    to += '"';
-    for (const char c : text) {
-        const auto byte = static_cast<uint8_t>(c);
-        if (byte >= 0x20 && c != '"' && c != '\\') {
-            to += c;
-            continue;
+// characters escaped, everything else as it is. With fromCodePage the text
+// is the file's bytes, the bytes above 127 taken through the code page to
+// UTF-8 (as utf8Text does); otherwise it is UTF-8 already.
+void jsonString(OutputSink& out, std::string_view text, bool fromCodePage) {
+    out << '"';
+    // In pieces that fit the buffer at the longest escape of a byte.
+    constexpr size_t kPiece = 1024;
+    constexpr size_t kLongest = 6;
+    for (size_t from = 0; from < text.size(); from += kPiece) {
+        const std::string_view piece = text.substr(from, kPiece);
+        char* const start = out.room(piece.size() * kLongest);
+        char* to = start;
+        for (const char c : piece) {
+            const auto byte = static_cast<uint8_t>(c);
+            if (byte >= 0x80 && fromCodePage) {
+                const char32_t ch = cp437ToUnicode(byte);
+                if (ch < 0x800) {
+                    *to++ = static_cast<char>(0xC0 | (ch >> 6));
+                } else {
+                    *to++ = static_cast<char>(0xE0 | ((ch >> 12) & 0x0F));
+                    *to++ = static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+                }
+                *to++ = static_cast<char>(0x80 | (ch & 0x3F));
+                continue;
+            }
+            if (byte >= 0x20 && c != '"' && c != '\\') {
+                *to++ = c;
+                continue;
+            }
+            *to++ = '\\';
+            switch (c) {
+            case '"': *to++ = '"'; break;
+            case '\\': *to++ = '\\'; break;
+            case '\b': *to++ = 'b'; break;
+            case '\f': *to++ = 'f'; break;
+            case '\n': *to++ = 'n'; break;
+            case '\r': *to++ = 'r'; break;
+            case '\t': *to++ = 't'; break;
+            default: {
+                constexpr char kHex[] = "0123456789abcdef";
+                for (const char digit : {'u', '0', '0', kHex[byte >> 4], kHex[byte & 0x0F]}) *to++ = digit;
+            }
+            }
         }
-        switch (c) {
-        case '"': to += "\\\""; break;
-        case '\\': to += "\\\\"; break;
-        case '\b': to += "\\b"; break;
-        case '\f': to += "\\f"; break;
-        case '\n': to += "\\n"; break;
-        case '\r': to += "\\r"; break;
-        case '\t': to += "\\t"; break;
-        default: {
-            constexpr char kHex[] = "0123456789abcdef";
-            to += "\\u00";
-            to += kHex[byte >> 4];
-            to += kHex[byte & 0x0F];
-        }
-        }
+        out.claim(to);
     }
-    to += '"';
+    out << '"';
 }
 
 // A built-in table as tableJson(table, V26, no slot, no note) writes it,
 // indented as an item of the "tables" list, made straight into the output.
 void builtInTableJson(OutputSink& out, const TaxTable& table) {
-    const auto text = [&](std::string_view key, std::string_view value, bool first = false) {
-        out << (first ? "{\n      \"" : ",\n      \"") << key << "\": ";
-        jsonString(out, value);
+    const auto text = [&](std::string_view opening, std::string_view value, bool fromCodePage = true) {
+        out << opening;
+        jsonString(out, value, fromCodePage);
     };
-    const auto number = [&](std::string_view key, int64_t value) {
-        out << ",\n      \"" << key << "\": ";
-        out.number(value);
-    };
-    text("code", utf8Text(tableCodeText(table.name)), true);
-    text("name", utf8Text(table.name));
-    text("wageBasis", utf8Text(table.wageBasis));
-    text("wageBasisText", wageBasisText(table.wageBasis));
-    number("basisPercent", table.basisPercent);
-    text("amountType", utf8Text(table.amountType));
-    number("limit", table.limit);
-    number("standardDeduction", table.standardDeduction);
-    number("exemption", table.exemption);
-    number("credit", table.credit);
+    const auto number = [&](std::string_view opening, int64_t value) { (out << opening).number(value); };
+    text("{\n      \"code\": ", codeOf(table.name));
+    text(",\n      \"name\": ", table.name);
+    text(",\n      \"wageBasis\": ", table.wageBasis);
+    text(",\n      \"wageBasisText\": ", wageBasisText(table.wageBasis), false);
+    number(",\n      \"basisPercent\": ", table.basisPercent);
+    text(",\n      \"amountType\": ", table.amountType);
+    number(",\n      \"limit\": ", table.limit);
+    number(",\n      \"standardDeduction\": ", table.standardDeduction);
+    number(",\n      \"exemption\": ", table.exemption);
+    number(",\n      \"credit\": ", table.credit);
     const int count = bracketsShown(table, TaxFileVersion::V26);
     out << ",\n      \"brackets\": [";
     for (int k = 1; k <= count; ++k) {
@@ -340,8 +378,9 @@ void writeTaxSetExport(std::ostream& stream, const TaxTableSet& set, ExportForma
     const auto used = [&](int n) { return !trimBlanks(set.slots[n].name).empty(); };
     if (format != ExportFormat::Json) {
         csvHeading(out, true);
+        std::string opening;
         for (int n = 1; n <= tableCount; ++n)
-            if (used(n)) csvTable(out, set.slots[n], set.version, n);
+            if (used(n)) csvTable(out, set.slots[n], set.version, n, opening);
         return;
     }
     JsonWriter j(out);
@@ -387,8 +426,10 @@ void writeBuiltInExport(std::ostream& stream, ExportFormat format, CatalogueSour
     }
     if (format == ExportFormat::Csv) {
         csvHeading(out, false);
-        forEachBuiltInTable(catalogue,
-                            [&](const TaxTable& table) { csvTable(out, table, TaxFileVersion::V26, std::nullopt); });
+        std::string opening;
+        forEachBuiltInTable(catalogue, [&](const TaxTable& table) {
+            csvTable(out, table, TaxFileVersion::V26, std::nullopt, opening);
+        });
         return;
     }
     // The release identification opens the built-in data.
@@ -405,7 +446,6 @@ void writeBuiltInExport(std::ostream& stream, ExportFormat format, CatalogueSour
     forEachBuiltInTable(catalogue, [&](const TaxTable& table) {
         j.beginItem();
         builtInTableJson(out, table);
-        out.handOnIfFull();
     });
     j.endList();
     j.finish();
