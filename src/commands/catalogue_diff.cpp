@@ -1,6 +1,8 @@
 #include "commands/catalogue_diff.h"
 
-#include <map>
+#include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "base/text_helpers.h"
 #include "commands/table_diff.h"
@@ -18,26 +20,46 @@ constexpr int kSame = 0;
 constexpr int kDiffer = 1;
 constexpr int kUnusable = 2;
 
-struct Table {
-    TaxTable table;
-    std::string code;
+// A table's key and where it starts: a catalogue's tables sorted by key, in
+// storage order within a key, are what the comparison walks, each pair of
+// tables read only when it is compared.
+struct KeyedTable {
+    std::array<char, 5> key;
+    uint8_t size;
+    uint32_t position;
+    std::string_view keyText() const { return {key.data(), size}; }
 };
 
-// The tables of a catalogue by key, in storage order within a key.
-std::map<std::string, std::vector<Table>> tablesByKey(CatalogueSource catalogue) {
-    TaxState state;
-    useCatalogue(state, catalogue);
+// A table name as the reader keeps it, without the blanks around it.
+std::string_view trimmedName(std::string_view name) {
+    const size_t first = name.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return name.substr(first, name.find_last_not_of(" \t") - first + 1);
+}
+
+std::string_view tableName(CatalogueSource catalogue, uint32_t position) {
+    DataCursor cursor(*catalogue.data, position);
+    return trimmedName(cursor.readTextView());
+}
+
+std::vector<KeyedTable> keyedTables(CatalogueSource catalogue) {
     const CatalogueIndex& index = *catalogue.index;
-    std::vector<size_t> positions = {index.federalTables[0], index.federalTables[1]};
+    std::vector<uint32_t> positions = {index.federalTables[0], index.federalTables[1]};
     positions.insert(positions.end(), index.stateTables.begin(), index.stateTables.end());
-    std::map<std::string, std::vector<Table>> tables;
-    for (size_t position : positions) {
-        Table t;
-        readBuiltInTable(state, position, t.table);
-        t.code = std::string(fullTableCode(t.table.name));
-        const std::string key = t.code.substr(0, 4) + (t.code.size() > 8 && t.code[8] == 'H' ? "H" : "");
-        tables[key].push_back(std::move(t));
+    std::vector<KeyedTable> tables;
+    tables.reserve(positions.size());
+    for (uint32_t position : positions) {
+        // The code's first four characters, with the "H" of a current-only table.
+        const std::string_view code = fullTableCode(tableName(catalogue, position));
+        KeyedTable t{.key = {}, .size = 0, .position = position};
+        const std::string_view four = code.substr(0, 4);
+        std::copy(four.begin(), four.end(), t.key.begin());
+        t.size = static_cast<uint8_t>(four.size());
+        if (code.size() > 8 && code[8] == 'H') t.key[t.size++] = 'H';
+        tables.push_back(t);
     }
+    std::stable_sort(tables.begin(), tables.end(),
+                     [](const KeyedTable& a, const KeyedTable& b) { return a.keyText() < b.keyText(); });
     return tables;
 }
 
@@ -59,12 +81,8 @@ std::string releaseItem(CatalogueSource catalogue, size_t item) {
     return "\"" + printableText(release.readTextView()) + "\"";
 }
 
-void compare(std::vector<std::string>& lines, const std::string& what, const std::string& a, const std::string& b) {
-    if (a != b) lines.push_back(what + ": " + a + " -> " + b);
-}
-
-void compareFica(std::vector<std::string>& lines, CatalogueSource first, CatalogueSource second,
-                 const CatalogueRules& rulesA, const CatalogueRules& rulesB) {
+void compareFica(DiffLines& lines, CatalogueSource first, CatalogueSource second, const CatalogueRules& rulesA,
+                 const CatalogueRules& rulesB) {
     TaxState a, b;
     useCatalogue(a, first);
     useCatalogue(b, second);
@@ -72,10 +90,10 @@ void compareFica(std::vector<std::string>& lines, CatalogueSource first, Catalog
     loadBuiltInFica(b);
     for (const FicaField& field : ficaFields()) {
         const std::string_view mask = field.isRate ? kRateMask : kLimitMask;
-        std::string label(field.label);
-        label.pop_back();  // the colon
-        compare(lines, "FICA BLOCK, " + label, amountText(a.taxSet.*field.value, mask),
-                amountText(b.taxSet.*field.value, mask));
+        std::string_view label(field.label);
+        label.remove_suffix(1);  // the colon
+        lines.compare("FICA BLOCK, ", label, amountText(a.taxSet.*field.value, mask),
+                      amountText(b.taxSet.*field.value, mask));
     }
     const auto rate = [](const CatalogueRules& r) {
         return r.fica ? amountText(r.fica->additionalMedicareRate, kRateMask) : std::string("none");
@@ -83,49 +101,69 @@ void compareFica(std::vector<std::string>& lines, CatalogueSource first, Catalog
     const auto over = [](const CatalogueRules& r) {
         return r.fica ? amountText(r.fica->additionalMedicareOver, kLimitMask) : std::string("none");
     };
-    compare(lines, "FICA BLOCK, ADDITIONAL MEDICARE RATE", rate(rulesA), rate(rulesB));
-    compare(lines, "FICA BLOCK, ADDITIONAL MEDICARE OVER", over(rulesA), over(rulesB));
+    lines.compare("FICA BLOCK, ", "ADDITIONAL MEDICARE RATE", rate(rulesA), rate(rulesB));
+    lines.compare("FICA BLOCK, ", "ADDITIONAL MEDICARE OVER", over(rulesA), over(rulesB));
 }
 
 }  // namespace
 
-std::vector<std::string> diffCatalogues(CatalogueSource first, CatalogueSource second, const std::string& firstName,
-                                        const std::string& secondName) {
-    std::vector<std::string> lines;
-    compare(lines, "RELEASE", releaseItem(first, 0), releaseItem(second, 0));
-    compare(lines, "RELEASE DATE", releaseItem(first, 1), releaseItem(second, 1));
+void diffCatalogues(DiffLines& lines, CatalogueSource first, CatalogueSource second, const std::string& firstName,
+                    const std::string& secondName) {
+    lines.compare("", "RELEASE", releaseItem(first, 0), releaseItem(second, 0));
+    lines.compare("", "RELEASE DATE", releaseItem(first, 1), releaseItem(second, 1));
     const CatalogueRules rulesA = catalogueRules(first);
     const CatalogueRules rulesB = catalogueRules(second);
     compareFica(lines, first, second, rulesA, rulesB);
 
-    const auto tablesA = tablesByKey(first);
-    const auto tablesB = tablesByKey(second);
-    std::map<std::string, bool> keys;
-    for (const auto& [key, list] : tablesA) keys[key] = true;
-    for (const auto& [key, list] : tablesB) keys[key] = true;
-    static const std::vector<Table> kNone;
-    for (const auto& [key, unused] : keys) {
-        const auto a = tablesA.find(key);
-        const auto b = tablesB.find(key);
-        const std::vector<Table>& listA = a == tablesA.end() ? kNone : a->second;
-        const std::vector<Table>& listB = b == tablesB.end() ? kNone : b->second;
-        for (size_t i = 0; i < std::max(listA.size(), listB.size()); ++i) {
-            if (i >= listB.size()) {
-                lines.push_back(key + ": only in " + firstName + ": \"" + printableText(listA[i].table.name) + "\"");
-            } else if (i >= listA.size()) {
-                lines.push_back(key + ": only in " + secondName + ": \"" + printableText(listB[i].table.name) + "\"");
-            } else {
-                const Table& x = listA[i];
-                const Table& y = listB[i];
-                const std::string where = key + " (" + printableText(x.code) +
-                                          (x.code == y.code ? "" : " -> " + printableText(y.code)) + "), ";
-                std::vector<std::string> changed = diffTables(where, x.table, y.table);
-                lines.insert(lines.end(), changed.begin(), changed.end());
-                compare(lines, where + "RULES", rulesText(rulesA.find(x.code)), rulesText(rulesB.find(y.code)));
+    TaxState stateA, stateB;
+    useCatalogue(stateA, first);
+    useCatalogue(stateB, second);
+    TaxTable x, y;
+    const auto onlyIn = [&](std::string_view key, const std::string& where, CatalogueSource catalogue,
+                            uint32_t position) {
+        lines.begin()
+            .append(key)
+            .append(": only in ")
+            .append(where)
+            .append(": \"")
+            .append(printableText(tableName(catalogue, position)))
+            .append("\"");
+        lines.end();
+    };
+    const std::vector<KeyedTable> tablesA = keyedTables(first);
+    const std::vector<KeyedTable> tablesB = keyedTables(second);
+    size_t a = 0, b = 0;
+    while (a < tablesA.size() || b < tablesB.size()) {
+        // The next key of either catalogue and its tables in each.
+        const bool fromA = b == tablesB.size() || (a < tablesA.size() && tablesA[a].keyText() <= tablesB[b].keyText());
+        const std::string_view key = fromA ? tablesA[a].keyText() : tablesB[b].keyText();
+        size_t endA = a, endB = b;
+        while (endA < tablesA.size() && tablesA[endA].keyText() == key) ++endA;
+        while (endB < tablesB.size() && tablesB[endB].keyText() == key) ++endB;
+        for (; a < endA || b < endB; ++a, ++b) {
+            if (b >= endB) {
+                onlyIn(key, firstName, first, tablesA[a].position);
+                continue;
             }
+            if (a >= endA) {
+                onlyIn(key, secondName, second, tablesB[b].position);
+                continue;
+            }
+            readBuiltInTable(stateA, tablesA[a].position, x);
+            readBuiltInTable(stateB, tablesB[b].position, y);
+            const std::string_view codeA = fullTableCode(x.name);
+            const std::string_view codeB = fullTableCode(y.name);
+            const std::string rulesX = rulesText(rulesA.find(codeA));
+            const std::string rulesY = rulesText(rulesB.find(codeB));
+            if (x == y && rulesX == rulesY) continue;
+            const std::string where = std::string(key) + " (" + printableText(codeA) +
+                                      (codeA == codeB ? "" : " -> " + printableText(codeB)) + "), ";
+            diffTables(lines, where, x, y);
+            lines.compare(where, "RULES", rulesX, rulesY);
         }
+        a = endA;
+        b = endB;
     }
-    return lines;
 }
 
 int runCatalogueDiff(const CatalogueDiffOptions& options, std::ostream& out, std::ostream& err) {
@@ -146,13 +184,17 @@ int runCatalogueDiff(const CatalogueDiffOptions& options, std::ostream& out, std
             return kUnusable;
         }
     }
-    const std::vector<std::string> lines =
-        diffCatalogues(chosen[0].source, chosen[1].source, options.years ? options.first : "the first file",
-                       options.years ? options.second : "the second file");
-    if (lines.empty()) return kSame;
-    out << "--- " << options.first << "\n+++ " << options.second << '\n';
-    for (const std::string& line : lines) out << line << '\n';
-    return kDiffer;
+    OutputSink sink(out);
+    DiffLines lines(sink, "--- " + options.first + "\n+++ " + options.second + "\n");
+    diffCatalogues(lines, chosen[0].source, chosen[1].source, options.years ? options.first : "the first file",
+                   options.years ? options.second : "the second file");
+    sink.flush();
+    out.flush();
+    if (!out) {
+        err << "qlptax: cannot write to standard output\n";
+        return kUnusable;
+    }
+    return lines.count() == 0 ? kSame : kDiffer;
 }
 
 int runDiffYears(const std::string& from, const std::string& to, const std::string& updatesDirectory, std::ostream& out,

@@ -6,8 +6,8 @@
 #include <optional>
 #include <ostream>
 #include <string>
-#include <vector>
 
+#include "commands/table_diff.h"
 #include "taxdata/catalogue.h"
 
 namespace qlp {
@@ -17,8 +17,8 @@ namespace qlp {
 // first four characters, with the "H" of a current-only table), added,
 // removed, or changed field by field. firstName and secondName say where a
 // table is found alone ("2025", "the first file").
-std::vector<std::string> diffCatalogues(CatalogueSource first, CatalogueSource second, const std::string& firstName,
-                                        const std::string& secondName);
+void diffCatalogues(DiffLines& lines, CatalogueSource first, CatalogueSource second, const std::string& firstName,
+                    const std::string& secondName);
 
 struct CatalogueDiffOptions {
     std::string first, second;  // two years, or two catalogue files
@@ -26,9 +26,10 @@ struct CatalogueDiffOptions {
     std::string updatesDirectory;  // where the years' updates are
 };
 
-// 0 the catalogues hold the same, 1 they differ (the lines on out, after a
-// "---"/"+++" heading), 2 a year not installed or a catalogue that cannot be
-// read (one line on err).
+// 0 the catalogues hold the same, 1 they differ (the lines on out as they
+// are found, after a "---"/"+++" heading), 2 a year not installed, a
+// catalogue that cannot be read or lines that cannot be written (one line
+// on err).
 int runCatalogueDiff(const CatalogueDiffOptions& options, std::ostream& out, std::ostream& err);
 
 // --diff-years FROM TO, the years' updates in updatesDirectory.

@@ -369,16 +369,22 @@ bool differOutsideFields(const std::vector<TaxTableSet>& sets, const std::vector
 // --diff: status 0 for the same tables, also when bytes outside the compared
 // fields differ (a line says so), 1 for tables that differ, 2 when that
 // could not be written.
-int runDiff(DosFileSystem& files, const CommandLine& line, const std::vector<TaxTableSet>& sets,
+int runDiff(const CommandLine& line, const std::vector<TaxTableSet>& sets,
             const std::vector<std::vector<uint8_t>>& bytes, std::ostream& out, std::ostream& err) {
-    std::vector<std::string> differences = diffTaxSets(sets[0], sets[1]);
-    const bool tablesDiffer = !differences.empty();
-    if (differOutsideFields(sets, bytes)) differences.emplace_back(kDiffersOutsideFields);
-    if (differences.empty()) return kCommandDone;
-    std::ostringstream text;
-    text << "--- " << line.files[0] << "\n+++ " << line.files[1] << '\n';
-    for (const std::string& difference : differences) text << difference << '\n';
-    if (deliver(files, line, text.str(), out, err) != kCommandDone) return kCommandUsage;
+    OutputSink sink(out);
+    DiffLines lines(sink, "--- " + line.files[0] + "\n+++ " + line.files[1] + "\n");
+    diffTaxSets(lines, sets[0], sets[1]);
+    const bool tablesDiffer = lines.count() > 0;
+    if (differOutsideFields(sets, bytes)) {
+        lines.begin().append(kDiffersOutsideFields);
+        lines.end();
+    }
+    sink.flush();
+    out.flush();
+    if (!out) {
+        err << "qlptax: cannot write to standard output\n";
+        return kCommandUsage;
+    }
     return tablesDiffer ? kCommandFailed : kCommandDone;
 }
 
@@ -452,7 +458,7 @@ int runTableCommand(const std::vector<std::string>& arguments, std::ostream& out
             files, line, [&](std::ostream& o) { writeBuiltInExport(o, line.format, catalogue); }, out, err);
     case Command::PrintTables:
         return printTablesCommand(line.print, line.outputGiven ? line.output : std::string(), catalogue, out, err);
-    case Command::Diff: return runDiff(files, line, sets, bytes, out, err);
+    case Command::Diff: return runDiff(line, sets, bytes, out, err);
     default: break;  // None, and the commands run before the files are read
     }
     return kCommandUsage;

@@ -28,80 +28,92 @@ int64_t fiveDecimals(int32_t percent, TaxFileVersion version) {
     return version == TaxFileVersion::V26 ? percent : int64_t{percent} * 100;
 }
 
-class Differences {
-public:
-    void compare(const std::string& what, const std::string& first, const std::string& second) {
-        if (first != second) add(what, first, second);
-    }
-    void add(const std::string& what, const std::string& first, const std::string& second) {
-        lines.push_back(what + ": " + first + " -> " + second);
-    }
-    std::vector<std::string> lines;
-};
+// Amounts compare by value; the texts decide, so that values a mask shows
+// alike make no line.
+void compareAmounts(DiffLines& d, std::string_view where, std::string_view what, int32_t first, int32_t second,
+                    std::string_view mask) {
+    if (first != second) d.compare(where, what, amountText(first, mask), amountText(second, mask));
+}
 
-void compareTables(Differences& d, const std::string& where, const TaxTable& a, TaxFileVersion versionA,
-                   const TaxTable& b, TaxFileVersion versionB) {
-    d.compare(where + "NAME", quoted(a.name), quoted(b.name));
+void compareTexts(DiffLines& d, std::string_view where, std::string_view what, const std::string& first,
+                  const std::string& second) {
+    if (first != second) d.compare(where, what, quoted(first), quoted(second));
+}
+
+void compareTables(DiffLines& d, std::string_view where, const TaxTable& a, TaxFileVersion versionA, const TaxTable& b,
+                   TaxFileVersion versionB) {
+    compareTexts(d, where, "NAME", a.name, b.name);
     // Within a layout the stored code counts; across the layouts, whose codes
     // differ ("0" and "G" for gross), its meaning.
     if (versionA == versionB ? a.wageBasis != b.wageBasis : wageBasisText(a.wageBasis) != wageBasisText(b.wageBasis))
-        d.add(where + "WAGE BASIS", basisText(a.wageBasis), basisText(b.wageBasis));
+        d.add(where, "WAGE BASIS", basisText(a.wageBasis), basisText(b.wageBasis));
     // The current-only fields, where both layouts have them.
     if (versionA == TaxFileVersion::V26 && versionB == TaxFileVersion::V26) {
-        d.compare(where + "PERCENTAGE OF BASIS", amountText(a.basisPercent, kBasisPercentMask),
-                  amountText(b.basisPercent, kBasisPercentMask));
-        d.compare(where + "TYPE", quoted(a.amountType), quoted(b.amountType));
-        d.compare(where + "LIMIT", amountText(a.limit, kTableAmountMask), amountText(b.limit, kTableAmountMask));
+        compareAmounts(d, where, "PERCENTAGE OF BASIS", a.basisPercent, b.basisPercent, kBasisPercentMask);
+        compareTexts(d, where, "TYPE", a.amountType, b.amountType);
+        compareAmounts(d, where, "LIMIT", a.limit, b.limit, kTableAmountMask);
     }
-    d.compare(where + "STD DED", amountText(a.standardDeduction, kTableAmountMask),
-              amountText(b.standardDeduction, kTableAmountMask));
-    d.compare(where + "EXEMP", amountText(a.exemption, kTableAmountMask), amountText(b.exemption, kTableAmountMask));
-    d.compare(where + "CREDIT", amountText(a.credit, kTableAmountMask), amountText(b.credit, kTableAmountMask));
+    compareAmounts(d, where, "STD DED", a.standardDeduction, b.standardDeduction, kTableAmountMask);
+    compareAmounts(d, where, "EXEMP", a.exemption, b.exemption, kTableAmountMask);
+    compareAmounts(d, where, "CREDIT", a.credit, b.credit, kTableAmountMask);
 
     const int countA = bracketsShown(a, versionA);
     const int countB = bracketsShown(b, versionB);
     for (int k = 1; k <= std::max(countA, countB); ++k) {
-        const std::string at = where + "BRACKET " + std::to_string(k);
-        if (k > countA || k > countB) {
-            d.lines.push_back(at + ": " + (k > countA ? "only in the second file" : "only in the first file"));
-            continue;
-        }
+        const bool inBoth = k <= countA && k <= countB;
         const TaxBracket& x = a.brackets[k];
         const TaxBracket& y = b.brackets[k];
-        d.compare(at + ", BUT NOT OVER", amountText(x.notOver, kBracketAmountMask),
-                  amountText(y.notOver, kBracketAmountMask));
-        d.compare(at + ", TO BE WITHHELD", amountText(x.baseAmount, kBracketAmountMask),
-                  amountText(y.baseAmount, kBracketAmountMask));
+        if (inBoth && versionA == versionB && x == y) continue;
+        const std::string at = std::string(where) + "BRACKET " + std::to_string(k);
+        if (!inBoth) {
+            d.begin().append(at).append(k > countA ? ": only in the second file" : ": only in the first file");
+            d.end();
+            continue;
+        }
+        compareAmounts(d, at, ", BUT NOT OVER", x.notOver, y.notOver, kBracketAmountMask);
+        compareAmounts(d, at, ", TO BE WITHHELD", x.baseAmount, y.baseAmount, kBracketAmountMask);
         if (fiveDecimals(x.percent, versionA) != fiveDecimals(y.percent, versionB))
-            d.add(at + ", PLUS", amountText(x.percent, percentMask(versionA)),
+            d.add(at, ", PLUS", amountText(x.percent, percentMask(versionA)),
                   amountText(y.percent, percentMask(versionB)));
     }
 }
 
 }  // namespace
 
-std::vector<std::string> diffTables(const std::string& where, const TaxTable& first, const TaxTable& second) {
-    Differences d;
-    compareTables(d, where, first, TaxFileVersion::V26, second, TaxFileVersion::V26);
-    return d.lines;
+void DiffLines::end() {
+    if (gathered_) {
+        gathered_->push_back(line_);
+    } else {
+        if (count_ == 0) *sink_ << heading_;
+        *sink_ << line_ << '\n';
+    }
+    ++count_;
 }
 
-std::vector<std::string> diffTaxSets(const TaxTableSet& first, const TaxTableSet& second) {
-    Differences d;
-    d.compare("LAYOUT", std::string(layoutName(first.version)), std::string(layoutName(second.version)));
-    d.compare("TABLES IN USE", std::to_string(first.tableCount), std::to_string(second.tableCount));
+void DiffLines::add(std::string_view where, std::string_view what, std::string_view first, std::string_view second) {
+    begin().append(where).append(what).append(": ").append(first).append(" -> ").append(second);
+    end();
+}
+
+void diffTables(DiffLines& lines, std::string_view where, const TaxTable& first, const TaxTable& second) {
+    compareTables(lines, where, first, TaxFileVersion::V26, second, TaxFileVersion::V26);
+}
+
+void diffTaxSets(DiffLines& d, const TaxTableSet& first, const TaxTableSet& second) {
+    d.compare("", "LAYOUT", std::string(layoutName(first.version)), std::string(layoutName(second.version)));
+    d.compare("", "TABLES IN USE", std::to_string(first.tableCount), std::to_string(second.tableCount));
     for (const FicaField& field : ficaFields()) {
         const std::string_view mask = field.isRate ? kRateMask : kLimitMask;
-        std::string label(field.label);
-        label.pop_back();  // the colon
-        d.compare(label, amountText(first.*field.value, mask), amountText(second.*field.value, mask));
+        std::string_view label(field.label);
+        label.remove_suffix(1);  // the colon
+        d.compare("", label, amountText(first.*field.value, mask), amountText(second.*field.value, mask));
     }
-    d.compare("HEADER NUMBER 1", std::to_string(first.headerNumber1), std::to_string(second.headerNumber1));
-    d.compare("HEADER NUMBER 2", std::to_string(first.headerNumber2), std::to_string(second.headerNumber2));
-    d.compare("HEADER NUMBER 3", std::to_string(first.headerNumber3), std::to_string(second.headerNumber3));
-    d.compare("HEADER TEXT 1", unpadded(first.headerText1), unpadded(second.headerText1));
-    d.compare("HEADER TEXT 2", unpadded(first.headerText2), unpadded(second.headerText2));
-    d.compare("HEADER NOTE", unpadded(first.headerNote), unpadded(second.headerNote));
+    d.compare("", "HEADER NUMBER 1", std::to_string(first.headerNumber1), std::to_string(second.headerNumber1));
+    d.compare("", "HEADER NUMBER 2", std::to_string(first.headerNumber2), std::to_string(second.headerNumber2));
+    d.compare("", "HEADER NUMBER 3", std::to_string(first.headerNumber3), std::to_string(second.headerNumber3));
+    d.compare("", "HEADER TEXT 1", unpadded(first.headerText1), unpadded(second.headerText1));
+    d.compare("", "HEADER TEXT 2", unpadded(first.headerText2), unpadded(second.headerText2));
+    d.compare("", "HEADER NOTE", unpadded(first.headerNote), unpadded(second.headerNote));
 
     const auto held = [](const TaxTableSet& set, int n) {
         return n <= set.tableCount && !trimBlanks(set.slots[n].name).empty();
@@ -112,16 +124,24 @@ std::vector<std::string> diffTaxSets(const TaxTableSet& first, const TaxTableSet
         const std::string where = "SLOT " + std::to_string(n);
         if (!inFirst && !inSecond) continue;
         if (!inSecond) {
-            d.lines.push_back(where + ": only in the first file: " + quoted(first.slots[n].name));
+            d.begin().append(where).append(": only in the first file: ").append(quoted(first.slots[n].name));
+            d.end();
         } else if (!inFirst) {
-            d.lines.push_back(where + ": only in the second file: " + quoted(second.slots[n].name));
+            d.begin().append(where).append(": only in the second file: ").append(quoted(second.slots[n].name));
+            d.end();
         } else {
             const std::string code(fullTableCode(first.slots[n].name));
             compareTables(d, where + " (" + code + "), ", first.slots[n], first.version, second.slots[n],
                           second.version);
         }
     }
-    return d.lines;
+}
+
+std::vector<std::string> diffTaxSets(const TaxTableSet& first, const TaxTableSet& second) {
+    std::vector<std::string> lines;
+    DiffLines d(lines);
+    diffTaxSets(d, first, second);
+    return lines;
 }
 
 }  // namespace qlp
