@@ -3,11 +3,14 @@
 // year to the next, and the updates' worked examples worked again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "../bench/large_catalogue.h"
 #include "commands/table_commands.h"
 #include "commands/table_fixtures.h"
 #include "platform/program_location.h"
@@ -135,6 +138,71 @@ TEST(TaxUpdateCommands, DiffOfTwoCatalogueFilesComparesTheirTables) {
     EXPECT_EQ(r.out, "--- " + dir.file("a.dat") + "\n+++ " + dir.file("b.dat") +
                          "\nFD02 (FD020126), BRACKET 1, BUT NOT OVER: 19,300.00 -> 19,400.00\n");
     EXPECT_EQ(test::runCommand({"--diff", dir.file("a.dat"), dir.file("a.dat")}).status, 0);
+}
+
+// The names of the tables a catalogue text opens, as the diff quotes them.
+std::multiset<std::string> tableNames(std::string_view text) {
+    std::multiset<std::string> names;
+    for (size_t at = 0; at < text.size();) {
+        const size_t stop = std::min(text.find('\n', at), text.size());
+        const std::string_view line = text.substr(at, stop - at);
+        if (bench::opensTableLine(line)) names.emplace(line);
+        at = stop + 1;
+    }
+    return names;
+}
+
+TEST(TaxUpdateCommands, DiffOfLargeCataloguesPairsTheTablesOfEachKeyInOrder) {
+    // Ten copies of a user's catalogue (WI04's first bracket changed) against
+    // the built-in one: each key's first table pairs with the built-in table,
+    // the nine copies of it are only in the second file; far more lines than
+    // one block of output.
+    test::TempDir dir;
+    const std::string builtIn = test::builtInDataText();
+    const std::string large = bench::largeCatalogue(test::userCatalogueText(), 10);
+    test::writeFile(dir.file("x1.dat"), builtIn);
+    test::writeFile(dir.file("u10.dat"), large);
+
+    for (const bool reversed : {false, true}) {
+        const std::string first = dir.file(reversed ? "u10.dat" : "x1.dat");
+        const std::string second = dir.file(reversed ? "x1.dat" : "u10.dat");
+        const test::CommandRun r = test::runCommand({"--diff", first, second});
+        ASSERT_EQ(r.status, 1) << r.err;
+        const std::vector<std::string> lines = linesOf(r.out);
+        ASSERT_GT(lines.size(), 2u);
+        EXPECT_EQ(lines[0], "--- " + first);
+        EXPECT_EQ(lines[1], "+++ " + second);
+
+        const std::string onlyIn = reversed ? ": only in the first file: " : ": only in the second file: ";
+        const std::string changed =
+            "WI04 (WI040681), BRACKET 1, PLUS: " + std::string(reversed ? "5.00000 -> 4.90000" : "4.90000 -> 5.00000");
+        std::multiset<std::string> named;
+        std::string lastKey;
+        bool changeSeen = false;
+        for (size_t i = 2; i < lines.size(); ++i) {
+            const std::string& line = lines[i];
+            const std::string key = line.substr(0, line.find_first_of(" :"));
+            EXPECT_LE(lastKey, key) << line;  // by key throughout
+            lastKey = key;
+            if (line == changed) {
+                EXPECT_FALSE(changeSeen);
+                changeSeen = true;
+                continue;
+            }
+            const size_t at = line.find(onlyIn);
+            ASSERT_NE(at, std::string::npos) << line;
+            if (key == "WI04") {
+                EXPECT_TRUE(changeSeen) << "the pair comes before the copies";
+            }
+            named.insert(line.substr(at + onlyIn.size()));
+        }
+        EXPECT_TRUE(changeSeen) << r.out.substr(0, 500);
+        // Every copied table once, and nothing else.
+        std::multiset<std::string> copies = tableNames(large);
+        for (const std::string& name : tableNames(builtIn)) copies.erase(copies.find(name));
+        EXPECT_EQ(named, copies);
+    }
+    EXPECT_EQ(test::runCommand({"--diff", dir.file("u10.dat"), dir.file("u10.dat")}).out, "");
 }
 
 TEST(TaxUpdateCommands, EveryInstalledUpdateChecksCleanWithItsExamples) {

@@ -62,6 +62,28 @@ TEST(TableCommandsBinary, DiffExitsZeroOneOrTwo) {
     EXPECT_EQ(usage.err, "qlptax: --diff needs two files\nTry 'qlptax --help' for more information.\n");
 }
 
+TEST(TableCommandsBinary, DiffThatCannotWriteItsLinesSaysSoAndExitsTwo) {
+    // Standard output on a full disk: the differences are lost, and the
+    // status must not say that they were written.
+    test::TempDir dir;
+    std::vector<uint8_t> changed = test::currentLayoutFile();
+    test::putInt32(changed, test::kCurrentSlot1Percent2, 1600000);
+    test::writeFile("A.DAT", test::currentLayoutFile());
+    test::writeFile("B.DAT", changed);
+    test::writeFile("x1.dat", test::builtInDataText());
+    test::writeFile("user.dat", test::userCatalogueText());
+    for (const char* files : {"A.DAT B.DAT", "x1.dat user.dat"}) {
+        const std::string line = std::string("'") + QLPTAX_BINARY + "' --diff " + files + " >/dev/full 2>stderr.txt";
+        const int status = std::system(line.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << files;
+        EXPECT_EQ(WEXITSTATUS(status), 2) << files;
+        const std::vector<uint8_t> err = test::readFile("stderr.txt");
+        EXPECT_EQ(std::string(err.begin(), err.end()), "qlptax: cannot write to standard output\n") << files;
+    }
+    // Nothing to write, nothing lost.
+    EXPECT_EQ(std::system((std::string("'") + QLPTAX_BINARY + "' --diff x1.dat x1.dat >/dev/full").c_str()), 0);
+}
+
 TEST(TableCommandsBinary, HelpListsTheTableCommands) {
     test::TempDir dir;
     const test::BinaryRun help = test::runBinary("--help");
