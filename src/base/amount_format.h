@@ -19,6 +19,8 @@ class AmountMask {
 public:
     explicit AmountMask(std::string_view mask);
     std::string format(double amount) const;
+    // The same for a whole amount, into out (whose room is used again).
+    void formatInto(std::string& out, int64_t amount) const;
 
     struct Shape {
         size_t length = 0;    // without a trailing "%" or "-"
@@ -34,7 +36,10 @@ public:
     };
 
 private:
-    bool tooLong_ = false;  // over 24 characters: every amount gives ""
+    void compose(bool negative, std::string_view digits, std::string& out) const;
+
+    bool tooLong_ = false;          // over 24 characters: every amount gives ""
+    uint64_t separatorsBelow_ = 0;  // the magnitudes whose whole amount has room for separators
     Shape shape_;
 };
 

@@ -1,6 +1,7 @@
 #include "report/report_layout.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace qlp {
@@ -57,17 +58,25 @@ ParsedTemplate parseTemplate(std::string_view text) {
 }
 
 void appendFilled(std::string& out, const ParsedTemplate& parsed, const FieldValues& values, int count) {
+    // Blanks as wide as the pieces first, then the verbatim texts and the
+    // values over them.
+    size_t width = 0;
+    for (const TemplatePiece& piece : parsed.pieces) width += piece.text.size() + static_cast<size_t>(piece.fieldWidth);
+    const size_t start = out.size();
+    out.resize(start + width, ' ');
+    char* at = out.data() + start;
     int field = 0;
     for (const TemplatePiece& piece : parsed.pieces) {
-        out += piece.text;
+        std::memcpy(at, piece.text.data(), piece.text.size());
+        at += piece.text.size();
         if (piece.fieldWidth == 0) continue;
         ++field;
-        const size_t width = static_cast<size_t>(piece.fieldWidth);
-        const std::string_view value =
-            field <= count ? std::string_view(values[static_cast<size_t>(field)]) : std::string_view();
-        const size_t shown = std::min(value.size(), width);
-        out.append(value.data(), shown);
-        out.append(width - shown, ' ');
+        const auto width = static_cast<size_t>(piece.fieldWidth);
+        if (field <= count) {
+            const std::string& value = values[static_cast<size_t>(field)];
+            std::memcpy(at, value.data(), std::min(value.size(), width));
+        }
+        at += width;
     }
 }
 

@@ -271,8 +271,15 @@ void ReportWriter::ejectPage() {
         // many blank report lines (margin, one blank, line end), composed at
         // once.
         if (job_.cancelled || !output_ || job_.lineOnPage >= job_.pageLength) return;
-        const std::string blankLine = job_.leftMargin + " " + std::string(lineEndOf(job_));
-        for (int n = job_.lineOnPage; n < job_.pageLength; ++n) pending_ += blankLine;
+        // A page's worth of them is made once for the run; each page takes
+        // the end of it.
+        const size_t lineSize = job_.leftMargin.size() + 1 + lineEndOf(job_).size();
+        if (blankPage_.empty()) {
+            const std::string blankLine = job_.leftMargin + " " + std::string(lineEndOf(job_));
+            for (int n = 0; n < job_.pageLength; ++n) blankPage_ += blankLine;
+        }
+        const size_t lines = static_cast<size_t>(job_.pageLength - job_.lineOnPage);
+        pending_.append(blankPage_, blankPage_.size() - lines * lineSize);
         job_.lineOnPage = job_.pageLength;
         afterLine();
     } else {

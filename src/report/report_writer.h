@@ -199,7 +199,8 @@ private:
     PageHeader* header_ = nullptr;
     std::unique_ptr<OutputDevice> output_;
     bool deviceOutput_ = false;
-    std::string pending_;  // composed, not yet sent
+    std::string pending_;    // composed, not yet sent
+    std::string blankPage_;  // a page of blank lines, made at the first eject that counts them out
 
     // Lines on the page when its header was done (a page holds lastLine
     // minus this under its header), and the kept count a line that continues

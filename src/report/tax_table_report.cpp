@@ -20,19 +20,17 @@ public:
 
     void printPageHeader(ReportWriter& writer, int) override {
         writer.printText(LineKind::Header, 1, centreText(table_->name, kTitleWidth));
-        writer.printText(LineKind::Header, 2, centreText(headerText(2), kTitleWidth));
+        writer.printText(LineKind::Header, 2, centreText(headerTemplate(layout_, 2), kTitleWidth));
         writer.skipLine();
         writer.printLine({LineKind::Header, 3, 3}, basisLineValues(*table_));
         writer.printLine({LineKind::Header, 4, 4}, limitsLineValues(*table_));
         writer.skipLine();
-        writer.printText(LineKind::Header, 6, headerText(5));
-        writer.printText(LineKind::Header, 7, headerText(6));
-        writer.printText(LineKind::Header, 8, headerText(7));
+        writer.printText(LineKind::Header, 6, headerTemplate(layout_, 5));
+        writer.printText(LineKind::Header, 7, headerTemplate(layout_, 6));
+        writer.printText(LineKind::Header, 8, headerTemplate(layout_, 7));
     }
 
 private:
-    std::string headerText(size_t n) const { return std::string(headerTemplate(layout_, n)); }
-
     const ReportLayout& layout_;
     const TaxTable* table_ = nullptr;
 };
@@ -44,17 +42,29 @@ const AmountMask kBasisPercent{kBasisPercentMask};
 const AmountMask kPercentV26{kPercentMaskV26};
 const AmountMask kPercentV25{kPercentMaskV25};
 
-// Bracket k's fields with its percentage on the scale of version.
-FieldValues bracketValues(const TaxTable& table, int k, int32_t percent, TaxFileVersion version) {
-    FieldValues values;
+// Bracket k's fields with its percentage on the scale of version, into
+// values (whose texts keep their room from line to line). After bracket
+// k - 1's line (afterLast) values holds its "not over", which is this
+// line's "over".
+void fillBracketValues(FieldValues& values, const TaxTable& table, int k, int32_t percent, TaxFileVersion version,
+                       bool afterLast = false) {
     const TaxBracket& bracket = table.brackets[k];
-    const int32_t over = k == 1 ? 0 : table.brackets[k - 1].notOver;
-    values[1] = kBracketAmount.format(over);
-    values[2] = kBracketAmount.format(bracket.notOver);
-    values[3] = kBracketAmount.format(bracket.baseAmount);
-    values[4] = (version == TaxFileVersion::V26 ? kPercentV26 : kPercentV25).format(percent);
+    if (afterLast) {
+        values[1].swap(values[2]);
+    } else {
+        kBracketAmount.formatInto(values[1], k == 1 ? 0 : table.brackets[k - 1].notOver);
+    }
+    kBracketAmount.formatInto(values[2], bracket.notOver);
+    kBracketAmount.formatInto(values[3], bracket.baseAmount);
+    (version == TaxFileVersion::V26 ? kPercentV26 : kPercentV25).formatInto(values[4], percent);
     values[5] = values[1];
-    return values;
+}
+
+// The percentage of bracket k as the report shows it: the catalogue's have
+// 5 decimals; a legacy company's 3, as installing the table would make them.
+int32_t shownPercent(const TaxTable& table, int k, TaxFileVersion version) {
+    const int32_t percent = table.brackets[k].percent;
+    return version == TaxFileVersion::V26 ? percent : rescalePercent(percent);
 }
 
 std::string_view lineOf(const std::vector<std::string>& lines, size_t n) {
@@ -66,8 +76,10 @@ std::string_view lineOf(const std::vector<std::string>& lines, size_t n) {
 void printTable(ReportWriter& writer, TablePageHeader& header, const TaxTable& table, TaxFileVersion version) {
     header.setTable(table);
     writer.newPage();
+    FieldValues values;
     for (int k = 1; k <= kMaxBrackets; ++k) {
-        writer.printLineKept({LineKind::Detail, 1, 5}, bracketLineValues(table, k, version), kMaxBrackets + 1 - k);
+        fillBracketValues(values, table, k, shownPercent(table, k, version), version, k > 1);
+        writer.printLineKept({LineKind::Detail, 1, 5}, values, kMaxBrackets + 1 - k);
         if (table.brackets[k].notOver == kNoUpperBound) break;
     }
 }
@@ -77,17 +89,17 @@ void printTable(ReportWriter& writer, TablePageHeader& header, const TaxTable& t
 FieldValues basisLineValues(const TaxTable& table) {
     FieldValues values;
     values[1] = std::string(wageBasisText(upperCase(trimBlanks(table.wageBasis))));
-    values[2] = kBasisPercent.format(table.basisPercent);
+    kBasisPercent.formatInto(values[2], table.basisPercent);
     values[3] = trimBlanks(table.amountType) == "1" ? "%" : "$";
     return values;
 }
 
 FieldValues limitsLineValues(const TaxTable& table) {
     FieldValues values;
-    values[1] = kTableAmount.format(table.limit);
-    values[2] = kTableAmount.format(table.standardDeduction);
-    values[3] = kTableAmount.format(table.exemption);
-    values[4] = kTableAmount.format(table.credit);
+    kTableAmount.formatInto(values[1], table.limit);
+    kTableAmount.formatInto(values[2], table.standardDeduction);
+    kTableAmount.formatInto(values[3], table.exemption);
+    kTableAmount.formatInto(values[4], table.credit);
     return values;
 }
 
@@ -105,16 +117,15 @@ std::string_view headerTemplate(const ReportLayout& layout, size_t n) { return l
 std::string_view detailTemplate(const ReportLayout& layout, size_t n) { return lineOf(layout.detailLines, n); }
 
 FieldValues storedBracketLineValues(const TaxTable& table, int k, TaxFileVersion version) {
-    if (k < 1 || k > kMaxBrackets) return {};
-    return bracketValues(table, k, table.brackets[k].percent, version);
+    FieldValues values;
+    if (k >= 1 && k <= kMaxBrackets) fillBracketValues(values, table, k, table.brackets[k].percent, version);
+    return values;
 }
 
 FieldValues bracketLineValues(const TaxTable& table, int k, TaxFileVersion version) {
-    if (k < 1 || k > kMaxBrackets) return {};
-    // The catalogue's percentages have 5 decimals; a legacy company's 3, as
-    // installing the table would make them.
-    const int32_t percent = table.brackets[k].percent;
-    return bracketValues(table, k, version == TaxFileVersion::V26 ? percent : rescalePercent(percent), version);
+    FieldValues values;
+    if (k >= 1 && k <= kMaxBrackets) fillBracketValues(values, table, k, shownPercent(table, k, version), version);
+    return values;
 }
 
 int printTaxTables(const TaxState& state, ReportWriter& writer, const ReportLayout& layout, const TableRange& range) {

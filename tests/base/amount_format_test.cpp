@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace qlp {
@@ -38,13 +39,22 @@ TEST(FormatAmount, MasksOfTheFieldsAndTheReport) {
         {42, "#####", "   42"},
         {5, "#####################.##", "                    0.05"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(formatAmount(c.amount, 2, c.mask), c.text) << c.amount << " with '" << c.mask << "'";
+        // The whole-amount form gives the same text in place of what the
+        // string held.
+        std::string into = "what was there before";
+        AmountMask(c.mask).formatInto(into, static_cast<int64_t>(c.amount));
+        EXPECT_EQ(into, c.text) << c.amount << " with '" << c.mask << "' into a string";
+    }
 }
 
 TEST(FormatAmount, RefusesMasksOverTwentyFourCharacters) {
     EXPECT_EQ(formatAmount(5, 2, "######################.##"), "");
     EXPECT_EQ(formatAmount(5, 2, std::string(200, '#')), "");
+    std::string into = "12.50";
+    AmountMask(std::string(25, '#')).formatInto(into, 5);
+    EXPECT_EQ(into, "");
 }
 
 }  // namespace
