@@ -2,7 +2,8 @@
 
 #include <memory>
 #include <stdexcept>
-#include <vector>
+#include <string>
+#include <utility>
 
 #include "base/text_helpers.h"
 #include "commands/catalogue_examples.h"
@@ -31,13 +32,12 @@ int report(const std::vector<CheckFinding>& findings, std::ostream& out) {
 
 int runCheck(const CheckOptions& options, std::ostream& out, std::ostream& err, CatalogueSource catalogue) {
     DosFileSystem files;
-    std::vector<uint8_t> bytes;
-    if (const int error = readHostBytes(files, options.file, kLargestCheckedFile + 1, bytes)) {
+    std::string text;
+    if (const int error = readHostText(files, options.file, kLargestCheckedFile + 1, text)) {
         err << "qlptax: " << options.file << ": cannot read it: " << fileErrorText(error) << '\n';
         return kUnusable;
     }
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (readTaxFileMarker(bytes).taxFile) {
+    if (readTaxFileMarker({reinterpret_cast<const uint8_t*>(text.data()), text.size()}).taxFile) {
         TaxTableSet set;
         if (const TaxFileOutcome read = readHostTaxFile(files, options.file, set); !read.read()) {
             err << "qlptax: " << options.file << ": " << taxFileRefusal(options.file, read) << '\n';
@@ -45,24 +45,31 @@ int runCheck(const CheckOptions& options, std::ostream& out, std::ostream& err, 
         }
         return report(checkTaxSet(set, catalogue), out);
     }
-    if (bytes.size() > kLargestCheckedFile) {
+    if (text.size() > kLargestCheckedFile) {
         err << "qlptax: " << options.file << ": too large for a catalogue file\n";
         return kUnusable;
     }
     std::unique_ptr<CatalogueFile> file;
     try {
-        file = std::make_unique<CatalogueFile>(text);
+        file = std::make_unique<CatalogueFile>(std::move(text));
     } catch (const std::exception& e) {
         err << "qlptax: " << options.file << ": neither a payroll tax table file nor a catalogue file (" << e.what()
             << ")\n";
         return kUnusable;
     }
-    // Every source of findings about the catalogue goes into one list.
+    // The findings are written as they are found, then counted.
     const CatalogueSource source = file->source();
-    std::vector<CheckFinding> findings = checkCatalogue(source, notCumulativeKeys(*source.data));
+    size_t errors = 0;
+    size_t warnings = 0;
+    const auto write = [&](const CheckFinding& finding) {
+        out << findingText(finding) << '\n';
+        ++(finding.kind == FindingKind::Error ? errors : warnings);
+    };
+    checkCatalogue(source, notCumulativeKeys(*source.data), write);
     // The catalogue's worked examples, each worked again from its tables.
-    for (CheckFinding& finding : checkCatalogueExamples(source)) findings.push_back(std::move(finding));
-    return report(findings, out);
+    for (const CheckFinding& finding : checkCatalogueExamples(source)) write(finding);
+    out << findingsSummary(errors, warnings) << '\n';
+    return errors > 0 ? kErrors : kNoErrors;
 }
 
 }  // namespace qlp

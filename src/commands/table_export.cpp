@@ -322,15 +322,22 @@ void writeCatalogueFile(OutputSink& out, CatalogueSource catalogue) {
     const CatalogueIndex& index = *catalogue.index;
     const std::span<const DataComment> comments = data.comments();
     size_t next = 0;  // the next comment to write
-    const bool reexport = !comments.empty() && comments.front().text == kCatalogueOpening;
+    // A catalogue this program wrote opens with its own line already.
+    bool reexport = false;
+    if (!comments.empty()) {
+        bool first = true;
+        forEachCommentLine(comments.front(), [&](std::string_view line) {
+            if (first) reexport = line == kCatalogueOpening;
+            first = false;
+        });
+    }
     if (!reexport) out << kCatalogueOpening << "\n# The format is described in FORMAT.md.\n";
     // A blank line before each block of comment lines, but at the very start.
     const auto writeComments = [&](size_t item) {
         const size_t first = next;
         for (; next < comments.size() && comments[next].item <= item; ++next) {
-            const bool opensBlock = next == 0 ? !reexport : comments[next].line != comments[next - 1].line + 1;
-            if (opensBlock) out << '\n';
-            out << comments[next].text << '\n';
+            if (next > 0 || !reexport) out << '\n';
+            forEachCommentLine(comments[next], [&](std::string_view line) { out << line << '\n'; });
         }
         return next > first;
     };

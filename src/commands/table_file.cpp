@@ -20,7 +20,9 @@ constexpr size_t kMarkerSize = 9;
 
 }  // namespace
 
-int readHostBytes(DosFileSystem& files, const std::string& path, size_t limit, std::vector<uint8_t>& bytes) {
+namespace {
+template <typename Bytes>
+int readHostInto(DosFileSystem& files, const std::string& path, size_t limit, Bytes& bytes) {
     std::unique_ptr<DosFile> file;
     if (int error = files.openHost(path, DosOpenMode::Input, file)) return error;
     bytes.resize(static_cast<size_t>(std::clamp<int64_t>(file->size(), 0, static_cast<int64_t>(limit))));
@@ -29,6 +31,15 @@ int readHostBytes(DosFileSystem& files, const std::string& path, size_t limit, s
     bytes.resize(got);
     file->close();
     return error;
+}
+}  // namespace
+
+int readHostBytes(DosFileSystem& files, const std::string& path, size_t limit, std::vector<uint8_t>& bytes) {
+    return readHostInto(files, path, limit, bytes);
+}
+
+int readHostText(DosFileSystem& files, const std::string& path, size_t limit, std::string& text) {
+    return readHostInto(files, path, limit, text);
 }
 
 namespace {

@@ -32,6 +32,8 @@ bool writeExportStream(DosFileSystem& files, const std::string& path, const std:
 
 // Reads at most limit bytes of a host file; 0 or a DOS error.
 int readHostBytes(DosFileSystem& files, const std::string& path, size_t limit, std::vector<uint8_t>& bytes);
+// The same into a text, which a catalogue then keeps.
+int readHostText(DosFileSystem& files, const std::string& path, size_t limit, std::string& text);
 
 // A short text for a DOS error number of the file layer.
 std::string fileErrorText(int dosError);

@@ -1,7 +1,10 @@
 #include "taxdata/builtin_data.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <limits>
+#include <map>
 #include <stdexcept>
 
 namespace qlp {
@@ -10,56 +13,199 @@ namespace {
 // The item separators; scanned for by hand, as the library's searches for
 // a set of characters take a call per character.
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
-size_t blankAt(std::string_view line, size_t i) {
-    while (i < line.size() && !isBlank(line[i])) ++i;
-    return i;
-}
-size_t nonBlankAt(std::string_view line, size_t i) {
-    while (i < line.size() && isBlank(line[i])) ++i;
-    return i;
-}
 
-// The number from begin to last as an item; false when it is none.
-bool readNumberItem(const char* begin, const char* last, DataItem& item, std::vector<int64_t>& wideNumbers) {
-    int64_t number = 0;
-    auto [ptr, ec] = std::from_chars(begin, last, number);
-    if (ec != std::errc() || ptr != last) return false;
-    if (number >= std::numeric_limits<int32_t>::min() && number <= std::numeric_limits<int32_t>::max()) {
-        item = DataItem::ofNumber(static_cast<int32_t>(number));
-    } else {
-        item = {static_cast<uint32_t>(wideNumbers.size()), DataItem::kWideNumber};
-        wideNumbers.push_back(number);
+// Reads the decimal integer from first to last as std::from_chars does;
+// false when it is not one. Up to 18 digits cannot overflow, which covers
+// every figure of a catalogue; longer ones are left to the library.
+bool readInteger(const char* first, const char* last, int64_t& value) {
+    const bool negative = first < last && *first == '-';
+    const char* p = first + (negative ? 1 : 0);
+    if (p == last || last - p > 18) {
+        auto [end, error] = std::from_chars(first, last, value);
+        return error == std::errc() && end == last;
     }
+    int64_t magnitude = 0;
+    for (; p < last; ++p) {
+        const auto digit = static_cast<unsigned char>(*p - '0');
+        if (digit > 9) return false;
+        magnitude = magnitude * 10 + digit;
+    }
+    value = negative ? -magnitude : magnitude;
     return true;
 }
+
+// Where an item of parsed data is: its index, the offset of its first
+// character in the text, and its line.
+struct Place {
+    uint32_t item = 0;
+    uint32_t offset = 0;
+    uint32_t line = 0;
+};
+// The same kept for every so many items, which bounds what a read out of
+// order decodes; the item is the mark's place in the list.
+struct Mark {
+    uint32_t offset = 0;
+    uint32_t line = 0;
+};
+constexpr uint32_t kNoItem = UINT32_MAX;
+constexpr uint32_t kMarkEvery = 32;
 }  // namespace
 
-BuiltInData::BuiltInData(std::shared_ptr<const Parsed> parsed)
-    : parsed_(std::move(parsed)), items_(parsed_->items), texts_(parsed_->texts), comments_(parsed_->comments) {}
+struct BuiltInData::Source {
+    std::string text;
+    size_t items = 0;
+    size_t firstWide = npos;
+    std::vector<Mark> marks;  // item k * kMarkEvery for every k
+    std::vector<DataComment> comments;
 
-BuiltInData BuiltInData::parse(std::string_view source) {
-    auto parsed = std::make_shared<Parsed>();
-    // About one item for every ten bytes in a catalogue: a guess that saves
-    // most of the growing.
-    parsed->items.reserve(source.size() / 10);
-    parsed->lines.reserve(source.size() / 10);
-    // Comment texts are gathered first and viewed once the text no longer grows.
-    std::vector<std::pair<size_t, size_t>> commentParts;
-    int lineNumber = 0;
-    while (!source.empty()) {
+    // The item decoded last, for the reads in order after it.
+    mutable Place last{kNoItem, 0, 0};
+    mutable uint32_t lastEnd = 0;  // the offset just past it
+    mutable bool lastIsText = false;
+    mutable int64_t lastNumber = 0;
+    mutable std::string_view lastText;
+    mutable std::map<uint32_t, std::string> unescaped;  // the texts that hold a doubled quote, by offset
+
+    void decode(Place at) const;
+    void step() const;
+    void seek(size_t index) const;
+};
+
+// Decodes the item at a place of checked text.
+void BuiltInData::Source::decode(Place at) const {
+    last = at;
+    const char* const base = text.data();
+    const char* const stop = base + text.size();
+    const char* p = base + at.offset;
+    if (*p == '"') {
+        const char* open = p + 1;
+        const auto* quote = static_cast<const char*>(std::memchr(open, '"', static_cast<size_t>(stop - open)));
+        if (quote + 1 < stop && quote[1] == '"') {
+            // A doubled quote stands for one: the text is kept undoubled.
+            auto [it, added] = unescaped.try_emplace(at.offset);
+            if (added) {
+                const char* q = open;
+                for (;;) {
+                    quote = static_cast<const char*>(std::memchr(q, '"', static_cast<size_t>(stop - q)));
+                    it->second.append(q, quote);
+                    if (quote + 1 < stop && quote[1] == '"') {
+                        it->second.push_back('"');
+                        q = quote + 2;
+                        continue;
+                    }
+                    break;
+                }
+            } else {
+                for (quote = open;; quote += 2) {
+                    quote = static_cast<const char*>(std::memchr(quote, '"', static_cast<size_t>(stop - quote)));
+                    if (quote + 1 >= stop || quote[1] != '"') break;
+                }
+            }
+            lastText = it->second;
+        } else {
+            lastText = std::string_view(open, static_cast<size_t>(quote - open));
+        }
+        lastIsText = true;
+        lastEnd = static_cast<uint32_t>(quote + 1 - base);
+        return;
+    }
+    // A checked number: a sign, then digits up to a blank or the line's end.
+    const char* q = p;
+    const bool negative = *q == '-';
+    if (negative) ++q;
+    const char* const digits = q;
+    uint64_t magnitude = 0;
+    for (; q < stop && static_cast<unsigned char>(*q - '0') <= 9; ++q)
+        magnitude = magnitude * 10 + static_cast<unsigned char>(*q - '0');
+    if (q - digits > 18) {
+        readInteger(p, q, lastNumber);  // beyond what the loop holds exactly
+    } else {
+        const auto value = static_cast<int64_t>(magnitude);
+        lastNumber = negative ? -value : value;
+    }
+    lastIsText = false;
+    lastText = {};
+    lastEnd = static_cast<uint32_t>(q - base);
+}
+
+// Decodes the item after the one decoded last: past blanks, line ends,
+// blank lines and comment lines.
+void BuiltInData::Source::step() const {
+    const char* const base = text.data();
+    const char* const stop = base + text.size();
+    const char* p = base + lastEnd;
+    uint32_t line = last.line;
+    bool lineStart = false;
+    for (;;) {
+        while (p < stop && isBlank(*p)) ++p;
+        if (*p == '\n') {
+            ++p;
+            ++line;
+            lineStart = true;
+        } else if (*p == '\r' && (p + 1 == stop || p[1] == '\n')) {
+            ++p;
+        } else if (lineStart && *p == '#') {
+            const auto* end = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(stop - p)));
+            p = end == nullptr ? stop : end;
+        } else {
+            break;
+        }
+    }
+    decode({last.item + 1, static_cast<uint32_t>(p - base), line});
+}
+
+void BuiltInData::Source::seek(size_t index) const {
+    if (last.item == index) return;
+    // Reads in order go on from the item before.
+    if (last.item < index && index - last.item < kMarkEvery) {
+        while (last.item < index) step();
+        return;
+    }
+    const size_t k = index / kMarkEvery;
+    const auto item = static_cast<uint32_t>(k * kMarkEvery);
+    if (last.item == kNoItem || last.item > index || last.item < item) decode({item, marks[k].offset, marks[k].line});
+    while (last.item < index) step();
+}
+
+BuiltInData::BuiltInData(std::shared_ptr<const Source> source) : source_(std::move(source)) {
+    comments_ = source_->comments;
+}
+
+// The whole text is checked here, line by line, as the items are counted;
+// nothing of an item is kept but a mark every so many items.
+BuiltInData BuiltInData::parse(std::string sourceText, DataItemSink* sink) {
+    auto source = std::make_shared<Source>();
+    source->text = std::move(sourceText);
+    const std::string& text = source->text;
+    if (text.size() >= std::numeric_limits<uint32_t>::max()) throw std::runtime_error("too much text");
+    const char* const base = text.data();
+    const char* const stop = base + text.size();
+    source->marks.reserve(text.size() / (kMarkEvery * 8) + 1);
+    uint32_t items = 0;
+    uint32_t lineNumber = 0;
+    uint32_t lastCommentLine = 0;
+    const char* p = base;
+    while (p < stop) {
         ++lineNumber;
-        size_t end = source.find('\n');
-        std::string_view line = source.substr(0, end);
-        source = end == std::string_view::npos ? std::string_view() : source.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        const size_t first = nonBlankAt(line, 0);
-        if (first == line.size()) continue;
-        if (line[first] == '#') {
-            const std::string_view comment = line.substr(first);
-            commentParts.emplace_back(parsed->commentTexts.size(), comment.size());
-            parsed->commentTexts.append(comment);
-            parsed->comments.push_back(
-                {static_cast<uint32_t>(parsed->items.size()), static_cast<uint32_t>(lineNumber), std::string_view()});
+        const auto* newline = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(stop - p)));
+        const char* const next = newline == nullptr ? stop : newline + 1;
+        const char* lineEnd = newline == nullptr ? stop : newline;
+        if (lineEnd > p && lineEnd[-1] == '\r') --lineEnd;
+        while (p < lineEnd && isBlank(*p)) ++p;
+        if (p == lineEnd) {
+            p = next;
+            continue;
+        }
+        if (*p == '#') {
+            // A comment line right after another goes on its block.
+            if (lineNumber == lastCommentLine + 1 && !source->comments.empty()) {
+                std::string_view& block = source->comments.back().text;
+                block = std::string_view(block.data(), static_cast<size_t>(lineEnd - block.data()));
+            } else {
+                source->comments.push_back({items, lineNumber, std::string_view(p, static_cast<size_t>(lineEnd - p))});
+            }
+            lastCommentLine = lineNumber;
+            p = next;
             continue;
         }
 
@@ -67,51 +213,40 @@ BuiltInData BuiltInData::parse(std::string_view source) {
             return std::runtime_error("line " + std::to_string(lineNumber) + ": " + what);
         };
         // Items on one line are separated by blanks; a text may hold blanks.
-        size_t i = first;
-        while (i < line.size()) {
-            DataItem item;
-            if (line[i] == '"') {
-                std::string& texts = parsed->texts;
-                item.textStart = static_cast<uint32_t>(texts.size());
-                ++i;
-                bool closed = false;
-                while (i < line.size()) {
-                    const size_t quote = line.find('"', i);
-                    texts.append(line.substr(i, quote - i));
-                    if (quote == std::string_view::npos) {
-                        i = line.size();
-                        break;
-                    }
-                    i = quote + 1;
-                    if (i < line.size() && line[i] == '"') {
-                        texts.push_back('"');
-                        ++i;
+        while (p < lineEnd) {
+            if (items % kMarkEvery == 0) source->marks.push_back({static_cast<uint32_t>(p - base), lineNumber});
+            if (*p == '"') {
+                const char* const open = ++p;
+                for (;;) {
+                    const auto* quote = static_cast<const char*>(std::memchr(p, '"', static_cast<size_t>(lineEnd - p)));
+                    if (quote == nullptr) throw fail("unterminated text");
+                    p = quote + 1;
+                    if (p < lineEnd && *p == '"') {
+                        ++p;
                         continue;
                     }
-                    closed = true;
                     break;
                 }
-                if (!closed) throw fail("unterminated text");
-                if (i < line.size() && line[i] != ' ' && line[i] != '\t') throw fail("lone quote in text");
-                if (texts.size() >= std::numeric_limits<uint32_t>::max()) throw fail("too much text");
-                item.textLength = static_cast<uint32_t>(texts.size() - item.textStart);
+                if (p < lineEnd && !isBlank(*p)) throw fail("lone quote in text");
+                if (sink != nullptr && sink->listening)
+                    sink->text(items, std::string_view(open, static_cast<size_t>(p - 1 - open)));
             } else {
-                const size_t stop = blankAt(line, i);
-                const char* begin = line.data() + i;
-                const char* last = line.data() + stop;
-                if (!readNumberItem(begin, last, item, parsed->wideNumbers))
-                    throw fail("not a number or a quoted text");
-                i = stop;
+                const char* const first = p;
+                while (p < lineEnd && !isBlank(*p)) ++p;
+                int64_t number = 0;
+                if (!readInteger(first, p, number)) throw fail("not a number or a quoted text");
+                if ((number < std::numeric_limits<int32_t>::min() || number > std::numeric_limits<int32_t>::max()) &&
+                    source->firstWide == npos)
+                    source->firstWide = items;
+                if (sink != nullptr && sink->listening) sink->number(items, number);
             }
-            parsed->items.push_back(item);
-            parsed->lines.push_back(lineNumber);
-            i = nonBlankAt(line, i);
+            ++items;
+            while (p < lineEnd && isBlank(*p)) ++p;
         }
+        p = next;
     }
-    for (size_t i = 0; i < commentParts.size(); ++i)
-        parsed->comments[i].text =
-            std::string_view(parsed->commentTexts).substr(commentParts[i].first, commentParts[i].second);
-    return BuiltInData(std::move(parsed));
+    source->items = items;
+    return BuiltInData(std::move(source));
 }
 
 const DataItem& BuiltInData::item(size_t index) const {
@@ -119,45 +254,87 @@ const DataItem& BuiltInData::item(size_t index) const {
     return items_[index];
 }
 
+size_t BuiltInData::size() const { return source_ ? source_->items : items_.size(); }
+
+bool BuiltInData::textAt(size_t index, std::string_view& text) const {
+    if (!source_) {
+        const DataItem& at = item(index);
+        if (!at.isText()) return false;
+        text = texts_.substr(at.textStart, at.textLength);
+        return true;
+    }
+    if (index >= source_->items) throw std::out_of_range("built-in data: no item " + std::to_string(index));
+    source_->seek(index);
+    if (!source_->lastIsText) return false;
+    text = source_->lastText;
+    return true;
+}
+
+bool BuiltInData::numberAt(size_t index, int64_t& number) const {
+    if (!source_) {
+        const DataItem& at = item(index);
+        if (at.isText()) return false;
+        number = static_cast<int32_t>(at.textStart);
+        return true;
+    }
+    if (index >= source_->items) throw std::out_of_range("built-in data: no item " + std::to_string(index));
+    source_->seek(index);
+    if (source_->lastIsText) return false;
+    number = source_->lastNumber;
+    return true;
+}
+
+bool BuiltInData::isText(size_t index) const {
+    std::string_view text;
+    return textAt(index, text);
+}
+
 int64_t BuiltInData::number(size_t index) const {
-    const DataItem& at = item(index);
-    if (at.isNarrowNumber()) return static_cast<int32_t>(at.textStart);
-    if (at.isText() || parsed_ == nullptr || at.textStart >= parsed_->wideNumbers.size()) return 0;
-    return parsed_->wideNumbers[at.textStart];
+    int64_t number = 0;
+    numberAt(index, number);
+    return number;
 }
 
 std::string_view BuiltInData::text(size_t index) const {
-    const DataItem& at = item(index);
-    return at.isText() ? texts_.substr(at.textStart, at.textLength) : std::string_view();
+    std::string_view text;
+    textAt(index, text);
+    return text;
 }
 
 int BuiltInData::lineOf(size_t index) const {
-    return parsed_ != nullptr && index < parsed_->lines.size() ? parsed_->lines[index] : 0;
+    if (!source_ || index >= source_->items) return 0;
+    source_->seek(index);
+    return static_cast<int>(source_->last.line);
 }
 
+size_t BuiltInData::firstWideNumber() const { return source_ ? source_->firstWide : npos; }
+
 size_t BuiltInData::find(std::string_view text, size_t from) const {
-    for (size_t i = from; i < items_.size(); ++i)
-        if (items_[i].isText() && texts_.substr(items_[i].textStart, items_[i].textLength) == text) return i;
+    std::string_view at;
+    for (size_t i = from; i < size(); ++i)
+        if (textAt(i, at) && at == text) return i;
     return npos;
 }
 
 size_t BuiltInData::findPrefix(std::string_view prefix, size_t from) const {
-    for (size_t i = from; i < items_.size(); ++i)
-        if (items_[i].isText() && texts_.substr(items_[i].textStart, items_[i].textLength).starts_with(prefix))
-            return i;
+    std::string_view at;
+    for (size_t i = from; i < size(); ++i)
+        if (textAt(i, at) && at.starts_with(prefix)) return i;
     return npos;
 }
 
 std::string_view DataCursor::readTextView() {
-    if (!data_->isText(position_))
+    std::string_view text;
+    if (!data_->textAt(position_, text))
         throw std::out_of_range("built-in data: number where a text belongs at item " + std::to_string(position_));
-    return data_->text(position_++);
+    ++position_;
+    return text;
 }
 
 int32_t DataCursor::readNumber() {
-    if (data_->isText(position_))
+    int64_t number = 0;
+    if (!data_->numberAt(position_, number))
         throw std::out_of_range("built-in data: text where a number belongs at item " + std::to_string(position_));
-    const int64_t number = data_->number(position_);
     if (number < std::numeric_limits<int32_t>::min() || number > std::numeric_limits<int32_t>::max())
         throw std::out_of_range("built-in data: number out of range at item " + std::to_string(position_));
     ++position_;

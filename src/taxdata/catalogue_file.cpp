@@ -1,6 +1,7 @@
 #include "taxdata/catalogue_file.h"
 
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "platform/dos_error.h"
@@ -21,7 +22,15 @@ std::string cannotRead(const std::string& path, int dosError) {
 }
 }  // namespace
 
-CatalogueFile::CatalogueFile(std::string_view text) : data_(BuiltInData::parse(text)), index_(data_) {}
+namespace {
+// The data checked and its tables found in one pass over the text.
+BuiltInData parseFinding(std::string text, CatalogueTableWalk& walk) {
+    return BuiltInData::parse(std::move(text), &walk);
+}
+}  // namespace
+
+CatalogueFile::CatalogueFile(std::string text, CatalogueTableWalk walk)
+    : data_(parseFinding(std::move(text), walk)), index_(data_, &walk) {}
 
 std::unique_ptr<CatalogueFile> readCatalogueFile(DosFileSystem& files, const std::string& path, std::string& reason) {
     std::unique_ptr<DosFile> file;
@@ -44,7 +53,7 @@ std::unique_ptr<CatalogueFile> readCatalogueFile(DosFileSystem& files, const std
     }
     text.resize(got);
     try {
-        return std::make_unique<CatalogueFile>(text);
+        return std::make_unique<CatalogueFile>(std::move(text));
     } catch (const std::exception& e) {
         reason = e.what();
         return nullptr;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "taxdata/builtin_data.h"
 #include "taxdata/catalogue.h"
@@ -19,7 +20,7 @@ class CatalogueFile {
 public:
     // Parses and checks text; throws std::runtime_error ("line N: reason",
     // or the reason alone for a missing section).
-    explicit CatalogueFile(std::string_view text);
+    explicit CatalogueFile(std::string text) : CatalogueFile(std::move(text), CatalogueTableWalk()) {}
     CatalogueFile(const CatalogueFile&) = delete;
     CatalogueFile& operator=(const CatalogueFile&) = delete;
 
@@ -27,6 +28,8 @@ public:
     CatalogueSource source() const { return {&data_, &index_.index()}; }
 
 private:
+    CatalogueFile(std::string text, CatalogueTableWalk walk);
+
     BuiltInData data_;
     CatalogueIndexBuilder index_;
 };

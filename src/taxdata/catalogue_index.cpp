@@ -33,11 +33,12 @@ bool isEndOfTables(std::string_view name) {
            name.substr(first, name.find_last_not_of(" \t") + 1 - first) == kEndOfTables;
 }
 
-// Skips one table at the cursor; false at "END:". Wrong kinds of item and
-// the end of the data throw std::out_of_range.
-bool skipTable(const BuiltInData& data, DataCursor& cursor) {
+// Skips one table at the cursor, giving its name; false at "END:". Wrong
+// kinds of item and the end of the data throw std::out_of_range.
+bool skipTable(const BuiltInData& data, DataCursor& cursor, std::string_view& name) {
     const size_t start = cursor.position();
-    if (isEndOfTables(cursor.readTextView())) return false;
+    name = cursor.readTextView();
+    if (isEndOfTables(name)) return false;
     cursor.readTextView();  // wageBasis
     cursor.readNumber();    // basisPercent
     cursor.readTextView();  // amountType
@@ -86,19 +87,39 @@ namespace {
 
 // The item whose text is the view text of the data's texts, or npos.
 size_t itemOfText(const BuiltInData& data, std::string_view text) {
-    const auto offset = static_cast<size_t>(text.data() - data.texts().data());
     for (size_t i = 0; i < data.size(); ++i) {
-        const DataItem& item = data.items()[i];
-        if (item.isText() && item.textStart == offset && item.textLength == text.size()) return i;
+        if (!data.isText(i)) continue;
+        const std::string_view at = data.text(i);
+        if (at.data() == text.data() && at.size() == text.size()) return i;
     }
     return BuiltInData::npos;
+}
+
+// A key's first eight characters as one number that orders as they do
+// (missing characters count as the lowest), which settles nearly every
+// comparison of two codes without a call.
+uint64_t leadingBytes(std::string_view key) {
+    uint64_t value = 0;
+    for (size_t i = 0; i < 8; ++i) value = value << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+    return value;
 }
 
 // Sorts a key list and refuses a key that occurs twice, at the line of its
 // second occurrence. With codes true the keys are the tables' own codes.
 void sortKeys(const BuiltInData& data, std::vector<CatalogueKey>& keys, std::string_view what, bool codes = false) {
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const CatalogueKey& a, const CatalogueKey& b) { return a.key < b.key; });
+    if (codes) {
+        // The tables are many and went in in storage order: sorted in place,
+        // a code given twice in that order still.
+        std::sort(keys.begin(), keys.end(), [](const CatalogueKey& a, const CatalogueKey& b) {
+            const uint64_t x = leadingBytes(a.key);
+            const uint64_t y = leadingBytes(b.key);
+            if (x != y) return x < y;
+            return a.key != b.key ? a.key < b.key : a.table < b.table;
+        });
+    } else {
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const CatalogueKey& a, const CatalogueKey& b) { return a.key < b.key; });
+    }
     size_t at = 1;
     while (at < keys.size() && keys[at].key != keys[at - 1].key) ++at;
     if (at >= keys.size()) return;
@@ -251,21 +272,9 @@ void nameEntries(const BuiltInData& data, const std::vector<uint32_t>& list, std
     entries.assign(names.begin(), names.end());
 }
 
-}  // namespace
-
-CatalogueIndexBuilder::CatalogueIndexBuilder(const BuiltInData& data) : lists_(std::make_unique<Lists>()) {
-    Lists& l = *lists_;
-    CatalogueIndex& index = index_;
-    if (data.size() >= CatalogueIndex::npos32) badData(data, BuiltInData::npos, "too many items");
-    // Every reader takes numbers of 32 bits.
-    for (size_t i = 0; i < data.size(); ++i) {
-        const int64_t number = data.number(i);
-        if (!data.isText(i) && (number < INT32_MIN || number > INT32_MAX)) badData(data, i, "number out of range");
-    }
-
-    // Release identification (two texts), then the FICA block, then the tables.
-    index.ficaBlock = 2;
-    std::vector<uint32_t> starts;
+// Release identification (two texts), then the FICA block, then the tables
+// up to "END:", walked item by item: each fault named at its line.
+void walkTables(const BuiltInData& data, CatalogueTables& tables) {
     DataCursor cursor(data);
     readChecked(data, cursor, [&] {
         cursor.readTextView();
@@ -275,27 +284,112 @@ CatalogueIndexBuilder::CatalogueIndexBuilder(const BuiltInData& data) : lists_(s
     for (;;) {
         const size_t start = cursor.position();
         bool table = false;
+        std::string_view name;
         readChecked(
-            data, cursor, [&] { table = skipTable(data, cursor); }, start);
+            data, cursor, [&] { table = skipTable(data, cursor, name); }, start);
         if (!table) {
-            index.endOfTables = toPosition(start);
-            break;
+            tables.endOfTables = toPosition(start);
+            return;
         }
-        starts.push_back(toPosition(start));
+        tables.add(toPosition(start), name);
     }
-    if (starts.size() < 3 || !fullTableCode(data.text(starts[0])).starts_with("FD01") ||
-        !fullTableCode(data.text(starts[1])).starts_with("FD02") || !trimBlanks(data.text(starts[2])).empty())
-        badData(data, starts.empty() ? BuiltInData::npos : starts[0],
+}
+
+}  // namespace
+
+void CatalogueTables::add(uint32_t start, std::string_view name) {
+    if (count < 3) {
+        opening[count] = start;
+        openingNames[count] = name;
+    } else {
+        stateTables.push_back(start);
+    }
+    if (count != 2) tableByCode.push_back({fullTableCode(name), start});
+    ++count;
+}
+
+void CatalogueTableWalk::text(size_t index, std::string_view written) {
+    switch (expect_) {
+    case Expect::Release:
+        if (++count_ == 2) expect_ = Expect::Fica, count_ = 0;
+        return;
+    case Expect::Name:
+        // A doubled quote is left to the index, which reads the text undoubled.
+        if (written.find('"') != std::string_view::npos) return stop();
+        if (isEndOfTables(written)) {
+            tables_.endOfTables = toPosition(index);
+            ended_ = true;
+            listening = false;
+            return;
+        }
+        tables_.add(toPosition(index), written);
+        expect_ = Expect::Basis;
+        return;
+    case Expect::Basis: expect_ = Expect::BasisPercent; return;
+    case Expect::AmountType: expect_ = Expect::Limits, count_ = 0; return;
+    default: return stop();  // a text where a number belongs
+    }
+}
+
+void CatalogueTableWalk::number(size_t, int64_t number) {
+    if (number < INT32_MIN || number > INT32_MAX) return stop();
+    switch (expect_) {
+    case Expect::Fica:
+        if (++count_ == static_cast<int>(kFicaValues)) expect_ = Expect::Name;
+        return;
+    case Expect::BasisPercent: expect_ = Expect::AmountType; return;
+    case Expect::Limits:
+        if (++count_ == 4) expect_ = Expect::NotOver, count_ = 0;
+        return;
+    case Expect::NotOver:
+        lastBracket_ = number == kNoUpperBound;
+        ++count_;
+        expect_ = Expect::Amount;
+        return;
+    case Expect::Amount: expect_ = Expect::Percent; return;
+    case Expect::Percent:
+        if (lastBracket_) {
+            expect_ = Expect::Name;
+        } else if (count_ == kMaxBrackets) {
+            stop();  // no last bracket within the most a table holds
+        } else {
+            expect_ = Expect::NotOver;
+        }
+        return;
+    default: return stop();  // a number where a text belongs
+    }
+}
+
+CatalogueIndexBuilder::CatalogueIndexBuilder(const BuiltInData& data, CatalogueTableWalk* walk)
+    : lists_(std::make_unique<Lists>()) {
+    Lists& l = *lists_;
+    CatalogueIndex& index = index_;
+    if (data.size() >= CatalogueIndex::npos32) badData(data, BuiltInData::npos, "too many items");
+    // Every reader takes numbers of 32 bits.
+    if (const size_t wide = data.firstWideNumber(); wide != BuiltInData::npos)
+        badData(data, wide, "number out of range");
+
+    // Release identification (two texts), then the FICA block, then the tables.
+    index.ficaBlock = 2;
+    CatalogueTables found;
+    CatalogueTables* tables = walk != nullptr ? walk->tables() : nullptr;
+    if (tables == nullptr) {
+        tables = &found;
+        walkTables(data, found);
+    }
+    l.stateTables = std::move(tables->stateTables);
+    l.tableByCode = std::move(tables->tableByCode);
+    const uint32_t* opening = tables->opening;
+    const std::string_view* openingNames = tables->openingNames;
+    index.endOfTables = tables->endOfTables;
+    if (tables->count < 3 || !fullTableCode(openingNames[0]).starts_with("FD01") ||
+        !fullTableCode(openingNames[1]).starts_with("FD02") || !trimBlanks(openingNames[2]).empty())
+        badData(data, tables->count == 0 ? BuiltInData::npos : opening[0],
                 "the federal tables and the empty table do not open the tables");
-    index.federalTables[0] = starts[0];
-    index.federalTables[1] = starts[1];
-    index.emptyTable = starts[2];
-    l.stateTables.assign(starts.begin() + 3, starts.end());
+    index.federalTables[0] = opening[0];
+    index.federalTables[1] = opening[1];
+    index.emptyTable = opening[2];
     index.firstStateTable = l.stateTables.empty() ? index.endOfTables : l.stateTables.front();
-    for (size_t i = 0; i < starts.size(); ++i) {
-        if (i == 2) continue;
-        l.tableByCode.push_back({fullTableCode(data.text(starts[i])), starts[i]});
-    }
     sortKeys(data, l.tableByCode, "the tables", true);
 
     const size_t after = index.endOfTables + 1;

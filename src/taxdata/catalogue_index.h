@@ -59,12 +59,60 @@ struct CatalogueIndex {
     static uint32_t lookUp(std::span<const CatalogueKey> list, std::string_view key);
 };
 
+// The tables of a catalogue's data as they are stored: where each starts,
+// and its code.
+struct CatalogueTables {
+    size_t count = 0;
+    uint32_t opening[3] = {};  // FD01, FD02 and the empty table
+    std::string_view openingNames[3];
+    uint32_t endOfTables = 0;               // the "END:" item
+    std::vector<uint32_t> stateTables;      // the tables after the opening three
+    std::vector<CatalogueKey> tableByCode;  // every table but the empty one, in storage order
+
+    void add(uint32_t start, std::string_view name);
+};
+
+// Finds the tables while parse() checks the data (see DataItemSink), so that
+// the index need not walk them again. Anything out of the way stops it, and
+// the index then walks the tables itself and names the fault.
+class CatalogueTableWalk final : public DataItemSink {
+public:
+    void text(size_t index, std::string_view written) override;
+    void number(size_t index, int64_t number) override;
+    // The tables, when the walk met "END:" with every table as it must be.
+    CatalogueTables* tables() { return ended_ ? &tables_ : nullptr; }
+
+private:
+    enum class Expect : uint8_t {
+        Release,
+        Fica,
+        Name,
+        Basis,
+        BasisPercent,
+        AmountType,
+        Limits,
+        NotOver,
+        Amount,
+        Percent
+    };
+    void stop() {
+        listening = false;
+        tables_ = {};
+    }
+    Expect expect_ = Expect::Release;
+    int count_ = 0;  // the items read of the part expected, or the brackets of a table
+    bool lastBracket_ = false;
+    bool ended_ = false;
+    CatalogueTables tables_;
+};
+
 // Works out the index of data, owning the lists the index shows. Throws
 // std::runtime_error, naming the source line where the data has one, when the
-// data is not laid out as the catalogue needs.
+// data is not laid out as the catalogue needs. Given the tables a walk
+// found, it takes them over instead of walking the tables again.
 class CatalogueIndexBuilder {
 public:
-    explicit CatalogueIndexBuilder(const BuiltInData& data);
+    explicit CatalogueIndexBuilder(const BuiltInData& data, CatalogueTableWalk* walk = nullptr);
     ~CatalogueIndexBuilder();
     CatalogueIndexBuilder(const CatalogueIndexBuilder&) = delete;
     CatalogueIndexBuilder& operator=(const CatalogueIndexBuilder&) = delete;

@@ -356,10 +356,13 @@ bool hasErrors(const std::vector<CheckFinding>& findings) {
 }
 
 std::string findingsSummary(const std::vector<CheckFinding>& findings) {
-    if (findings.empty()) return "clean";
     const auto errors = static_cast<size_t>(std::count_if(
         findings.begin(), findings.end(), [](const CheckFinding& f) { return f.kind == FindingKind::Error; }));
-    const size_t warnings = findings.size() - errors;
+    return findingsSummary(errors, findings.size() - errors);
+}
+
+std::string findingsSummary(size_t errors, size_t warnings) {
+    if (errors == 0 && warnings == 0) return "clean";
     const auto counted = [](size_t n, const char* what) {
         return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
     };
@@ -375,13 +378,13 @@ std::set<std::string> notCumulativeKeys(const BuiltInData& data) {
     std::set<std::string> keys;
     const std::span<const DataComment> comments = data.comments();
     std::string block;  // the comment lines of one block, without their "#"
-    for (size_t i = 0; i < comments.size(); ++i) {
-        block += comments[i].text.substr(1);
-        block += ' ';
-        const bool blockEnds = i + 1 == comments.size() || comments[i + 1].line != comments[i].line + 1;
-        if (!blockEnds) continue;
-        readNotCumulative(block, keys);
+    for (const DataComment& comment : comments) {
         block.clear();
+        forEachCommentLine(comment, [&](std::string_view line) {
+            block += line.substr(1);
+            block += ' ';
+        });
+        readNotCumulative(block, keys);
     }
     return keys;
 }
@@ -424,6 +427,16 @@ std::vector<CheckFinding> checkTaxSet(const TaxTableSet& set, CatalogueSource ca
 
 std::vector<CheckFinding> checkCatalogue(CatalogueSource catalogue, const std::set<std::string>& notCumulative) {
     std::vector<CheckFinding> list;
+    checkCatalogue(catalogue, notCumulative, [&](CheckFinding&& finding) { list.push_back(std::move(finding)); });
+    return list;
+}
+
+void checkCatalogue(CatalogueSource catalogue, const std::set<std::string>& notCumulative, const FindingSink& sink) {
+    std::vector<CheckFinding> list;  // the findings of one table, handed on before the next
+    const auto handOn = [&] {
+        for (CheckFinding& finding : list) sink(std::move(finding));
+        list.clear();
+    };
     const BuiltInData& data = *catalogue.data;
     const CatalogueIndex& index = *catalogue.index;
     const auto placeOf = [&](size_t position) {
@@ -434,20 +447,23 @@ std::vector<CheckFinding> checkCatalogue(CatalogueSource catalogue, const std::s
     useCatalogue(state, catalogue);
     loadBuiltInFica(state);
     checkFica(list, state.taxSet, placeOf(index.ficaBlock));
+    handOn();
 
     std::vector<size_t> positions = {index.federalTables[0], index.federalTables[1]};
     positions.insert(positions.end(), index.stateTables.begin(), index.stateTables.end());
     for (size_t i = 0; i < positions.size(); ++i) {
+        // The place first: the tables are then read in the order they are
+        // stored, each where the one before ended.
+        const Place place = placeOf(positions[i]);
         TaxTable table;
         readBuiltInTable(state, positions[i], table);
         const bool cumulative = notCumulative.empty() || notCumulative.count(cumulativeKey(table.name)) == 0;
-        append(list, checkOneTable(table, TaxFileVersion::V26, placeOf(positions[i]), cumulative, true));
+        append(list, checkOneTable(table, TaxFileVersion::V26, place, cumulative, true));
         const std::string expected = i == 0 ? "FD01" : i == 1 ? "FD02" : "";
         if (!expected.empty() && tableCodeOf(table.name) != expected)
-            list.push_back({placeOf(positions[i]).text(), codeOf(table.name), "CODE",
-                            "the federal table here must be " + expected});
+            list.push_back({place.text(), codeOf(table.name), "CODE", "the federal table here must be " + expected});
+        handOn();
     }
-    return list;
 }
 
 }  // namespace qlp

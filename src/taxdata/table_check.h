@@ -6,6 +6,8 @@
 // they change nothing.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -36,6 +38,10 @@ std::string findingText(const CheckFinding& finding);
 
 // The closing line of a check: "clean", or the counts ("2 errors, 1 warning").
 std::string findingsSummary(const std::vector<CheckFinding>& findings);
+std::string findingsSummary(size_t errors, size_t warnings);
+
+// Takes each finding as it is found.
+using FindingSink = std::function<void(CheckFinding&&)>;
 
 bool hasErrors(const std::vector<CheckFinding>& findings);
 
@@ -63,5 +69,8 @@ std::vector<CheckFinding> checkTaxSet(const TaxTableSet& set, CatalogueSource ca
 // percentages), the "H" rule, and codes given once. notCumulative holds the
 // keys whose amounts are not checked (see notCumulativeKeys).
 std::vector<CheckFinding> checkCatalogue(CatalogueSource catalogue, const std::set<std::string>& notCumulative);
+// The same, each finding handed on as it is found, so that a large
+// catalogue's findings need not be held.
+void checkCatalogue(CatalogueSource catalogue, const std::set<std::string>& notCumulative, const FindingSink& sink);
 
 }  // namespace qlp

@@ -25,7 +25,7 @@ using test::CommandRun;
 // The 2026 update as a catalogue in use.
 CommandRun withhold2026(std::vector<std::string> arguments) {
     static const std::vector<uint8_t> text = test::readFile(std::string(QLPTAX_SOURCE_DIR) + "/data/updates/2026.dat");
-    static const CatalogueFile update(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+    static const CatalogueFile update(std::string(text.begin(), text.end()));
     arguments.insert(arguments.begin(), "--withhold");
     std::ostringstream out, err;
     const int status = runTableCommand(arguments, out, err, update.source());

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "taxdata/builtin_data.h"
 
@@ -69,6 +71,55 @@ TEST(BuiltInDataFormat, NumbersAtAndBeyondThirtyTwoBits) {
     EXPECT_EQ(cursor.readNumber(), INT32_MAX);
     EXPECT_EQ(cursor.readText(), "t");
     EXPECT_THROW(cursor.readNumber(), std::out_of_range);
+}
+
+// Parsed data is read in place: items asked for out of order, far apart or
+// backwards are the items read in order, with their lines, in a text with
+// line ends of both kinds, comment lines and doubled quotes.
+TEST(BuiltInDataFormat, ItemsReadOutOfOrderAreThoseReadInOrder) {
+    std::string source = "# opening note\r\n";
+    for (int n = 0; n < 300; ++n) {
+        source += n % 7 == 0 ? "  # a note\r\n\n" : "";
+        source += "\"name " + std::to_string(n) + (n % 5 == 0 ? " \"\"q\"\"" : "") + "\" " +
+                  std::to_string(n * 10 - 7) + (n % 3 == 0 ? "\r\n" : "\n") + "-" + std::to_string(n) + "\n";
+    }
+    const BuiltInData data = BuiltInData::parse(source);
+    ASSERT_EQ(data.size(), 900u);
+    struct Item {
+        bool isText;
+        std::string text;
+        int64_t number;
+        int line;
+    };
+    std::vector<Item> inOrder;
+    for (size_t i = 0; i < data.size(); ++i)
+        inOrder.push_back({data.isText(i), std::string(data.text(i)), data.number(i), data.lineOf(i)});
+    EXPECT_EQ(inOrder[15].text, "name 5 \"q\"");
+    EXPECT_EQ(inOrder[16].number, 43);
+    EXPECT_EQ(inOrder[17].number, -5);
+    std::vector<size_t> orders[2];
+    for (size_t i = data.size(); i-- > 0;) orders[0].push_back(i);
+    for (size_t i = 0; i < data.size(); ++i) orders[1].push_back(i * 397 % data.size());
+    for (const std::vector<size_t>& order : orders) {
+        const BuiltInData fresh = BuiltInData::parse(source);
+        for (size_t i : order) {
+            EXPECT_EQ(fresh.lineOf(i), inOrder[i].line) << i;
+            EXPECT_EQ(fresh.isText(i), inOrder[i].isText) << i;
+            EXPECT_EQ(fresh.text(i), inOrder[i].text) << i;
+            EXPECT_EQ(fresh.number(i), inOrder[i].number) << i;
+        }
+    }
+    // The comment lines come in blocks of the lines one after the other,
+    // each line without what stood before its "#" or after its end.
+    std::vector<std::string> lines;
+    for (const DataComment& block : data.comments())
+        forEachCommentLine(block, [&](std::string_view line) { lines.emplace_back(line); });
+    ASSERT_EQ(lines.size(), 44u);
+    EXPECT_EQ(lines[0], "# opening note");
+    EXPECT_EQ(lines[1], "# a note");
+    EXPECT_EQ(data.comments()[0].text.find('\r'), 14u);  // one block: the opening note and the first note
+    EXPECT_EQ(data.comments()[0].item, 0u);
+    EXPECT_EQ(data.comments()[1].item, 21u);
 }
 
 TEST(BuiltInDataFormat, FindLooksAtTextsOnly) {

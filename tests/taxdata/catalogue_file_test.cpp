@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "../bench/large_catalogue.h"
 
 #include "commands/table_fixtures.h"
 #include "platform/dos_files.h"
@@ -27,6 +30,47 @@ TEST(CatalogueFile, AStateUsesItsCatalogueBesideTheBuiltInOne) {
     EXPECT_EQ(mine.taxSet.slots[3].brackets[1].percent, 500000);
     EXPECT_EQ(builtIn.taxSet.slots[3].brackets[1].percent, 490000);
     EXPECT_EQ(&catalogueData(builtIn), &BuiltInData::instance());
+}
+
+// The tables are found in the pass that checks the text; a catalogue whose
+// tables that pass cannot take at face value is left to the index's own walk.
+// Either way the index is the one the walk works out.
+TEST(CatalogueFile, TablesFoundWhileCheckingAreThoseTheIndexWalks) {
+    const std::string builtIn = test::builtInDataText();
+    const int wi04 = test::lineOf(builtIn, "\"WI040681:");
+    const struct {
+        const char* what;
+        std::string text;
+        bool foundWhileChecking;
+    } cases[] = {
+        {"built-in", builtIn, true},
+        {"three copies", bench::largeCatalogue(builtIn, 3), true},
+        {"2026 update", test::updateText(2026), true},
+        {"a quote in a name", test::withLine(builtIn, wi04, "\"WI040681: WISCONSIN \"\"NEW\"\" TABLE\""), false},
+        {"a bracket over two lines with a note between",
+         test::withLine(builtIn, wi04 + 3, "2000000 49000\r\n   # a note in the table\n\n  655000"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CatalogueTableWalk walk;
+        const BuiltInData data = BuiltInData::parse(c.text, &walk);
+        EXPECT_EQ(walk.tables() != nullptr, c.foundWhileChecking);
+        const CatalogueIndexBuilder walked(data);
+        const CatalogueIndex& want = walked.index();
+        const CatalogueFile file(c.text);
+        const CatalogueIndex& have = *file.source().index;
+        EXPECT_EQ(have.endOfTables, want.endOfTables);
+        EXPECT_EQ(have.federalTables[0], want.federalTables[0]);
+        EXPECT_EQ(have.federalTables[1], want.federalTables[1]);
+        EXPECT_EQ(have.emptyTable, want.emptyTable);
+        EXPECT_EQ(std::vector(have.stateTables.begin(), have.stateTables.end()),
+                  std::vector(want.stateTables.begin(), want.stateTables.end()));
+        ASSERT_EQ(have.tableByCode.size(), want.tableByCode.size());
+        for (size_t i = 0; i < have.tableByCode.size(); ++i) {
+            EXPECT_EQ(have.tableByCode[i].key, want.tableByCode[i].key) << i;
+            EXPECT_EQ(have.tableByCode[i].table, want.tableByCode[i].table) << i;
+        }
+    }
 }
 
 TEST(CatalogueFile, AMalformedFileIsRefusedWithItsLine) {

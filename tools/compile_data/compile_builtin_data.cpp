@@ -16,6 +16,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "taxdata/builtin_data.h"
 #include "taxdata/catalogue_index.h"
@@ -64,10 +66,9 @@ void emitArray(std::ostream& out, const char* type, const std::string& name, con
 
 std::string spanOf(const std::string& name, bool empty) { return empty ? "{}" : name; }
 
-// A view into kTexts of a part of the data's texts.
-std::string textView(const BuiltInData& data, std::string_view part) {
-    const size_t offset = static_cast<size_t>(part.data() - data.texts().data());
-    return "kAllTexts.substr(" + std::to_string(offset) + ", " + std::to_string(part.size()) + ")";
+// A key's text, written out as a view of a literal of its own.
+std::string keyView(std::string_view key) {
+    return "std::string_view(" + literal(key) + ", " + std::to_string(key.size()) + ")";
 }
 
 std::string generate(const BuiltInData& data, const CatalogueIndex& index) {
@@ -77,17 +78,29 @@ std::string generate(const BuiltInData& data, const CatalogueIndex& index) {
            "#include \"taxdata/catalogue.h\"\n\n"
            "namespace qlp {\n\nnamespace {\n\n"
            "constexpr uint32_t N = DataItem::kNumber;\n\n";
-    out << "constexpr char kTexts[] =\n    " << literal(data.texts()) << ";\n";
-    out << "constexpr std::string_view kAllTexts(kTexts, " << data.texts().size() << ");\n\n";
+    // The items laid out as the program holds them: the texts one after the
+    // other, each item a text's place or a number.
+    std::string texts;
+    std::vector<DataItem> items;
+    items.reserve(data.size());
+    for (size_t i = 0; i < data.size(); ++i) {
+        if (data.isText(i)) {
+            const std::string_view text = data.text(i);
+            items.push_back({static_cast<uint32_t>(texts.size()), static_cast<uint32_t>(text.size())});
+            texts += text;
+        } else {
+            items.push_back(DataItem::ofNumber(static_cast<int32_t>(data.number(i))));
+        }
+    }
+    out << "constexpr char kTexts[] =\n    " << literal(texts) << ";\n";
+    out << "constexpr std::string_view kAllTexts(kTexts, " << texts.size() << ");\n\n";
 
-    emitArray(out, "DataItem", "kItems", data.items(), [](const DataItem& item) {
+    emitArray(out, "DataItem", "kItems", items, [](const DataItem& item) {
         return item.isText() ? "{" + std::to_string(item.textStart) + ", " + std::to_string(item.textLength) + "}"
                              : "{" + std::to_string(item.textStart) + "u, N}";
     });
     auto number = [](uint32_t value) { return std::to_string(value); };
-    auto key = [&](const CatalogueKey& k) {
-        return "{" + textView(data, k.key) + ", " + std::to_string(k.table) + "}";
-    };
+    auto key = [](const CatalogueKey& k) { return "{" + keyView(k.key) + ", " + std::to_string(k.table) + "}"; };
     emitArray(out, "uint32_t", "kStateTables", index.stateTables, number);
     emitArray(out, "CatalogueKey", "kTableByCode", index.tableByCode, key);
     emitArray(out, "CatalogueKey", "kLookupV26", index.lookupV26, key);
@@ -111,17 +124,25 @@ std::string generate(const BuiltInData& data, const CatalogueIndex& index) {
     emitArray(out, "std::string_view", "kEntriesV26", index.entriesV26, entry);
     emitArray(out, "std::string_view", "kEntriesV25", index.entriesV25, entry);
 
-    // The comment lines, for the notes they carry and for the catalogue export.
+    // The comment blocks, for the notes they carry and for the catalogue
+    // export: each block's lines from their "#", one after the other.
     std::string commentTexts;
-    for (const qlp::DataComment& c : data.comments()) commentTexts += c.text;
+    std::vector<std::pair<size_t, size_t>> blockTexts;
+    for (const qlp::DataComment& c : data.comments()) {
+        const size_t start = commentTexts.size();
+        qlp::forEachCommentLine(c, [&](std::string_view line) {
+            if (commentTexts.size() > start) commentTexts += '\n';
+            commentTexts += line;
+        });
+        blockTexts.emplace_back(start, commentTexts.size() - start);
+    }
     out << "\nconstexpr char kCommentTexts[] =\n    " << literal(commentTexts) << ";\n";
     out << "constexpr std::string_view kAllComments(kCommentTexts, " << commentTexts.size() << ");\n";
-    size_t commentOffset = 0;
+    size_t block = 0;
     emitArray(out, "DataComment", "kComments", data.comments(), [&](const qlp::DataComment& c) {
-        std::string view = "{" + std::to_string(c.item) + ", " + std::to_string(c.line) + ", kAllComments.substr(" +
-                           std::to_string(commentOffset) + ", " + std::to_string(c.text.size()) + ")}";
-        commentOffset += c.text.size();
-        return view;
+        const auto [start, length] = blockTexts[block++];
+        return "{" + std::to_string(c.item) + ", " + std::to_string(c.line) + ", kAllComments.substr(" +
+               std::to_string(start) + ", " + std::to_string(length) + ")}";
     });
 
     out << "\nconstinit const BuiltInData kData(" << spanOf("kItems", data.size() == 0) << ", kAllTexts, "
