@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench_dir.h"
+#include "commands/catalogue_diff.h"
 #include "commands/check_command.h"
 #include "commands/print_tables.h"
 #include "commands/table_export.h"
@@ -112,6 +113,33 @@ void BM_CheckCatalogue(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
+// --diff of two catalogues, both read before: the built-in one against the
+// large one (its copies only in the second), and the large one against
+// itself (every pair of tables read and compared, nothing to write).
+void diffOf(benchmark::State& state, const qlp::CatalogueFile& first, const qlp::CatalogueFile& second) {
+    size_t bytes = 0;
+    for (auto _ : state) {
+        CountingBuffer counted;
+        std::ostream out(&counted);
+        {
+            qlp::OutputSink sink(out);
+            qlp::DiffLines lines(sink, "--- a\n+++ b\n");
+            qlp::diffCatalogues(lines, first.source(), second.source(), "the first file", "the second file");
+        }
+        bytes = counted.count;
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+void BM_DiffCatalogues(benchmark::State& state) {
+    const qlp::CatalogueFile first(catalogueText(1));
+    const qlp::CatalogueFile second(catalogueText(static_cast<int>(state.range(0))));
+    diffOf(state, first, second);
+}
+void BM_DiffCatalogueWithItself(benchmark::State& state) {
+    const qlp::CatalogueFile file(catalogueText(static_cast<int>(state.range(0))));
+    diffOf(state, file, file);
+}
+
 }  // namespace
 
 BENCHMARK(BM_LoadCatalogue)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
@@ -120,3 +148,5 @@ BENCHMARK(BM_ExportCsv)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_ExportCatalogue)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintTables)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckCatalogue)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiffCatalogues)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiffCatalogueWithItself)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);

@@ -24,10 +24,18 @@ constexpr int kUnusable = 2;
 // storage order within a key, are what the comparison walks, each pair of
 // tables read only when it is compared.
 struct KeyedTable {
-    std::array<char, 5> key;
+    std::array<char, 5> key;  // padded with NULs
     uint8_t size;
     uint32_t position;
     std::string_view keyText() const { return {key.data(), size}; }
+    // The key as one number that orders as the texts do: the padded bytes
+    // from the first, then the size (a key that begins another comes first).
+    uint64_t order() const {
+        uint64_t value = 0;
+        for (char c : key) value = value << 8 | static_cast<uint8_t>(c);
+        return value << 8 | size;
+    }
+    bool operator<(const KeyedTable& other) const { return order() < other.order(); }
 };
 
 // A table name as the reader keeps it, without the blanks around it.
@@ -40,6 +48,15 @@ std::string_view trimmedName(std::string_view name) {
 std::string_view tableName(CatalogueSource catalogue, uint32_t position) {
     DataCursor cursor(*catalogue.data, position);
     return trimmedName(cursor.readTextView());
+}
+
+// A text as printableText shows it. The plain characters that nearly every
+// name is made of stand for themselves, so such a text is copied as it is.
+void appendPrintable(std::string& line, std::string_view text) {
+    if (std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
+        line.append(text);
+    else
+        line.append(printableText(text));
 }
 
 std::vector<KeyedTable> keyedTables(CatalogueSource catalogue) {
@@ -58,8 +75,7 @@ std::vector<KeyedTable> keyedTables(CatalogueSource catalogue) {
         if (code.size() > 8 && code[8] == 'H') t.key[t.size++] = 'H';
         tables.push_back(t);
     }
-    std::stable_sort(tables.begin(), tables.end(),
-                     [](const KeyedTable& a, const KeyedTable& b) { return a.keyText() < b.keyText(); });
+    std::stable_sort(tables.begin(), tables.end());
     return tables;
 }
 
@@ -121,13 +137,9 @@ void diffCatalogues(DiffLines& lines, CatalogueSource first, CatalogueSource sec
     TaxTable x, y;
     const auto onlyIn = [&](std::string_view key, const std::string& where, CatalogueSource catalogue,
                             uint32_t position) {
-        lines.begin()
-            .append(key)
-            .append(": only in ")
-            .append(where)
-            .append(": \"")
-            .append(printableText(tableName(catalogue, position)))
-            .append("\"");
+        std::string& line = lines.begin().append(key).append(": only in ").append(where).append(": \"");
+        appendPrintable(line, tableName(catalogue, position));
+        line += '"';
         lines.end();
     };
     const std::vector<KeyedTable> tablesA = keyedTables(first);
@@ -135,11 +147,12 @@ void diffCatalogues(DiffLines& lines, CatalogueSource first, CatalogueSource sec
     size_t a = 0, b = 0;
     while (a < tablesA.size() || b < tablesB.size()) {
         // The next key of either catalogue and its tables in each.
-        const bool fromA = b == tablesB.size() || (a < tablesA.size() && tablesA[a].keyText() <= tablesB[b].keyText());
-        const std::string_view key = fromA ? tablesA[a].keyText() : tablesB[b].keyText();
+        const bool fromA = b == tablesB.size() || (a < tablesA.size() && !(tablesB[b] < tablesA[a]));
+        const KeyedTable& next = fromA ? tablesA[a] : tablesB[b];
+        const std::string_view key = next.keyText();
         size_t endA = a, endB = b;
-        while (endA < tablesA.size() && tablesA[endA].keyText() == key) ++endA;
-        while (endB < tablesB.size() && tablesB[endB].keyText() == key) ++endB;
+        while (endA < tablesA.size() && tablesA[endA].order() == next.order()) ++endA;
+        while (endB < tablesB.size() && tablesB[endB].order() == next.order()) ++endB;
         for (; a < endA || b < endB; ++a, ++b) {
             if (b >= endB) {
                 onlyIn(key, firstName, first, tablesA[a].position);

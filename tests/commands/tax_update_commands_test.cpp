@@ -156,10 +156,13 @@ TEST(TaxUpdateCommands, DiffOfLargeCataloguesPairsTheTablesOfEachKeyInOrder) {
     // Ten copies of a user's catalogue (WI04's first bracket changed) against
     // the built-in one: each key's first table pairs with the built-in table,
     // the nine copies of it are only in the second file; far more lines than
-    // one block of output.
+    // one block of output. One more table has a name of code page 437
+    // letters and a control byte, which the diff shows as the screen does.
     test::TempDir dir;
     const std::string builtIn = test::builtInDataText();
-    const std::string large = bench::largeCatalogue(test::userCatalogueText(), 10);
+    std::string large = bench::largeCatalogue(test::userCatalogueText(), 10);
+    const std::string odd = "\"AK010199: ALASKA CAF\x82 \x01TABLE\"";
+    large.insert(large.find("\"END:\""), odd + "\n\"G\" 0 \"0\" 0 0 0 0\n99999999 0 0\n");
     test::writeFile(dir.file("x1.dat"), builtIn);
     test::writeFile(dir.file("u10.dat"), large);
 
@@ -200,6 +203,8 @@ TEST(TaxUpdateCommands, DiffOfLargeCataloguesPairsTheTablesOfEachKeyInOrder) {
         // Every copied table once, and nothing else.
         std::multiset<std::string> copies = tableNames(large);
         for (const std::string& name : tableNames(builtIn)) copies.erase(copies.find(name));
+        copies.erase(odd);
+        copies.insert("\"AK010199: ALASKA CAF\u00e9 \u263aTABLE\"");
         EXPECT_EQ(named, copies);
     }
     EXPECT_EQ(test::runCommand({"--diff", dir.file("u10.dat"), dir.file("u10.dat")}).out, "");
