@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <iterator>
 #include <optional>
-#include <sstream>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -313,25 +312,6 @@ int usageError(std::ostream& err, const std::string& message) {
     return kCommandUsage;
 }
 
-// Writes the result to standard output, or to the output file whole.
-int deliver(DosFileSystem& files, const CommandLine& line, const std::string& text, std::ostream& out,
-            std::ostream& err) {
-    std::string reason;
-    if (line.outputGiven) {
-        if (!writeExportFile(files, line.output, text, reason)) {
-            err << "qlptax: " << line.output << ": " << reason << '\n';
-            return kCommandFailed;
-        }
-        return kCommandDone;
-    }
-    out << text << std::flush;
-    if (!out) {
-        err << "qlptax: cannot write to standard output\n";
-        return kCommandFailed;
-    }
-    return kCommandDone;
-}
-
 // Writes the result as it is made, to standard output or into the output
 // file, which is replaced whole once the result is complete.
 template <typename Write>
@@ -440,11 +420,9 @@ int runTableCommand(const std::vector<std::string>& arguments, std::ostream& out
     }
 
     switch (line.command) {
-    case Command::Show: {
-        std::ostringstream text;
-        writeTaxSetText(text, sets[0], catalogue);
-        return deliver(files, line, text.str(), out, err);
-    }
+    case Command::Show:
+        return deliverStream(
+            files, line, [&](std::ostream& o) { writeTaxSetText(o, sets[0], catalogue); }, out, err);
     case Command::Export: {
         // The whole file (not only what the reader looks at): the export
         // carries the bytes its fields do not give, a long tail too.

@@ -4,6 +4,7 @@
 
 #include "base/amount_format.h"
 #include "base/text_helpers.h"
+#include "commands/output_sink.h"
 #include "platform/cp437.h"
 #include "report/report_writer.h"
 
@@ -11,10 +12,8 @@ namespace qlp {
 
 namespace {
 
-std::string trimRight(std::string text) {
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
+// A text without its trailing blanks.
+std::string_view trimRight(std::string_view text) { return text.substr(0, text.find_last_not_of(' ') + 1); }
 
 // Where the first field of a template ends (a legacy table leaves out what
 // lies after it on the basis line, and the field itself on the limits line).
@@ -35,10 +34,46 @@ std::string convertText(std::string_view bytes, bool keepControls) {
     return out;
 }
 
+// A text of the file as printableText makes it, straight into out.
+void writePrintable(OutputSink& out, std::string_view bytes) {
+    // In pieces that fit the buffer at the longest character (3 bytes).
+    constexpr size_t kPiece = 1024;
+    for (size_t from = 0; from < bytes.size(); from += kPiece) {
+        const std::string_view piece = bytes.substr(from, kPiece);
+        char* to = out.room(piece.size() * 3);
+        for (const char c : piece) {
+            const auto byte = static_cast<uint8_t>(c);
+            if (byte >= 0x20 && byte < 0x7F) {
+                *to++ = c;
+                continue;
+            }
+            const char32_t ch = cp437ToUnicode(byte);
+            if (ch < 0x80) {
+                *to++ = static_cast<char>(ch);
+            } else if (ch < 0x800) {
+                *to++ = static_cast<char>(0xC0 | (ch >> 6));
+                *to++ = static_cast<char>(0x80 | (ch & 0x3F));
+            } else {
+                *to++ = static_cast<char>(0xE0 | ((ch >> 12) & 0x0F));
+                *to++ = static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+                *to++ = static_cast<char>(0x80 | (ch & 0x3F));
+            }
+        }
+        out.claim(to);
+    }
+}
+
+// A line of the report made safe to print.
+void writeLine(OutputSink& out, std::string_view text) {
+    writePrintable(out, text);
+    out << '\n';
+}
+
 // A label, the number right-aligned after it, and the unit.
-void writeFicaLine(std::ostream& out, std::string_view label, const std::string& number, std::string_view unit = "") {
-    out << "  " << padOrCut(label, 22) << std::string(12 - std::min<size_t>(number.size(), 12), ' ') << number << unit
-        << '\n';
+void writeFicaLine(OutputSink& out, std::string_view label, std::string_view number, std::string_view unit = "") {
+    const std::string_view shownLabel = label.substr(0, 22);
+    (out << "  " << shownLabel).repeat(' ', 22 - shownLabel.size());
+    out.repeat(' ', 12 - std::min<size_t>(number.size(), 12)) << number << unit << '\n';
 }
 
 }  // namespace
@@ -114,64 +149,79 @@ int bracketsShown(const TaxTable& table, TaxFileVersion version) {
     return version == TaxFileVersion::V26 ? inForce : std::min(inForce, kLegacyBrackets);
 }
 
-void writeTableText(std::ostream& out, const TaxTable& table, TaxFileVersion version, const ReportLayout& layout) {
+void writeTableText(OutputSink& out, const TaxTable& table, TaxFileVersion version, const ReportLayout& layout) {
     // A catalogue from elsewhere brings its own templates: they are made safe
     // to print like the texts of the file.
-    auto line = [&out](std::string_view text) { out << printableText(text) << '\n'; };
     const bool current = version == TaxFileVersion::V26;
+    std::string filled;
     const std::string_view basisPattern = headerTemplate(layout, 3);
-    const std::string basisLine = fillTemplate(basisPattern, basisLineValues(table), 3);
-    line(trimRight(current ? basisLine : basisLine.substr(0, afterFirstField(basisPattern))));
+    appendFilled(filled, parseTemplate(basisPattern), basisLineValues(table), 3);
+    const std::string_view basisLine = filled;
+    writeLine(out, trimRight(current ? basisLine : basisLine.substr(0, afterFirstField(basisPattern))));
     const std::string_view limitsPattern = headerTemplate(layout, 4);
-    const std::string limitsLine = fillTemplate(limitsPattern, limitsLineValues(table), 4);
+    filled.clear();
+    appendFilled(filled, parseTemplate(limitsPattern), limitsLineValues(table), 4);
+    const std::string_view limitsLine = filled;
     if (current) {
-        line(trimRight(limitsLine));
+        writeLine(out, trimRight(limitsLine));
     } else {
         // The template's indentation, then what follows the limit field.
         const size_t indent = std::min(limitsPattern.find_first_not_of(' '), limitsPattern.size());
-        const std::string rest = limitsLine.substr(std::min(afterFirstField(limitsPattern), limitsLine.size()));
-        line(std::string(indent, ' ') + trimRight(rest.substr(std::min(rest.find_first_not_of(' '), rest.size()))));
+        std::string_view rest = limitsLine.substr(std::min(afterFirstField(limitsPattern), limitsLine.size()));
+        rest = trimRight(rest.substr(std::min(rest.find_first_not_of(' '), rest.size())));
+        out.repeat(' ', indent);
+        writeLine(out, rest);
     }
-    for (size_t n = 5; n <= 7; ++n) line(headerTemplate(layout, n));
+    for (size_t n = 5; n <= 7; ++n) writeLine(out, headerTemplate(layout, n));
 
+    const ParsedTemplate bracketLine = parseTemplate(detailTemplate(layout, 1));
     const int brackets = bracketsShown(table, version);
-    for (int k = 1; k <= brackets; ++k)
-        line(trimRight(fillTemplate(detailTemplate(layout, 1), storedBracketLineValues(table, k, version), 5)));
+    for (int k = 1; k <= brackets; ++k) {
+        filled.clear();
+        appendFilled(filled, bracketLine, storedBracketLineValues(table, k, version), 5);
+        writeLine(out, trimRight(filled));
+    }
 }
 
-void writeTaxSetText(std::ostream& out, const TaxTableSet& set, CatalogueSource catalogue) {
+void writeTaxSetText(std::ostream& stream, const TaxTableSet& set, CatalogueSource catalogue) {
     TaxState state;
     state.catalogue.source = catalogue;
     ReportLayout layout;
     loadTaxTableLayout(state, layout);
 
+    OutputSink out(stream);
     out << "LAYOUT: " << layoutName(set.version) << (set.version == TaxFileVersion::V25 ? ", legacy" : "")
         << " (marker \"" << layoutMarker(set.version) << "\")\n";
-    out << "TABLES IN USE: " << set.tableCount << "\n\n";
+    (out << "TABLES IN USE: ").number(set.tableCount) << "\n\n";
 
     out << "FICA, SOCIAL SECURITY AND MEDICARE\n";
+    const AmountMask rate(kRateMask);
+    const AmountMask limit(kLimitMask);
+    std::string number;
     for (const FicaField& field : ficaFields()) {
-        if (field.isRate) {
-            writeFicaLine(out, field.label, formatAmount(set.*field.value, 0, kRateMask), " %");
-        } else {
-            writeFicaLine(out, field.label, formatAmount(set.*field.value, 0, kLimitMask));
-        }
+        (field.isRate ? rate : limit).formatInto(number, set.*field.value);
+        writeFicaLine(out, field.label, number, field.isRate ? " %" : "");
     }
     out << '\n';
 
     out << "CARRIED HEADER FIELDS\n";
-    out << "  NUMBERS: " << set.headerNumber1 << ", " << set.headerNumber2 << ", " << set.headerNumber3 << '\n';
-    out << "  TEXTS: \"" << printableText(trimBlanks(set.headerText1)) << "\", \""
-        << printableText(trimBlanks(set.headerText2)) << "\"\n";
+    (out << "  NUMBERS: ").number(set.headerNumber1) << ", ";
+    out.number(set.headerNumber2) << ", ";
+    out.number(set.headerNumber3) << '\n';
+    out << "  TEXTS: \"";
+    writePrintable(out, trimBlanks(set.headerText1));
+    out << "\", \"";
+    writePrintable(out, trimBlanks(set.headerText2));
+    out << "\"\n";
 
     for (int n = 1; n <= std::clamp<int>(set.tableCount, 0, kSlotCount); ++n) {
         const TaxTable& table = set.slots[n];
-        out << "\nSLOT " << n << ": ";
+        (out << "\nSLOT ").number(n) << ": ";
         if (trimBlanks(table.name).empty()) {
             out << "(empty)\n";
             continue;
         }
-        out << printableText(table.name) << '\n';
+        writeLine(out, table.name);
         writeTableText(out, table, set.version, layout);
     }
 }

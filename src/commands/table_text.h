@@ -15,6 +15,8 @@
 
 namespace qlp {
 
+class OutputSink;
+
 // The tax table report's masks (report/tax_table_report.h) serve the tables;
 // FICA, social security and medicare rates (3 decimals) and limits.
 inline constexpr std::string_view kRateMask = "###.###";
@@ -60,7 +62,7 @@ std::string_view layoutMarker(TaxFileVersion version);
 // and fields: the basis and limits lines, the bracket headings and one line
 // per bracket in force, without trailing blanks. A legacy table has no basis
 // percentage, type or limit, and those fields are left out.
-void writeTableText(std::ostream& out, const TaxTable& table, TaxFileVersion version, const ReportLayout& layout);
+void writeTableText(OutputSink& out, const TaxTable& table, TaxFileVersion version, const ReportLayout& layout);
 
 // A whole file: layout, FICA block, carried header fields, and every slot
 // the file holds (slots 1 to tableCount), in the report layout of catalogue.
