@@ -35,7 +35,6 @@ struct KeyedTable {
         for (char c : key) value = value << 8 | static_cast<uint8_t>(c);
         return value << 8 | size;
     }
-    bool operator<(const KeyedTable& other) const { return order() < other.order(); }
 };
 
 // A table name as the reader keeps it, without the blanks around it.
@@ -59,23 +58,25 @@ void appendPrintable(std::string& line, std::string_view text) {
         line.append(printableText(text));
 }
 
+// The index holds every table but the empty one by its code, so the keys
+// are had without reading a table.
 std::vector<KeyedTable> keyedTables(CatalogueSource catalogue) {
-    const CatalogueIndex& index = *catalogue.index;
-    std::vector<uint32_t> positions = {index.federalTables[0], index.federalTables[1]};
-    positions.insert(positions.end(), index.stateTables.begin(), index.stateTables.end());
     std::vector<KeyedTable> tables;
-    tables.reserve(positions.size());
-    for (uint32_t position : positions) {
+    tables.reserve(catalogue.index->tableByCode.size());
+    for (const CatalogueKey& entry : catalogue.index->tableByCode) {
         // The code's first four characters, with the "H" of a current-only table.
-        const std::string_view code = fullTableCode(tableName(catalogue, position));
-        KeyedTable t{.key = {}, .size = 0, .position = position};
+        const std::string_view code = entry.key;
+        KeyedTable t{.key = {}, .size = 0, .position = entry.table};
         const std::string_view four = code.substr(0, 4);
         std::copy(four.begin(), four.end(), t.key.begin());
         t.size = static_cast<uint8_t>(four.size());
         if (code.size() > 8 && code[8] == 'H') t.key[t.size++] = 'H';
         tables.push_back(t);
     }
-    std::stable_sort(tables.begin(), tables.end());
+    // Storage order within a key: a table's position grows with it.
+    std::sort(tables.begin(), tables.end(), [](const KeyedTable& a, const KeyedTable& b) {
+        return a.order() != b.order() ? a.order() < b.order() : a.position < b.position;
+    });
     return tables;
 }
 
@@ -147,7 +148,7 @@ void diffCatalogues(DiffLines& lines, CatalogueSource first, CatalogueSource sec
     size_t a = 0, b = 0;
     while (a < tablesA.size() || b < tablesB.size()) {
         // The next key of either catalogue and its tables in each.
-        const bool fromA = b == tablesB.size() || (a < tablesA.size() && !(tablesB[b] < tablesA[a]));
+        const bool fromA = b == tablesB.size() || (a < tablesA.size() && tablesA[a].order() <= tablesB[b].order());
         const KeyedTable& next = fromA ? tablesA[a] : tablesB[b];
         const std::string_view key = next.keyText();
         size_t endA = a, endB = b;
