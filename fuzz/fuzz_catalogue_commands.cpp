@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     writeCompanyFiles();
     std::unique_ptr<CatalogueFile> catalogue;
     try {
-        catalogue = std::make_unique<CatalogueFile>(std::string_view(reinterpret_cast<const char*>(data), size));
+        catalogue = std::make_unique<CatalogueFile>(std::string(reinterpret_cast<const char*>(data), size));
     } catch (const std::runtime_error&) {
         return 0;
     }
