@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <stdexcept>
 #include <utility>
@@ -108,14 +109,34 @@ uint64_t leadingBytes(std::string_view key) {
 // second occurrence. With codes true the keys are the tables' own codes.
 void sortKeys(const BuiltInData& data, std::vector<CatalogueKey>& keys, std::string_view what, bool codes = false) {
     if (codes) {
-        // The tables are many and went in in storage order: sorted in place,
-        // a code given twice in that order still.
-        std::sort(keys.begin(), keys.end(), [](const CatalogueKey& a, const CatalogueKey& b) {
-            const uint64_t x = leadingBytes(a.key);
-            const uint64_t y = leadingBytes(b.key);
-            if (x != y) return x < y;
-            return a.key != b.key ? a.key < b.key : a.table < b.table;
+        // The tables are many and went in in storage order. Their order is
+        // worked out on the codes' leading characters held side by side (the
+        // codes themselves lie all over the text), a code given twice kept
+        // in storage order; then the keys are put in that order in place.
+        std::vector<uint64_t> leading(keys.size());
+        for (size_t i = 0; i < keys.size(); ++i) leading[i] = leadingBytes(keys[i].key);
+        std::vector<uint32_t> order(keys.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+            if (leading[a] != leading[b]) return leading[a] < leading[b];
+            return keys[a].key != keys[b].key ? keys[a].key < keys[b].key : a < b;
         });
+        leading = {};
+        // Key i goes to where order names it, one cycle of moves at a time;
+        // a place done is marked by its own index.
+        for (size_t start = 0; start < order.size(); ++start) {
+            if (order[start] == start) continue;
+            const CatalogueKey first = keys[start];
+            size_t at = start;
+            while (order[at] != start) {
+                const size_t from = order[at];
+                keys[at] = keys[from];
+                order[at] = static_cast<uint32_t>(at);
+                at = from;
+            }
+            keys[at] = first;
+            order[at] = static_cast<uint32_t>(at);
+        }
     } else {
         std::stable_sort(keys.begin(), keys.end(),
                          [](const CatalogueKey& a, const CatalogueKey& b) { return a.key < b.key; });
@@ -314,21 +335,50 @@ void CatalogueTableWalk::text(size_t index, std::string_view written) {
         if (++count_ == 2) expect_ = Expect::Fica, count_ = 0;
         return;
     case Expect::Name:
-        // A doubled quote is left to the index, which reads the text undoubled.
-        if (written.find('"') != std::string_view::npos) return stop();
+        // A doubled quote is left to the index, which reads the text
+        // undoubled; so is a NUL, as the code is found after the walk up to
+        // the closing quote.
+        if (written.find_first_of(std::string_view("\"\0", 2)) != std::string_view::npos) return stop();
         if (isEndOfTables(written)) {
             tables_.endOfTables = toPosition(index);
             ended_ = true;
             listening = false;
             return;
         }
-        tables_.add(toPosition(index), written);
+        // The codes wait for the end, when the count of tables is known.
+        if (tables_.count < 3) {
+            tables_.opening[tables_.count] = toPosition(index);
+            tables_.openingNames[tables_.count] = written;
+        } else {
+            tables_.stateTables.push_back(toPosition(index));
+        }
+        if (tables_.count != 2) names_.push_back(written.data());
+        ++tables_.count;
         expect_ = Expect::Basis;
         return;
     case Expect::Basis: expect_ = Expect::BasisPercent; return;
     case Expect::AmountType: expect_ = Expect::Limits, count_ = 0; return;
     default: return stop();  // a text where a number belongs
     }
+}
+
+CatalogueTables* CatalogueTableWalk::tables() {
+    if (!ended_) return nullptr;
+    if (!names_.empty()) {
+        // A name here holds no quote: it ends at the first one.
+        tables_.tableByCode.reserve(names_.size());
+        const auto nameAt = [](const char* start) {
+            return std::string_view(start, static_cast<size_t>(std::strchr(start, '"') - start));
+        };
+        for (size_t i = 0; i < names_.size(); ++i) {
+            const uint32_t start = i < 2                                ? tables_.opening[i]
+                                   : i - 2 < tables_.stateTables.size() ? tables_.stateTables[i - 2]
+                                                                        : 0;
+            tables_.tableByCode.push_back({fullTableCode(nameAt(names_[i])), start});
+        }
+        names_ = {};
+    }
+    return &tables_;
 }
 
 void CatalogueTableWalk::number(size_t, int64_t number) {

@@ -80,7 +80,7 @@ public:
     void text(size_t index, std::string_view written) override;
     void number(size_t index, int64_t number) override;
     // The tables, when the walk met "END:" with every table as it must be.
-    CatalogueTables* tables() { return ended_ ? &tables_ : nullptr; }
+    CatalogueTables* tables();
 
 private:
     enum class Expect : uint8_t {
@@ -98,12 +98,14 @@ private:
     void stop() {
         listening = false;
         tables_ = {};
+        names_ = {};
     }
     Expect expect_ = Expect::Release;
     int count_ = 0;  // the items read of the part expected, or the brackets of a table
     bool lastBracket_ = false;
     bool ended_ = false;
-    CatalogueTables tables_;
+    CatalogueTables tables_;          // but the codes, taken from names_ once the walk is done
+    std::vector<const char*> names_;  // where the name of each table but the empty one starts
 };
 
 // Works out the index of data, owning the lists the index shows. Throws

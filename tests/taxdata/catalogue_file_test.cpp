@@ -47,6 +47,7 @@ TEST(CatalogueFile, TablesFoundWhileCheckingAreThoseTheIndexWalks) {
         {"three copies", bench::largeCatalogue(builtIn, 3), true},
         {"2026 update", test::updateText(2026), true},
         {"a quote in a name", test::withLine(builtIn, wi04, "\"WI040681: WISCONSIN \"\"NEW\"\" TABLE\""), false},
+        {"a NUL in a name", test::withLine(builtIn, wi04, std::string("\"WI040681: WISCONSIN \0 TABLE\"", 29)), false},
         {"a bracket over two lines with a note between",
          test::withLine(builtIn, wi04 + 3, "2000000 49000\r\n   # a note in the table\n\n  655000"), true},
     };
