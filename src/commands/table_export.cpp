@@ -295,11 +295,11 @@ Json reservedJson(const std::vector<ReservedRun>& runs) {
 // A catalogue file item: a quoted text (a doubled quote for a quote) or a
 // number.
 void catalogueItem(OutputSink& out, const BuiltInData& data, size_t i) {
-    if (!data.isText(i)) {
+    std::string_view text;
+    if (!data.textAt(i, text)) {
         out.number(data.number(i));
         return;
     }
-    std::string_view text = data.text(i);
     out << '"';
     for (size_t quote = text.find('"'); quote != std::string_view::npos; quote = text.find('"')) {
         out << text.substr(0, quote + 1) << '"';
