@@ -12,18 +12,23 @@ namespace {
 
 constexpr int kTitleWidth = 79;
 
+void fillLimitsLineValues(FieldValues& values, const TaxTable& table);
+
 // The page header of the table being printed.
 class TablePageHeader : public PageHeader {
 public:
-    explicit TablePageHeader(const ReportLayout& layout) : layout_(layout) {}
+    explicit TablePageHeader(const ReportLayout& layout)
+        : layout_(layout), subtitle_(centreText(headerTemplate(layout, 2), kTitleWidth)) {}
     void setTable(const TaxTable& table) { table_ = &table; }
 
     void printPageHeader(ReportWriter& writer, int) override {
         writer.printText(LineKind::Header, 1, centreText(table_->name, kTitleWidth));
-        writer.printText(LineKind::Header, 2, centreText(headerTemplate(layout_, 2), kTitleWidth));
+        writer.printText(LineKind::Header, 2, subtitle_);
         writer.skipLine();
-        writer.printLine({LineKind::Header, 3, 3}, basisLineValues(*table_));
-        writer.printLine({LineKind::Header, 4, 4}, limitsLineValues(*table_));
+        basis_ = basisLineValues(*table_);
+        writer.printLine({LineKind::Header, 3, 3}, basis_);
+        fillLimitsLineValues(limits_, *table_);
+        writer.printLine({LineKind::Header, 4, 4}, limits_);
         writer.skipLine();
         writer.printText(LineKind::Header, 6, headerTemplate(layout_, 5));
         writer.printText(LineKind::Header, 7, headerTemplate(layout_, 6));
@@ -32,7 +37,11 @@ public:
 
 private:
     const ReportLayout& layout_;
+    const std::string subtitle_;  // the same on every page
     const TaxTable* table_ = nullptr;
+    // The field texts, kept with their room from page to page.
+    FieldValues basis_;
+    FieldValues limits_;
 };
 
 // The report's masks, read once.
@@ -71,6 +80,13 @@ std::string_view lineOf(const std::vector<std::string>& lines, size_t n) {
     return n >= 1 && n <= lines.size() ? std::string_view(lines[n - 1]) : std::string_view();
 }
 
+void fillLimitsLineValues(FieldValues& values, const TaxTable& table) {
+    kTableAmount.formatInto(values[1], table.limit);
+    kTableAmount.formatInto(values[2], table.standardDeduction);
+    kTableAmount.formatInto(values[3], table.exemption);
+    kTableAmount.formatInto(values[4], table.credit);
+}
+
 // One table: a new page with its header, then its brackets up to the one
 // that is not bounded.
 void printTable(ReportWriter& writer, TablePageHeader& header, const TaxTable& table, TaxFileVersion version) {
@@ -96,10 +112,7 @@ FieldValues basisLineValues(const TaxTable& table) {
 
 FieldValues limitsLineValues(const TaxTable& table) {
     FieldValues values;
-    kTableAmount.formatInto(values[1], table.limit);
-    kTableAmount.formatInto(values[2], table.standardDeduction);
-    kTableAmount.formatInto(values[3], table.exemption);
-    kTableAmount.formatInto(values[4], table.credit);
+    fillLimitsLineValues(values, table);
     return values;
 }
 
