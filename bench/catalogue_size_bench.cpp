@@ -136,8 +136,10 @@ void BM_DiffCatalogues(benchmark::State& state) {
     diffOf(state, first, second);
 }
 void BM_DiffCatalogueWithItself(benchmark::State& state) {
-    const qlp::CatalogueFile file(catalogueText(static_cast<int>(state.range(0))));
-    diffOf(state, file, file);
+    // Read twice, as --diff of one file with itself reads it.
+    const qlp::CatalogueFile first(catalogueText(static_cast<int>(state.range(0))));
+    const qlp::CatalogueFile second(catalogueText(static_cast<int>(state.range(0))));
+    diffOf(state, first, second);
 }
 
 }  // namespace
