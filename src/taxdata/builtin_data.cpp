@@ -78,28 +78,22 @@ void BuiltInData::Source::decode(Place at) const {
     const char* const stop = base + text.size();
     const char* p = base + at.offset;
     if (*p == '"') {
-        const char* open = p + 1;
-        const auto* quote = static_cast<const char*>(std::memchr(open, '"', static_cast<size_t>(stop - open)));
-        if (quote + 1 < stop && quote[1] == '"') {
+        const char* const open = p + 1;
+        // Most texts are a letter or two: looked through by hand before the
+        // library's search. The checked text has a closing quote on the line.
+        const char* quote = open;
+        for (int n = 0; n < 8 && *quote != '"'; ++n) ++quote;
+        if (*quote != '"') quote = static_cast<const char*>(std::memchr(quote, '"', static_cast<size_t>(stop - quote)));
+        if (quote[1] == '"') {
             // A doubled quote stands for one: the text is kept undoubled.
             auto [it, added] = unescaped.try_emplace(at.offset);
-            if (added) {
-                const char* q = open;
-                for (;;) {
-                    quote = static_cast<const char*>(std::memchr(q, '"', static_cast<size_t>(stop - q)));
-                    it->second.append(q, quote);
-                    if (quote + 1 < stop && quote[1] == '"') {
-                        it->second.push_back('"');
-                        q = quote + 2;
-                        continue;
-                    }
-                    break;
-                }
-            } else {
-                for (quote = open;; quote += 2) {
-                    quote = static_cast<const char*>(std::memchr(quote, '"', static_cast<size_t>(stop - quote)));
-                    if (quote + 1 >= stop || quote[1] != '"') break;
-                }
+            const char* q = open;
+            for (;;) {
+                quote = static_cast<const char*>(std::memchr(q, '"', static_cast<size_t>(stop - q)));
+                if (added) it->second.append(q, quote);
+                if (quote[1] != '"') break;
+                if (added) it->second.push_back('"');
+                q = quote + 2;
             }
             lastText = it->second;
         } else {
@@ -115,8 +109,8 @@ void BuiltInData::Source::decode(Place at) const {
     if (negative) ++q;
     const char* const digits = q;
     uint64_t magnitude = 0;
-    for (; q < stop && static_cast<unsigned char>(*q - '0') <= 9; ++q)
-        magnitude = magnitude * 10 + static_cast<unsigned char>(*q - '0');
+    for (auto digit = static_cast<unsigned char>(*q - '0'); digit <= 9; digit = static_cast<unsigned char>(*++q - '0'))
+        magnitude = magnitude * 10 + digit;
     if (q - digits > 18) {
         readInteger(p, q, lastNumber);  // beyond what the loop holds exactly
     } else {
@@ -124,29 +118,29 @@ void BuiltInData::Source::decode(Place at) const {
         lastNumber = negative ? -value : value;
     }
     lastIsText = false;
-    lastText = {};
     lastEnd = static_cast<uint32_t>(q - base);
 }
 
 // Decodes the item after the one decoded last: past blanks, line ends,
-// blank lines and comment lines.
+// blank lines and comment lines. In checked text a carriage return outside
+// a text stands only before a line end, and the text ends in a NUL.
 void BuiltInData::Source::step() const {
     const char* const base = text.data();
-    const char* const stop = base + text.size();
     const char* p = base + lastEnd;
     uint32_t line = last.line;
-    bool lineStart = false;
     for (;;) {
-        while (p < stop && isBlank(*p)) ++p;
-        if (*p == '\n') {
+        const char c = *p;
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++p;
+        } else if (c == '\n') {
             ++p;
             ++line;
-            lineStart = true;
-        } else if (*p == '\r' && (p + 1 == stop || p[1] == '\n')) {
-            ++p;
-        } else if (lineStart && *p == '#') {
-            const auto* end = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(stop - p)));
-            p = end == nullptr ? stop : end;
+            // At a line's start: blank lines and comment lines are passed.
+            for (;;) {
+                while (*p == ' ' || *p == '\t') ++p;
+                if (*p != '#') break;
+                while (*p != '\n') ++p;  // a comment ends at its line's end: an item follows
+            }
         } else {
             break;
         }
