@@ -29,7 +29,8 @@ struct OutputCase {
 
 // The inputs: PRTAX.DAT and OLD.DAT (both layouts), CHANGED.DAT (PRTAX.DAT
 // with another FICA rate), USER.DAT (a user's changed catalogue), X1.DAT
-// (data/builtin.dat) and X3.DAT (its state tables three times).
+// (data/builtin.dat), X3.DAT (its state tables three times), U2025.DAT and
+// U2026.DAT (the tax updates of those years).
 const OutputCase kCases[] = {
     {"show-current.txt", "--show PRTAX.DAT", true},
     {"show-legacy.txt", "--show OLD.DAT", true},
@@ -54,6 +55,8 @@ const OutputCase kCases[] = {
     {"x3-show.txt", "--catalogue X3.DAT --show PRTAX.DAT", false},
     {"x3-diff.txt", "--diff X1.DAT X3.DAT", false},
     {"x3-check.txt", "--check X3.DAT", false},
+    {"diff-builtin-2026.txt", "--diff X1.DAT U2026.DAT", false},
+    {"diff-2025-2026.txt", "--diff U2025.DAT U2026.DAT", false},
 };
 
 std::string textOf(const std::string& path) {
@@ -86,6 +89,8 @@ void writeInputs() {
     test::writeFile("X1.DAT", builtIn);
     test::writeFile("USER.DAT", test::userCatalogueText());
     test::writeFile("X3.DAT", bench::largeCatalogue(builtIn, 3));
+    test::writeFile("U2025.DAT", test::updateText(2025));
+    test::writeFile("U2026.DAT", test::updateText(2026));
 }
 
 TEST(OutputFixtures, EveryOutputIsTheSameAsTheEarlierBuildsOnTheSameInputs) {
