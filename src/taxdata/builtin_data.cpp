@@ -66,17 +66,21 @@ struct BuiltInData::Source {
     mutable std::string_view lastText;
     mutable std::map<uint32_t, std::string> unescaped;  // the texts that hold a doubled quote, by offset
 
-    void decode(Place at) const;
+    // The place's parts go apart: a Place built on the stack and read back
+    // whole would stall every step.
+    void decode(uint32_t item, uint32_t offset, uint32_t line) const;
     void step() const;
     void seek(size_t index) const;
 };
 
 // Decodes the item at a place of checked text.
-void BuiltInData::Source::decode(Place at) const {
-    last = at;
+void BuiltInData::Source::decode(uint32_t item, uint32_t offset, uint32_t line) const {
+    last.item = item;
+    last.offset = offset;
+    last.line = line;
     const char* const base = text.data();
     const char* const stop = base + text.size();
-    const char* p = base + at.offset;
+    const char* p = base + offset;
     if (*p == '"') {
         const char* const open = p + 1;
         // Most texts are a letter or two: looked through by hand before the
@@ -86,7 +90,7 @@ void BuiltInData::Source::decode(Place at) const {
         if (*quote != '"') quote = static_cast<const char*>(std::memchr(quote, '"', static_cast<size_t>(stop - quote)));
         if (quote[1] == '"') {
             // A doubled quote stands for one: the text is kept undoubled.
-            auto [it, added] = unescaped.try_emplace(at.offset);
+            auto [it, added] = unescaped.try_emplace(offset);
             const char* q = open;
             for (;;) {
                 quote = static_cast<const char*>(std::memchr(q, '"', static_cast<size_t>(stop - q)));
@@ -139,13 +143,14 @@ void BuiltInData::Source::step() const {
             for (;;) {
                 while (*p == ' ' || *p == '\t') ++p;
                 if (*p != '#') break;
-                while (*p != '\n') ++p;  // a comment ends at its line's end: an item follows
+                // A comment runs to its line's end, and an item follows it.
+                p = static_cast<const char*>(std::memchr(p, '\n', text.size() - static_cast<size_t>(p - base)));
             }
         } else {
             break;
         }
     }
-    decode({last.item + 1, static_cast<uint32_t>(p - base), line});
+    decode(last.item + 1, static_cast<uint32_t>(p - base), line);
 }
 
 void BuiltInData::Source::seek(size_t index) const {
@@ -157,7 +162,7 @@ void BuiltInData::Source::seek(size_t index) const {
     }
     const size_t k = index / kMarkEvery;
     const auto item = static_cast<uint32_t>(k * kMarkEvery);
-    if (last.item == kNoItem || last.item > index || last.item < item) decode({item, marks[k].offset, marks[k].line});
+    if (last.item == kNoItem || last.item > index || last.item < item) decode(item, marks[k].offset, marks[k].line);
     while (last.item < index) step();
 }
 
