@@ -1,7 +1,6 @@
 #include "report/report_layout.h"
 
 #include <algorithm>
-#include <cstring>
 #include <stdexcept>
 
 namespace qlp {
@@ -67,14 +66,13 @@ void appendFilled(std::string& out, const ParsedTemplate& parsed, const FieldVal
     char* at = out.data() + start;
     int field = 0;
     for (const TemplatePiece& piece : parsed.pieces) {
-        std::memcpy(at, piece.text.data(), piece.text.size());
-        at += piece.text.size();
+        at = std::copy(piece.text.begin(), piece.text.end(), at);
         if (piece.fieldWidth == 0) continue;
         ++field;
         const auto width = static_cast<size_t>(piece.fieldWidth);
         if (field <= count) {
             const std::string& value = values[static_cast<size_t>(field)];
-            std::memcpy(at, value.data(), std::min(value.size(), width));
+            std::copy_n(value.begin(), std::min(value.size(), width), at);
         }
         at += width;
     }

@@ -272,14 +272,14 @@ void ReportWriter::ejectPage() {
         // once.
         if (job_.cancelled || !output_ || job_.lineOnPage >= job_.pageLength) return;
         // A page's worth of them is made once for the run; each page takes
-        // the end of it.
+        // as many as it needs from its end.
         const size_t lineSize = job_.leftMargin.size() + 1 + lineEndOf(job_).size();
-        if (blankPage_.empty()) {
+        const size_t bytes = static_cast<size_t>(job_.pageLength - job_.lineOnPage) * lineSize;
+        if (blankPage_.size() < bytes) {
             const std::string blankLine = job_.leftMargin + " " + std::string(lineEndOf(job_));
-            for (int n = 0; n < job_.pageLength; ++n) blankPage_ += blankLine;
+            while (blankPage_.size() < bytes) blankPage_ += blankLine;
         }
-        const size_t lines = static_cast<size_t>(job_.pageLength - job_.lineOnPage);
-        pending_.append(blankPage_, blankPage_.size() - lines * lineSize);
+        pending_.append(blankPage_, blankPage_.size() - bytes);
         job_.lineOnPage = job_.pageLength;
         afterLine();
     } else {
