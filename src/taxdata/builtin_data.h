@@ -5,7 +5,9 @@
 // for catalogues that come from elsewhere. Parsed data is checked whole once
 // and then read in place: it keeps the text and a mark every so many items,
 // and decodes an item when it is asked for, so that a catalogue takes
-// hardly more memory than its file and a run reads only what it uses.
+// hardly more memory than its file and a run reads only what it uses. Reads
+// in order cost a step each; reading parsed data changes what it remembers
+// of the last read, so it is for one thread at a time.
 //
 // File format: items separated by blanks, one or several on a line. A text
 // item is written in double quotes (a doubled quote stands for one quote
