@@ -144,7 +144,7 @@ void BuiltInData::Source::step() const {
                 while (*p == ' ' || *p == '\t') ++p;
                 if (*p != '#') break;
                 // A comment runs to its line's end, and an item follows it.
-                p = static_cast<const char*>(std::memchr(p, '\n', text.size() - static_cast<size_t>(p - base)));
+                p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(base + text.size() - p)));
             }
         } else {
             break;

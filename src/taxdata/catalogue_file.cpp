@@ -29,7 +29,7 @@ BuiltInData parseFinding(std::string text, CatalogueTableWalk& walk) {
 }
 }  // namespace
 
-CatalogueFile::CatalogueFile(std::string text, CatalogueTableWalk walk)
+CatalogueFile::CatalogueFile(std::string text, CatalogueTableWalk&& walk)
     : data_(parseFinding(std::move(text), walk)), index_(data_, &walk) {}
 
 std::unique_ptr<CatalogueFile> readCatalogueFile(DosFileSystem& files, const std::string& path, std::string& reason) {

@@ -28,7 +28,7 @@ public:
     CatalogueSource source() const { return {&data_, &index_.index()}; }
 
 private:
-    CatalogueFile(std::string text, CatalogueTableWalk walk);
+    CatalogueFile(std::string text, CatalogueTableWalk&& walk);
 
     BuiltInData data_;
     CatalogueIndexBuilder index_;

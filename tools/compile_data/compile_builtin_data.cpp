@@ -71,15 +71,9 @@ std::string keyView(std::string_view key) {
     return "std::string_view(" + literal(key) + ", " + std::to_string(key.size()) + ")";
 }
 
-std::string generate(const BuiltInData& data, const CatalogueIndex& index) {
-    std::ostringstream out;
-    out << "// Generated from data/builtin.dat by qlptax-compile-data when the program is built.\n"
-           "#include \"taxdata/builtin_data.h\"\n"
-           "#include \"taxdata/catalogue.h\"\n\n"
-           "namespace qlp {\n\nnamespace {\n\n"
-           "constexpr uint32_t N = DataItem::kNumber;\n\n";
-    // The items laid out as the program holds them: the texts one after the
-    // other, each item a text's place or a number.
+// The items laid out as the program holds them: the texts one after the
+// other, each item a text's place or a number.
+void emitItems(std::ostream& out, const BuiltInData& data) {
     std::string texts;
     std::vector<DataItem> items;
     items.reserve(data.size());
@@ -99,6 +93,39 @@ std::string generate(const BuiltInData& data, const CatalogueIndex& index) {
         return item.isText() ? "{" + std::to_string(item.textStart) + ", " + std::to_string(item.textLength) + "}"
                              : "{" + std::to_string(item.textStart) + "u, N}";
     });
+}
+
+// The comment blocks, for the notes they carry and for the catalogue export:
+// each block's lines from their "#", one after the other.
+void emitComments(std::ostream& out, const BuiltInData& data) {
+    std::string commentTexts;
+    std::vector<std::pair<size_t, size_t>> blockTexts;
+    for (const qlp::DataComment& c : data.comments()) {
+        const size_t start = commentTexts.size();
+        qlp::forEachCommentLine(c, [&](std::string_view line) {
+            if (commentTexts.size() > start) commentTexts += '\n';
+            commentTexts += line;
+        });
+        blockTexts.emplace_back(start, commentTexts.size() - start);
+    }
+    out << "\nconstexpr char kCommentTexts[] =\n    " << literal(commentTexts) << ";\n";
+    out << "constexpr std::string_view kAllComments(kCommentTexts, " << commentTexts.size() << ");\n";
+    size_t block = 0;
+    emitArray(out, "DataComment", "kComments", data.comments(), [&](const qlp::DataComment& c) {
+        const auto [start, length] = blockTexts[block++];
+        return "{" + std::to_string(c.item) + ", " + std::to_string(c.line) + ", kAllComments.substr(" +
+               std::to_string(start) + ", " + std::to_string(length) + ")}";
+    });
+}
+
+std::string generate(const BuiltInData& data, const CatalogueIndex& index) {
+    std::ostringstream out;
+    out << "// Generated from data/builtin.dat by qlptax-compile-data when the program is built.\n"
+           "#include \"taxdata/builtin_data.h\"\n"
+           "#include \"taxdata/catalogue.h\"\n\n"
+           "namespace qlp {\n\nnamespace {\n\n"
+           "constexpr uint32_t N = DataItem::kNumber;\n\n";
+    emitItems(out, data);
     auto number = [](uint32_t value) { return std::to_string(value); };
     auto key = [](const CatalogueKey& k) { return "{" + keyView(k.key) + ", " + std::to_string(k.table) + "}"; };
     emitArray(out, "uint32_t", "kStateTables", index.stateTables, number);
@@ -124,26 +151,7 @@ std::string generate(const BuiltInData& data, const CatalogueIndex& index) {
     emitArray(out, "std::string_view", "kEntriesV26", index.entriesV26, entry);
     emitArray(out, "std::string_view", "kEntriesV25", index.entriesV25, entry);
 
-    // The comment blocks, for the notes they carry and for the catalogue
-    // export: each block's lines from their "#", one after the other.
-    std::string commentTexts;
-    std::vector<std::pair<size_t, size_t>> blockTexts;
-    for (const qlp::DataComment& c : data.comments()) {
-        const size_t start = commentTexts.size();
-        qlp::forEachCommentLine(c, [&](std::string_view line) {
-            if (commentTexts.size() > start) commentTexts += '\n';
-            commentTexts += line;
-        });
-        blockTexts.emplace_back(start, commentTexts.size() - start);
-    }
-    out << "\nconstexpr char kCommentTexts[] =\n    " << literal(commentTexts) << ";\n";
-    out << "constexpr std::string_view kAllComments(kCommentTexts, " << commentTexts.size() << ");\n";
-    size_t block = 0;
-    emitArray(out, "DataComment", "kComments", data.comments(), [&](const qlp::DataComment& c) {
-        const auto [start, length] = blockTexts[block++];
-        return "{" + std::to_string(c.item) + ", " + std::to_string(c.line) + ", kAllComments.substr(" +
-               std::to_string(start) + ", " + std::to_string(length) + ")}";
-    });
+    emitComments(out, data);
 
     out << "\nconstinit const BuiltInData kData(" << spanOf("kItems", data.size() == 0) << ", kAllTexts, "
         << spanOf("kComments", data.comments().empty()) << ");\n\n";
