@@ -59,10 +59,11 @@ ParsedTemplate parseTemplate(std::string_view text) {
 void appendFilled(std::string& out, const ParsedTemplate& parsed, const FieldValues& values, int count) {
     // Blanks as wide as the pieces first, then the verbatim texts and the
     // values over them.
-    size_t width = 0;
-    for (const TemplatePiece& piece : parsed.pieces) width += piece.text.size() + static_cast<size_t>(piece.fieldWidth);
+    size_t lineWidth = 0;
+    for (const TemplatePiece& piece : parsed.pieces)
+        lineWidth += piece.text.size() + static_cast<size_t>(piece.fieldWidth);
     const size_t start = out.size();
-    out.resize(start + width, ' ');
+    out.resize(start + lineWidth, ' ');
     char* at = out.data() + start;
     int field = 0;
     for (const TemplatePiece& piece : parsed.pieces) {
