@@ -65,7 +65,7 @@ std::vector<KeyedTable> keyedTables(CatalogueSource catalogue) {
     tables.reserve(catalogue.index->tableByCode.size());
     for (const CatalogueKey& entry : catalogue.index->tableByCode) {
         // The code's first four characters, with the "H" of a current-only table.
-        const std::string_view code = entry.key;
+        const std::string_view code = entry.key();
         KeyedTable t{.key = {}, .size = 0, .position = entry.table};
         const std::string_view four = code.substr(0, 4);
         std::copy(four.begin(), four.end(), t.key.begin());

@@ -105,7 +105,7 @@ size_t distance(std::string_view a, std::string_view b) {
 std::string nearestCodes(const CatalogueIndex& index, std::string_view code) {
     std::vector<std::pair<size_t, std::string_view>> ranked;
     ranked.reserve(index.tableByCode.size());
-    for (const CatalogueKey& entry : index.tableByCode) ranked.emplace_back(distance(code, entry.key), entry.key);
+    for (const CatalogueKey& entry : index.tableByCode) ranked.emplace_back(distance(code, entry.key()), entry.key());
     std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::string text;
     for (size_t i = 0; i < ranked.size() && i < 3; ++i) text += (i ? ", " : "") + std::string(ranked[i].second);
@@ -129,7 +129,7 @@ uint32_t tableOfKey(const CatalogueIndex& index, std::string_view key, TaxFileVe
         return listed;
     uint32_t found = CatalogueIndex::npos32;
     for (const CatalogueKey& entry : index.tableByCode) {
-        if (entry.key.substr(0, 4) != key) continue;
+        if (entry.key().substr(0, 4) != key) continue;
         if (found != CatalogueIndex::npos32) return CatalogueIndex::npos32;
         found = entry.table;
     }
@@ -140,7 +140,7 @@ uint32_t tableOfKey(const CatalogueIndex& index, std::string_view key, TaxFileVe
 // the table of its key in that layout, or a table that no list has, reached
 // by its code alone.
 bool reachable(const CatalogueIndex& index, const CatalogueKey& entry, TaxFileVersion version) {
-    const std::string_view key = entry.key.substr(0, 4);
+    const std::string_view key = entry.key().substr(0, 4);
     const uint32_t table = listedTableOfKey(index, key, version);
     if (table != CatalogueIndex::npos32) return table == entry.table;
     return CatalogueIndex::lookUp(index.lookupV26, key) == CatalogueIndex::npos32 &&
@@ -179,7 +179,7 @@ WithholdError chooseOfJurisdiction(const WithholdSource& source, const WithholdO
     const TaxFileVersion version = layoutOf(source, o);
     std::vector<ChosenTable> tables;
     for (const CatalogueKey& entry : index.tableByCode) {
-        if (entry.key.substr(0, 2) != place || !reachable(index, entry, version)) continue;
+        if (entry.key().substr(0, 2) != place || !reachable(index, entry, version)) continue;
         takeCatalogueTable(source, entry.table, version, tables.emplace_back());
     }
     if (tables.empty()) return notFound("the catalogue has no table of " + place);

@@ -179,7 +179,6 @@ BuiltInData BuiltInData::parse(std::string sourceText, DataItemSink* sink) {
     if (text.size() >= std::numeric_limits<uint32_t>::max()) throw std::runtime_error("too much text");
     const char* const base = text.data();
     const char* const stop = base + text.size();
-    source->marks.reserve(text.size() / (kMarkEvery * 8) + 1);
     uint32_t items = 0;
     uint32_t lineNumber = 0;
     uint32_t lastCommentLine = 0;
@@ -245,6 +244,9 @@ BuiltInData BuiltInData::parse(std::string sourceText, DataItemSink* sink) {
         p = next;
     }
     source->items = items;
+    // Kept for the whole run: without the room they grew into.
+    source->marks.shrink_to_fit();
+    source->comments.shrink_to_fit();
     return BuiltInData(std::move(source));
 }
 

@@ -106,7 +106,7 @@ std::vector<std::string> catalogueTableCodes(CatalogueSource source) {
     const CatalogueIndex& index = *source.index;
     std::vector<std::string> codes;
     for (const auto list : {index.lookupV26, index.lookupV25, index.lookupGeneral})
-        for (const CatalogueKey& entry : list) codes.emplace_back(entry.key);
+        for (const CatalogueKey& entry : list) codes.emplace_back(entry.key());
     std::sort(codes.begin(), codes.end());
     codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
     return codes;

@@ -114,12 +114,12 @@ void sortKeys(const BuiltInData& data, std::vector<CatalogueKey>& keys, std::str
         // codes themselves lie all over the text), a code given twice kept
         // in storage order; then the keys are put in that order in place.
         std::vector<uint64_t> leading(keys.size());
-        for (size_t i = 0; i < keys.size(); ++i) leading[i] = leadingBytes(keys[i].key);
+        for (size_t i = 0; i < keys.size(); ++i) leading[i] = leadingBytes(keys[i].key());
         std::vector<uint32_t> order(keys.size());
         for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
         std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
             if (leading[a] != leading[b]) return leading[a] < leading[b];
-            return keys[a].key != keys[b].key ? keys[a].key < keys[b].key : a < b;
+            return keys[a].key() != keys[b].key() ? keys[a].key() < keys[b].key() : a < b;
         });
         leading = {};
         // Key i goes to where order names it, one cycle of moves at a time;
@@ -139,21 +139,21 @@ void sortKeys(const BuiltInData& data, std::vector<CatalogueKey>& keys, std::str
         }
     } else {
         std::stable_sort(keys.begin(), keys.end(),
-                         [](const CatalogueKey& a, const CatalogueKey& b) { return a.key < b.key; });
+                         [](const CatalogueKey& a, const CatalogueKey& b) { return a.key() < b.key(); });
     }
     size_t at = 1;
-    while (at < keys.size() && keys[at].key != keys[at - 1].key) ++at;
+    while (at < keys.size() && keys[at].key() != keys[at - 1].key()) ++at;
     if (at >= keys.size()) return;
     const CatalogueKey& first = keys[at - 1];
     const CatalogueKey& second = keys[at];
     if (codes) {
         const int firstLine = data.lineOf(first.table);
         badData(data, second.table,
-                "a second table with the code " + std::string(second.key) +
+                "a second table with the code " + std::string(second.key()) +
                     (firstLine > 0 ? " (the first is at line " + std::to_string(firstLine) + ")" : ""));
     }
-    badData(data, itemOfText(data, second.key),
-            std::string(what) + " gives the key " + std::string(second.key) + " twice");
+    badData(data, itemOfText(data, second.key()),
+            std::string(what) + " gives the key " + std::string(second.key()) + " twice");
 }
 
 size_t sectionStart(const BuiltInData& data, std::string_view label, size_t from) {
@@ -428,6 +428,7 @@ CatalogueIndexBuilder::CatalogueIndexBuilder(const BuiltInData& data, CatalogueT
         walkTables(data, found);
     }
     l.stateTables = std::move(tables->stateTables);
+    l.stateTables.shrink_to_fit();
     l.tableByCode = std::move(tables->tableByCode);
     const uint32_t* opening = tables->opening;
     const std::string_view* openingNames = tables->openingNames;
@@ -479,8 +480,8 @@ bool CatalogueIndex::isTableStart(size_t position) const {
 
 uint32_t CatalogueIndex::lookUp(std::span<const CatalogueKey> list, std::string_view key) {
     auto it = std::lower_bound(list.begin(), list.end(), key,
-                               [](const CatalogueKey& entry, std::string_view k) { return entry.key < k; });
-    return it != list.end() && it->key == key ? it->table : npos32;
+                               [](const CatalogueKey& entry, std::string_view k) { return entry.key() < k; });
+    return it != list.end() && it->key() == key ? it->table : npos32;
 }
 
 std::string catalogueEntryOf(std::string_view name) {

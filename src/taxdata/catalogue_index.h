@@ -34,9 +34,17 @@ inline constexpr std::string_view kSectionLabels[] = {
 constexpr size_t kSectionCount = std::size(kSectionLabels);
 
 // A key and the item where its table starts; lists of them are sorted by key.
+// The key's characters lie elsewhere (in the data), held as a place and a
+// length, so that an entry takes 16 bytes: a large catalogue has many.
 struct CatalogueKey {
-    std::string_view key;
-    uint32_t table;
+    const char* keyData = nullptr;
+    uint32_t keySize = 0;
+    uint32_t table = 0;
+
+    constexpr CatalogueKey() = default;
+    constexpr CatalogueKey(std::string_view key, uint32_t at)
+        : keyData(key.data()), keySize(static_cast<uint32_t>(key.size())), table(at) {}
+    constexpr std::string_view key() const { return {keyData, keySize}; }
 };
 
 struct CatalogueIndex {

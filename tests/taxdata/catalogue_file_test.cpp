@@ -68,7 +68,7 @@ TEST(CatalogueFile, TablesFoundWhileCheckingAreThoseTheIndexWalks) {
                   std::vector(want.stateTables.begin(), want.stateTables.end()));
         ASSERT_EQ(have.tableByCode.size(), want.tableByCode.size());
         for (size_t i = 0; i < have.tableByCode.size(); ++i) {
-            EXPECT_EQ(have.tableByCode[i].key, want.tableByCode[i].key) << i;
+            EXPECT_EQ(have.tableByCode[i].key(), want.tableByCode[i].key()) << i;
             EXPECT_EQ(have.tableByCode[i].table, want.tableByCode[i].table) << i;
         }
     }

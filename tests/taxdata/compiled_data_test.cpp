@@ -32,7 +32,7 @@ template <typename A, typename B>
 void expectSameKeys(const A& compiled, const B& parsed, const char* what) {
     ASSERT_EQ(compiled.size(), parsed.size()) << what;
     for (size_t i = 0; i < compiled.size(); ++i) {
-        EXPECT_EQ(compiled[i].key, parsed[i].key) << what << " " << i;
+        EXPECT_EQ(compiled[i].key(), parsed[i].key()) << what << " " << i;
         EXPECT_EQ(compiled[i].table, parsed[i].table) << what << " " << i;
     }
 }

@@ -94,7 +94,7 @@ TEST(UpdateSources, EveryJurisdictionOfEachUpdateHasItsRowAndSource) {
         const CatalogueFile update(std::string(bytes.begin(), bytes.end()));
         std::set<std::string> jurisdictions;
         for (const CatalogueKey& table : update.source().index->tableByCode)
-            jurisdictions.insert(std::string(table.key.substr(0, 2)));
+            jurisdictions.insert(std::string(table.key().substr(0, 2)));
         for (const std::string& code : jurisdictions) {
             const auto name = kJurisdictions.find(code);
             ASSERT_NE(name, kJurisdictions.end()) << code << " is no state of the list";

@@ -127,7 +127,7 @@ std::string generate(const BuiltInData& data, const CatalogueIndex& index) {
            "constexpr uint32_t N = DataItem::kNumber;\n\n";
     emitItems(out, data);
     auto number = [](uint32_t value) { return std::to_string(value); };
-    auto key = [](const CatalogueKey& k) { return "{" + keyView(k.key) + ", " + std::to_string(k.table) + "}"; };
+    auto key = [](const CatalogueKey& k) { return "{" + keyView(k.key()) + ", " + std::to_string(k.table) + "}"; };
     emitArray(out, "uint32_t", "kStateTables", index.stateTables, number);
     emitArray(out, "CatalogueKey", "kTableByCode", index.tableByCode, key);
     emitArray(out, "CatalogueKey", "kLookupV26", index.lookupV26, key);
