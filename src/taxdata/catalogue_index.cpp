@@ -318,15 +318,18 @@ void walkTables(const BuiltInData& data, CatalogueTables& tables) {
 
 }  // namespace
 
-void CatalogueTables::add(uint32_t start, std::string_view name) {
+bool CatalogueTables::place(uint32_t start, std::string_view name) {
     if (count < 3) {
         opening[count] = start;
         openingNames[count] = name;
     } else {
         stateTables.push_back(start);
     }
-    if (count != 2) tableByCode.push_back({fullTableCode(name), start});
-    ++count;
+    return count++ != 2;
+}
+
+void CatalogueTables::add(uint32_t start, std::string_view name) {
+    if (place(start, name)) tableByCode.push_back({fullTableCode(name), start});
 }
 
 void CatalogueTableWalk::text(size_t index, std::string_view written) {
@@ -346,14 +349,7 @@ void CatalogueTableWalk::text(size_t index, std::string_view written) {
             return;
         }
         // The codes wait for the end, when the count of tables is known.
-        if (tables_.count < 3) {
-            tables_.opening[tables_.count] = toPosition(index);
-            tables_.openingNames[tables_.count] = written;
-        } else {
-            tables_.stateTables.push_back(toPosition(index));
-        }
-        if (tables_.count != 2) names_.push_back(written.data());
-        ++tables_.count;
+        if (tables_.place(toPosition(index), written)) names_.push_back(written.data());
         expect_ = Expect::Basis;
         return;
     case Expect::Basis: expect_ = Expect::BasisPercent; return;
@@ -365,15 +361,14 @@ void CatalogueTableWalk::text(size_t index, std::string_view written) {
 CatalogueTables* CatalogueTableWalk::tables() {
     if (!ended_) return nullptr;
     if (!names_.empty()) {
-        // A name here holds no quote: it ends at the first one.
+        // A name here holds no quote and no NUL: it ends at the first quote.
+        // The names are those of FD01, FD02 and then the state tables.
         tables_.tableByCode.reserve(names_.size());
         const auto nameAt = [](const char* start) {
             return std::string_view(start, static_cast<size_t>(std::strchr(start, '"') - start));
         };
         for (size_t i = 0; i < names_.size(); ++i) {
-            const uint32_t start = i < 2                                ? tables_.opening[i]
-                                   : i - 2 < tables_.stateTables.size() ? tables_.stateTables[i - 2]
-                                                                        : 0;
+            const uint32_t start = i < 2 ? tables_.opening[i] : tables_.stateTables[i - 2];
             tables_.tableByCode.push_back({fullTableCode(nameAt(names_[i])), start});
         }
         names_ = {};

@@ -77,6 +77,10 @@ struct CatalogueTables {
     std::vector<uint32_t> stateTables;      // the tables after the opening three
     std::vector<CatalogueKey> tableByCode;  // every table but the empty one, in storage order
 
+    // Takes the next table's start and name; true when it is not the empty
+    // table, which has no code.
+    bool place(uint32_t start, std::string_view name);
+    // The same with its code.
     void add(uint32_t start, std::string_view name);
 };
 
