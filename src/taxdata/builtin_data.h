@@ -30,14 +30,12 @@ namespace qlp {
 // One item of the compiled-in data: a text held as its place in the data's
 // texts, or a number held in the place's bits.
 struct DataItem {
-    static constexpr uint32_t kNumber = UINT32_MAX;          // textLength of a number item
-    static constexpr uint32_t kWideNumber = UINT32_MAX - 1;  // never compiled in: no reader takes it
+    static constexpr uint32_t kNumber = UINT32_MAX;  // textLength of a number item
 
     uint32_t textStart = 0;
     uint32_t textLength = kNumber;
 
-    constexpr bool isText() const { return textLength < kWideNumber; }
-    constexpr bool isNarrowNumber() const { return textLength == kNumber; }
+    constexpr bool isText() const { return textLength != kNumber; }
     static constexpr DataItem ofNumber(int32_t value) { return {static_cast<uint32_t>(value), kNumber}; }
 };
 
